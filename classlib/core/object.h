@@ -1,0 +1,375 @@
+// The object model: class information, safe casts, sets, method references (events) and the
+// published properties, methods and fields that form descriptions read and write.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "sysutils.h"
+
+class TObject;
+class TComponent;
+struct TClassInfo;
+using TClass = const TClassInfo *;
+
+// ---------------------------------------------------------------------------------------------
+// Sets of a small enumeration (at most 32 members), as stored in form descriptions.
+template <class E> class TSet {
+  static_assert(std::is_enum_v<E>);
+
+public:
+  constexpr TSet() = default;
+  constexpr TSet(std::initializer_list<E> Items) {
+    for (E Item : Items) Include(Item);
+  }
+  static constexpr TSet FromBits(uint32_t Bits) {
+    TSet S;
+    S.FBits = Bits;
+    return S;
+  }
+  constexpr uint32_t Bits() const { return FBits; }
+  constexpr bool Contains(E Item) const { return (FBits & Bit(Item)) != 0; }
+  constexpr bool Empty() const { return FBits == 0; }
+  constexpr TSet &Include(E Item) { return FBits |= Bit(Item), *this; }
+  constexpr TSet &Exclude(E Item) { return FBits &= ~Bit(Item), *this; }
+  constexpr TSet operator+(TSet O) const { return FromBits(FBits | O.FBits); }
+  constexpr TSet operator-(TSet O) const { return FromBits(FBits & ~O.FBits); }
+  constexpr TSet operator*(TSet O) const { return FromBits(FBits & O.FBits); }
+  friend constexpr bool operator==(TSet, TSet) = default;
+
+private:
+  static constexpr uint32_t Bit(E Item) { return 1u << static_cast<unsigned>(Item); }
+  uint32_t FBits = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Type information of property values.
+enum class TTypeKind : uint8_t { Integer, Enumeration, Boolean, Set, String, Class, Method };
+
+struct TIdentMapEntry {
+  int32_t Value;
+  std::string_view Name;
+};
+
+struct TTypeInfo {
+  TTypeKind Kind;
+  std::string_view Name;
+  int64_t MinValue = 0; // Integer, Enumeration
+  int64_t MaxValue = 0;
+  std::span<const TIdentMapEntry> Idents = {};      // Integer: values that have names (colours)
+  std::span<const std::string_view> EnumNames = {}; // Enumeration: names by ordinal
+  const TTypeInfo *ElementType = nullptr;           // Set: its enumeration
+  TClass (*ClassType)() = nullptr;                  // Class: the declared class
+
+  // Enumeration names, by ordinal and back; -1 when there is no such name.
+  int EnumValue(std::string_view Ident) const;
+  std::string_view EnumName(int64_t Value) const;
+  // Integer identifiers (clWhite ...).
+  bool IdentToInt(std::string_view Ident, int32_t &Value) const;
+  bool IntToIdent(int32_t Value, std::string_view &Ident) const;
+};
+
+extern const TTypeInfo TypeInfoInteger;  // 32-bit signed
+extern const TTypeInfo TypeInfoSmallint; // 16-bit signed
+extern const TTypeInfo TypeInfoWord;     // 16-bit unsigned
+extern const TTypeInfo TypeInfoByte;     // 8-bit unsigned
+extern const TTypeInfo TypeInfoBoolean;
+extern const TTypeInfo TypeInfoString;
+
+constexpr TTypeInfo MakeEnumType(std::string_view Name, std::span<const std::string_view> Names) {
+  return TTypeInfo{TTypeKind::Enumeration, Name, 0, static_cast<int64_t>(Names.size()) - 1, {},
+                   Names};
+}
+constexpr TTypeInfo MakeSetType(std::string_view Name, const TTypeInfo *Element) {
+  return TTypeInfo{TTypeKind::Set, Name, 0, 0, {}, {}, Element};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Method references: a routine and the object it runs on, like the classic events.
+struct TMethod {
+  TObject *Data = nullptr;
+  void (*Code)() = nullptr;
+  explicit operator bool() const { return Code != nullptr; }
+  friend bool operator==(const TMethod &, const TMethod &) = default;
+};
+
+template <class T> struct TMemberTraits;
+template <class C, class R> struct TMemberTraits<R C::*> {
+  using Class = C;
+  using Value = R;
+};
+template <class C, class R> struct TMemberTraits<R (C::*)() const> {
+  using Class = C;
+  using Value = R;
+};
+template <class C, class R, class A> struct TMemberTraits<R (C::*)(A)> {
+  using Class = C;
+  using Arg = A;
+};
+template <class C, class R, class A0, class A1, class... A>
+struct TMemberTraits<R (C::*)(A0, A1, A...)> {
+  using Class = C;
+};
+
+template <class... A> class TEvent {
+public:
+  using TCode = void (*)(TObject *Self, A...);
+
+  constexpr TEvent() = default;
+  constexpr TEvent(TObject *Data, TCode Code) : FData(Data), FCode(Code) {}
+
+  // The event that calls the method M of Obj.
+  template <auto M> static TEvent Bind(typename TMemberTraits<decltype(M)>::Class *Obj) {
+    return TEvent(Obj, &Thunk<M>);
+  }
+  template <auto M> static void Thunk(TObject *Self, A... Args) {
+    using C = typename TMemberTraits<decltype(M)>::Class;
+    (static_cast<C *>(Self)->*M)(Args...);
+  }
+
+  explicit operator bool() const { return FCode != nullptr; }
+  void operator()(A... Args) const {
+    if (FCode) FCode(FData, Args...);
+  }
+  TObject *Data() const { return FData; }
+  TCode Code() const { return FCode; }
+  TMethod Method() const { return {FData, reinterpret_cast<void (*)()>(FCode)}; }
+  static TEvent FromMethod(const TMethod &M) {
+    return TEvent(M.Data, reinterpret_cast<TCode>(M.Code));
+  }
+  static const TTypeInfo *TypeInfo() {
+    static const TTypeInfo Info{TTypeKind::Method, "event"};
+    return &Info;
+  }
+  friend bool operator==(const TEvent &, const TEvent &) = default;
+
+private:
+  TObject *FData = nullptr;
+  TCode FCode = nullptr;
+};
+
+using TNotifyEvent = TEvent<TObject *>;
+
+// ---------------------------------------------------------------------------------------------
+// Published properties. Each accessor pair works on the object as a TObject; the builders below
+// make them from a class's own getter and setter (or field), so declarations stay typed.
+struct TPropInfo {
+  std::string_view Name;
+  const TTypeInfo *Type = nullptr;
+  int64_t (*GetOrd)(const TObject *) = nullptr; // Integer, Enumeration, Boolean, Set (bits)
+  void (*SetOrd)(TObject *, int64_t) = nullptr;
+  std::string (*GetStr)(const TObject *) = nullptr;
+  void (*SetStr)(TObject *, const std::string &) = nullptr;
+  TObject *(*GetObj)(const TObject *) = nullptr; // Class
+  void (*SetObj)(TObject *, TObject *) = nullptr;
+  TMethod (*GetMethod)(const TObject *) = nullptr;
+  void (*SetMethod)(TObject *, const TMethod &) = nullptr;
+  bool (*IsStored)(const TObject *) = nullptr; // nullptr: stored
+  bool NeverStored = false;
+  bool HasDefault = false;
+  int64_t Default = 0;
+
+  TPropInfo WithDefault(int64_t Value) const {
+    TPropInfo P = *this;
+    P.HasDefault = true;
+    P.Default = Value;
+    return P;
+  }
+  TPropInfo NotStored() const {
+    TPropInfo P = *this;
+    P.NeverStored = true;
+    return P;
+  }
+  TPropInfo StoredWhen(bool (*Fn)(const TObject *)) const {
+    TPropInfo P = *this;
+    P.IsStored = Fn;
+    return P;
+  }
+  bool Stored(const TObject *O) const { return !NeverStored && (!IsStored || IsStored(O)); }
+};
+
+namespace PropDetail {
+template <class T> constexpr int64_t ToOrd(const T &V) {
+  if constexpr (std::is_enum_v<T>) return static_cast<int64_t>(V);
+  else if constexpr (requires { V.Bits(); }) return static_cast<int64_t>(V.Bits());
+  else return static_cast<int64_t>(V);
+}
+template <class T> constexpr T FromOrd(int64_t V) {
+  if constexpr (std::is_enum_v<T>) return static_cast<T>(V);
+  else if constexpr (requires { T::FromBits(0u); }) return T::FromBits(static_cast<uint32_t>(V));
+  else if constexpr (std::is_same_v<T, bool>) return V != 0;
+  else return static_cast<T>(V);
+}
+template <auto G> decltype(auto) Get(const TObject *O) {
+  using C = typename TMemberTraits<decltype(G)>::Class;
+  const C *Obj = static_cast<const C *>(O);
+  if constexpr (std::is_member_function_pointer_v<decltype(G)>) return (Obj->*G)();
+  else return (Obj->*G);
+}
+template <auto S, bool IsMethod = std::is_member_function_pointer_v<decltype(S)>>
+struct SetterValue {
+  using Type = std::remove_cvref_t<typename TMemberTraits<decltype(S)>::Arg>;
+};
+template <auto S> struct SetterValue<S, false> {
+  using Type = std::remove_cvref_t<typename TMemberTraits<decltype(S)>::Value>;
+};
+template <auto S, class V> void Set(TObject *O, V &&Value) {
+  using C = typename TMemberTraits<decltype(S)>::Class;
+  C *Obj = static_cast<C *>(O);
+  if constexpr (std::is_member_function_pointer_v<decltype(S)>) (Obj->*S)(std::forward<V>(Value));
+  else Obj->*S = std::forward<V>(Value);
+}
+template <auto S> using ValueOfSetter = typename SetterValue<S>::Type;
+template <class T> const TTypeInfo *ClassTypeInfo() {
+  static const TTypeInfo Info{TTypeKind::Class, "class", 0, 0, {}, {}, nullptr, &T::StaticClass};
+  return &Info;
+}
+} // namespace PropDetail
+
+// An ordinal property (integer, enumeration, Boolean, set) read by Get and written by Set; each is
+// a member function or a field.
+template <auto Get, auto Set> TPropInfo OrdProp(std::string_view Name, const TTypeInfo *Type) {
+  TPropInfo P{Name, Type};
+  P.GetOrd = [](const TObject *O) { return PropDetail::ToOrd(PropDetail::Get<Get>(O)); };
+  P.SetOrd = [](TObject *O, int64_t V) {
+    PropDetail::Set<Set>(O, PropDetail::FromOrd<PropDetail::ValueOfSetter<Set>>(V));
+  };
+  return P;
+}
+template <auto Get, auto Set> TPropInfo StrProp(std::string_view Name) {
+  TPropInfo P{Name, &TypeInfoString};
+  P.GetStr = [](const TObject *O) { return std::string(PropDetail::Get<Get>(O)); };
+  P.SetStr = [](TObject *O, const std::string &V) { PropDetail::Set<Set>(O, V); };
+  return P;
+}
+// A property holding an object: a sub-object (read through its own properties when Set is
+// nullptr) or a reference to a component.
+template <auto Get, auto Set = nullptr> TPropInfo ObjProp(std::string_view Name) {
+  using T = std::remove_pointer_t<std::remove_cvref_t<decltype(PropDetail::Get<Get>(nullptr))>>;
+  TPropInfo P{Name, PropDetail::ClassTypeInfo<std::remove_const_t<T>>()};
+  P.GetObj = [](const TObject *O) -> TObject * {
+    return const_cast<std::remove_const_t<T> *>(PropDetail::Get<Get>(O));
+  };
+  if constexpr (!std::is_same_v<decltype(Set), std::nullptr_t>)
+    P.SetObj = [](TObject *O, TObject *V) { PropDetail::Set<Set>(O, static_cast<T *>(V)); };
+  return P;
+}
+template <auto Get, auto Set> TPropInfo EventProp(std::string_view Name) {
+  using E = std::remove_cvref_t<decltype(PropDetail::Get<Get>(nullptr))>;
+  TPropInfo P{Name, E::TypeInfo()};
+  P.GetMethod = [](const TObject *O) { return PropDetail::Get<Get>(O).Method(); };
+  P.SetMethod = [](TObject *O, const TMethod &M) { PropDetail::Set<Set>(O, E::FromMethod(M)); };
+  return P;
+}
+
+// Published methods: event handlers of a form, found by name when a description binds an event.
+struct TMethodInfo {
+  std::string_view Name;
+  const TTypeInfo *Type;
+  void (*Code)();
+};
+namespace PropDetail {
+template <class M> struct MethodEvent;
+template <class C, class... A> struct MethodEvent<void (C::*)(A...)> {
+  using Event = TEvent<A...>;
+};
+} // namespace PropDetail
+template <auto M> TMethodInfo PublishedMethod(std::string_view Name) {
+  using E = typename PropDetail::MethodEvent<decltype(M)>::Event;
+  return {Name, E::TypeInfo(), reinterpret_cast<void (*)()>(&E::template Thunk<M>)};
+}
+
+// Published fields: a form's fields for its components, set as the description is read.
+struct TFieldInfo {
+  std::string_view Name;
+  TClass (*Type)();
+  void (*Set)(TObject *Root, TComponent *Value);
+};
+template <auto F> TFieldInfo PublishedField(std::string_view Name) {
+  using C = typename TMemberTraits<decltype(F)>::Class;
+  using T = std::remove_pointer_t<typename TMemberTraits<decltype(F)>::Value>;
+  return {Name, &T::StaticClass,
+          [](TObject *Root, TComponent *V) { static_cast<C *>(Root)->*F = static_cast<T *>(V); }};
+}
+
+// ---------------------------------------------------------------------------------------------
+struct TClassInfo {
+  TClassInfo(std::string_view Name, TClass Parent, TComponent *(*Construct)(TComponent *),
+             std::span<const TPropInfo> Props = {}, std::span<const TMethodInfo> Methods = {},
+             std::span<const TFieldInfo> Fields = {})
+      : Name(Name), Parent(Parent), Construct(Construct), Props(Props), Methods(Methods),
+        Fields(Fields) {}
+  TClassInfo(const TClassInfo &) = delete;
+
+  std::string_view Name;
+  TClass Parent;
+  TComponent *(*Construct)(TComponent *Owner); // the virtual constructor; nullptr if none
+  std::span<const TPropInfo> Props;            // declared here, in order
+  std::span<const TMethodInfo> Methods;
+  std::span<const TFieldInfo> Fields;
+
+  bool InheritsFrom(TClass C) const;
+  // Every published property, inherited ones first; a redeclared one keeps its place.
+  const std::vector<const TPropInfo *> &AllProps() const;
+  const TPropInfo *FindProp(std::string_view Name) const;
+  const TMethodInfo *FindMethod(std::string_view Name) const;
+  const TMethodInfo *FindMethodByCode(void (*Code)()) const;
+  const TFieldInfo *FindField(std::string_view Name) const;
+
+private:
+  mutable std::once_flag FAllPropsOnce;
+  mutable std::vector<const TPropInfo *> FAllProps;
+};
+
+template <class T> constexpr TComponent *(*ConstructorOf())(TComponent *) {
+  if constexpr (std::is_constructible_v<T, TComponent *> && !std::is_abstract_v<T>)
+    return [](TComponent *Owner) -> TComponent * { return new T(Owner); };
+  else return nullptr;
+}
+
+// Declares a class's class information; the .cpp defines StaticClass().
+#define KIV_CLASS(ThisClass, BaseClass)                                                            \
+public:                                                                                            \
+  using inherited = BaseClass;                                                                     \
+  static TClass StaticClass();                                                                     \
+  TClass ClassType() const override { return StaticClass(); }
+
+class TObject {
+public:
+  TObject() = default;
+  TObject(const TObject &) = delete;
+  TObject &operator=(const TObject &) = delete;
+  virtual ~TObject() = default;
+
+  static TClass StaticClass();
+  virtual TClass ClassType() const { return StaticClass(); }
+  std::string_view ClassName() const { return ClassType()->Name; }
+  bool InheritsFrom(TClass C) const { return ClassType()->InheritsFrom(C); }
+};
+
+// `Obj is T`: false for nil.
+template <class T> bool Is(const TObject *Obj) {
+  return Obj && Obj->InheritsFrom(T::StaticClass());
+}
+// `Obj as T`: nil passes as nil; another class fails with "Invalid class typecast".
+template <class T> T *As(TObject *Obj) {
+  if (Obj && !Obj->InheritsFrom(T::StaticClass())) throw EInvalidCast();
+  return static_cast<T *>(Obj);
+}
+template <class T> const T *As(const TObject *Obj) {
+  if (Obj && !Obj->InheritsFrom(T::StaticClass())) throw EInvalidCast();
+  return static_cast<const T *>(Obj);
+}
+
+// The class registry: classes that form descriptions may name.
+void RegisterClass(TClass C);
+void RegisterClasses(std::initializer_list<TClass> Classes);
+TClass GetClass(std::string_view Name);  // nullptr when not registered
+TClass FindClass(std::string_view Name); // fails with "Class %s not found"

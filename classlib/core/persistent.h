@@ -1,0 +1,20 @@
+// Objects that can be assigned to one another and stored in form descriptions.
+#pragma once
+
+#include "object.h"
+
+class TFiler;
+
+class TPersistent : public TObject {
+  KIV_CLASS(TPersistent, TObject)
+
+  // Copies Source into this object; what cannot be copied fails with "Cannot assign a %s to a %s"
+  // before anything changes.
+  virtual void Assign(TPersistent *Source);
+  // Properties stored outside the published ones (a binary block, a list of strings).
+  virtual void DefineProperties(TFiler *Filer);
+
+protected:
+  virtual void AssignTo(TPersistent *Dest);
+  [[noreturn]] void AssignError(const TPersistent *Source) const;
+};

@@ -1,0 +1,82 @@
+// Lists of strings, each with one object reference.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "persistent.h"
+
+class TReader;
+class TWriter;
+
+class TStrings : public TPersistent {
+  KIV_CLASS(TStrings, TPersistent)
+
+  virtual int Count() const = 0;
+  virtual std::string Strings(int Index) const = 0;
+  virtual void SetStrings(int Index, std::string_view S);
+  virtual TObject *Objects(int Index) const;
+  virtual void SetObjects(int Index, TObject *AObject);
+  virtual int Add(std::string_view S);
+  virtual int AddObject(std::string_view S, TObject *AObject);
+  virtual void Insert(int Index, std::string_view S) = 0;
+  virtual void Delete(int Index) = 0;
+  // Empties the list; the objects it referred to are not destroyed.
+  virtual void Clear() = 0;
+  int IndexOf(std::string_view S) const;
+
+  // Lines joined with CR LF, and split back at CR LF, CR or LF.
+  std::string Text() const;
+  void SetText(std::string_view Value);
+
+  void BeginUpdate();
+  void EndUpdate();
+  int UpdateCount() const { return FUpdateCount; }
+
+  // From another string list: names and object references; anything else fails with the
+  // assignment error before the list changes.
+  void Assign(TPersistent *Source) override;
+  // "Strings", written only when the list holds at least one name.
+  void DefineProperties(TFiler *Filer) override;
+
+protected:
+  virtual void SetUpdateState(bool Updating);
+  [[noreturn]] static void IndexError();
+
+private:
+  void ReadData(TReader &Reader);
+  void WriteData(TWriter &Writer);
+  int FUpdateCount = 0;
+};
+
+class TStringList : public TStrings {
+  KIV_CLASS(TStringList, TStrings)
+
+  TStringList() = default;
+
+  int Count() const override { return static_cast<int>(FItems.size()); }
+  std::string Strings(int Index) const override;
+  void SetStrings(int Index, std::string_view S) override;
+  TObject *Objects(int Index) const override;
+  void SetObjects(int Index, TObject *AObject) override;
+  int AddObject(std::string_view S, TObject *AObject) override;
+  void Insert(int Index, std::string_view S) override;
+  void Delete(int Index) override;
+  void Clear() override;
+
+  // Fired after each change, except between BeginUpdate and EndUpdate (once at the end).
+  TNotifyEvent OnChange;
+
+protected:
+  void SetUpdateState(bool Updating) override;
+  void Changed();
+
+private:
+  struct TItem {
+    std::string Str;
+    TObject *Obj = nullptr;
+  };
+  const TItem &Item(int Index) const;
+  std::vector<TItem> FItems;
+  bool FChangedWhileUpdating = false;
+};

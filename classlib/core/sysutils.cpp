@@ -1,0 +1,27 @@
+#include "sysutils.h"
+
+#include <cctype>
+
+std::string Format(std::string_view Pattern, std::initializer_list<std::string_view> Args) {
+  std::string Result;
+  Result.reserve(Pattern.size() + 32);
+  auto Arg = Args.begin();
+  for (size_t I = 0; I < Pattern.size(); ++I) {
+    if (Pattern[I] == '%' && I + 1 < Pattern.size() && Pattern[I + 1] == 's') {
+      if (Arg != Args.end()) Result += *Arg++;
+      ++I;
+    } else {
+      Result += Pattern[I];
+    }
+  }
+  return Result;
+}
+
+bool SameText(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I)
+    if (std::tolower(static_cast<unsigned char>(A[I])) !=
+        std::tolower(static_cast<unsigned char>(B[I])))
+      return false;
+  return true;
+}

@@ -1,0 +1,66 @@
+// Exceptions of the class library and the small string helpers they need.
+#pragma once
+
+#include <exception>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// Root of the class library's exceptions; Message() is what the user is told.
+class Exception : public std::exception {
+public:
+  explicit Exception(std::string Msg) : FMessage(std::move(Msg)) {}
+  const std::string &Message() const { return FMessage; }
+  const char *what() const noexcept override { return FMessage.c_str(); }
+
+private:
+  std::string FMessage;
+};
+
+class EOutOfMemory : public Exception {
+public:
+  EOutOfMemory() : Exception("Out of memory") {}
+};
+class EConvertError : public Exception { using Exception::Exception; };
+class EInvalidCast : public Exception {
+public:
+  EInvalidCast() : Exception("Invalid class typecast") {}
+};
+class EListError : public Exception { using Exception::Exception; };
+class EStreamError : public Exception { using Exception::Exception; };
+class EFCreateError : public EStreamError { using EStreamError::EStreamError; };
+class EFOpenError : public EStreamError { using EStreamError::EStreamError; };
+class EFilerError : public EStreamError { using EStreamError::EStreamError; };
+class EReadError : public EFilerError { using EFilerError::EFilerError; };
+class EWriteError : public EFilerError { using EFilerError::EFilerError; };
+class EClassNotFound : public EFilerError { using EFilerError::EFilerError; };
+class EComponentError : public Exception { using Exception::Exception; };
+class EInvalidOperation : public Exception { using Exception::Exception; };
+
+// The class library's messages, in one place.
+namespace SysMsg {
+inline constexpr const char *ListIndexError = "List index out of bounds";
+inline constexpr const char *ReadError = "Stream read error";
+inline constexpr const char *WriteError = "Stream write error";
+inline constexpr const char *AssignError = "Cannot assign a %s to a %s";
+inline constexpr const char *DuplicateName = "A component named %s already exists";
+inline constexpr const char *InvalidName = "'%s' is not a valid component name";
+inline constexpr const char *CannotFocus = "Cannot focus a disabled or invisible window";
+inline constexpr const char *PropertyError = "Error reading %s.%s: %s";
+} // namespace SysMsg
+
+// printf-like formatting limited to %s (each argument is text) and %d-free use: the class
+// library's messages only take names.
+std::string Format(std::string_view Pattern, std::initializer_list<std::string_view> Args);
+
+// Case-insensitive (ASCII) comparison, as component names are compared.
+bool SameText(std::string_view A, std::string_view B);
+
+// Runs an allocation and turns an exhausted heap into the class library's error.
+template <class F> auto CheckedAlloc(F &&Fn) -> decltype(Fn()) {
+  try {
+    return Fn();
+  } catch (const std::bad_alloc &) {
+    throw EOutOfMemory();
+  }
+}

@@ -1,0 +1,212 @@
+#include "helptable.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "filer.h"
+#include "streams.h"
+
+TClass TKivHelpData::StaticClass() {
+  static const TClassInfo Info("TKivHelpData", TObject::StaticClass(), nullptr);
+  return &Info;
+}
+TClass TKivHelpText::StaticClass() {
+  static const TClassInfo Info("TKivHelpText", TStringList::StaticClass(), nullptr);
+  return &Info;
+}
+
+namespace {
+THelpEntryGoing EntryGoing = nullptr;
+
+// The plain read: as many of Count bytes as the stream still has, nothing raised on a short
+// transfer. It asks again after a partial answer, since a stream may hand out a few bytes at a
+// time while more are there.
+int32_t ReadUpTo(TStream *Stream, void *Buffer, int32_t Count) {
+  auto *Out = static_cast<uint8_t *>(Buffer);
+  int32_t Total = 0;
+  while (Total < Count) {
+    int32_t Got = Stream->Read(Out + Total, Count - Total);
+    if (Got <= 0) break;
+    Total += Got;
+  }
+  return Total;
+}
+
+char *NewText(const char *Source, size_t Length) {
+  char *Text = new (std::nothrow) char[Length + 1];
+  if (!Text) throw EOutOfMemory();
+  std::memcpy(Text, Source, Length);
+  Text[Length] = '\0';
+  return Text;
+}
+
+// TextLength and the text; none when TextLength is 0.
+char *ReadText(TStream *Stream) {
+  uint8_t Raw[2] = {0, 0};
+  ReadUpTo(Stream, Raw, 2);
+  unsigned L = Raw[0] | unsigned(Raw[1]) << 8;
+  if (L == 0) return nullptr;
+  // Texts of up to 255 characters, the common case, take no temporary heap block.
+  char Local[256];
+  std::unique_ptr<char[]> Heap;
+  char *Buffer = Local;
+  if (L > sizeof Local) {
+    Heap.reset(new (std::nothrow) char[L]);
+    if (!Heap) throw EOutOfMemory();
+    Buffer = Heap.get();
+  }
+  int32_t Got = ReadUpTo(Stream, Buffer, static_cast<int32_t>(L));
+  // Up to the first NUL; a text cut short or missing its NUL keeps what was read, never more.
+  const void *Nul = std::memchr(Buffer, 0, static_cast<size_t>(Got));
+  size_t Length = Nul ? static_cast<size_t>(static_cast<const char *>(Nul) - Buffer)
+                      : static_cast<size_t>(Got);
+  return NewText(Buffer, Length);
+}
+
+void WriteText(const char *Text, TStream *Stream) {
+  size_t Length = Text ? std::strlen(Text) + 1 : 0;
+  // TextLength is 16 bits: a longer text would be stored cut and read back wrong.
+  if (Length > 0xFFFF) throw EWriteError("Help text too long to store");
+  uint8_t Raw[2] = {static_cast<uint8_t>(Length), static_cast<uint8_t>(Length >> 8)};
+  Stream->Write(Raw, 2);
+  if (Length) Stream->Write(Text, static_cast<int32_t>(Length));
+}
+
+template <class T> T ReadLE(TStream *Stream) {
+  uint8_t Raw[sizeof(T)] = {};
+  ReadUpTo(Stream, Raw, sizeof(T));
+  std::make_unsigned_t<T> V = 0;
+  for (size_t I = 0; I < sizeof(T); ++I) V |= static_cast<std::make_unsigned_t<T>>(Raw[I]) << (8 * I);
+  return static_cast<T>(V);
+}
+
+template <class T> void WriteLE(TStream *Stream, T Value, bool Exact) {
+  uint8_t Raw[sizeof(T)];
+  auto V = static_cast<std::make_unsigned_t<T>>(Value);
+  for (size_t I = 0; I < sizeof(T); ++I) Raw[I] = static_cast<uint8_t>(V >> (8 * I));
+  if (Exact) Stream->WriteBuffer(Raw, sizeof(T));
+  else Stream->Write(Raw, sizeof(T));
+}
+} // namespace
+
+void SetHelpEntryGoing(THelpEntryGoing Hook) { EntryGoing = Hook; }
+
+// ---------------------------------------------------------------------------------------------
+TKivHelpData *TKivHelpData::CreateFromStream(TStream *Stream) {
+  std::unique_ptr<TKivHelpData> Entry(CheckedAlloc([] { return new TKivHelpData(); }));
+  Entry->ReservedWord = ReadLE<uint16_t>(Stream);
+  Entry->Text = ReadText(Stream);
+  Entry->ReservedByte = ReadLE<uint8_t>(Stream);
+  Entry->ContextId = ReadLE<int32_t>(Stream);
+  return Entry.release();
+}
+
+TKivHelpData *TKivHelpData::CreateCopy(const TKivHelpData *Source) {
+  std::unique_ptr<TKivHelpData> Entry(CheckedAlloc([] { return new TKivHelpData(); }));
+  if (Source->Text) Entry->Text = NewText(Source->Text, std::strlen(Source->Text));
+  Entry->ReservedByte = Source->ReservedByte;
+  Entry->ContextId = Source->ContextId;
+  return Entry.release();
+}
+
+TKivHelpData::~TKivHelpData() {
+  if (EntryGoing) EntryGoing(this);
+  delete[] Text;
+}
+
+void TKivHelpData::SaveToStream(TStream *Stream) const {
+  WriteLE<uint16_t>(Stream, ReservedWord, false);
+  WriteText(Text, Stream);
+  WriteLE<uint8_t>(Stream, ReservedByte, false);
+  WriteLE<int32_t>(Stream, ContextId, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+TKivHelpText::~TKivHelpText() {
+  for (int I = 0; I < Count(); ++I) delete Entry(I);
+}
+
+TKivHelpData *TKivHelpText::Entry(int Index) const {
+  return static_cast<TKivHelpData *>(Objects(Index));
+}
+
+void TKivHelpText::DefineProperties(TFiler *Filer) {
+  TStringList::DefineProperties(Filer);
+  Filer->DefineBinaryProperty(
+      "HelpData", [this](TStream *S) { ReadHelpData(S); }, [this](TStream *S) { WriteHelpData(S); },
+      true);
+}
+
+void TKivHelpText::ReadHelpData(TStream *Stream) {
+  uint8_t Raw[2];
+  Stream->ReadBuffer(Raw, 2);
+  auto SlotCount = static_cast<int16_t>(Raw[0] | Raw[1] << 8);
+  for (int I = 0; I < SlotCount; ++I) {
+    uint8_t Present = 0;
+    Stream->ReadBuffer(&Present, 1);
+    if (!Present) continue;
+    std::unique_ptr<TKivHelpData> New(TKivHelpData::CreateFromStream(Stream));
+    // A slot beyond the last name fails here, and its entry goes with New.
+    TObject *Old = Objects(I);
+    SetObjects(I, New.get());
+    New.release();
+    delete Old; // the table owned the entry it replaces
+  }
+}
+
+void TKivHelpText::WriteHelpData(TStream *Stream) {
+  if (Count() > 32767) throw EWriteError("Too many names in a help table to store");
+  WriteLE<int16_t>(Stream, static_cast<int16_t>(Count()), true);
+  for (int I = 0; I < Count(); ++I) {
+    TObject *Obj = Objects(I);
+    uint8_t Present = Obj ? 1 : 0;
+    Stream->WriteBuffer(&Present, 1);
+    if (Present) As<TKivHelpData>(Obj)->SaveToStream(Stream);
+  }
+}
+
+void TKivHelpText::AssignHelp(TStrings *Source) {
+  if (!Source) TPersistent::Assign(nullptr); // the assignment error, with "nil"
+  // Checked first, so that a source the table cannot copy leaves it as it was.
+  for (int I = 0; I < Source->Count(); ++I) As<TKivHelpData>(Source->Objects(I));
+  // The old entries stay alive until the copies are made: the source may be this table, or a
+  // list holding the same references.
+  std::vector<std::unique_ptr<TKivHelpData>> Old;
+  for (int I = 0; I < Count(); ++I)
+    if (TKivHelpData *E = Entry(I)) {
+      Old.emplace_back(E);
+      TStringList::SetObjects(I, nullptr);
+    }
+  BeginUpdate();
+  int Copied = 0;
+  try {
+    TStringList::Assign(Source);
+    for (; Copied < Count(); ++Copied)
+      if (auto *E = static_cast<TKivHelpData *>(Objects(Copied)))
+        TStringList::SetObjects(Copied, TKivHelpData::CreateCopy(E));
+  } catch (...) {
+    // Out of memory: the table keeps its own copies and lets go of the source's references.
+    for (int I = Copied; I < Count(); ++I) TStringList::SetObjects(I, nullptr);
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TKivHelpText::Assign(TPersistent *Source) {
+  if (Is<TStrings>(Source)) AssignHelp(static_cast<TStrings *>(Source));
+  else TStringList::Assign(Source);
+}
+
+void TKivHelpText::Clear() {
+  std::vector<std::unique_ptr<TKivHelpData>> Dropped;
+  for (int I = 0; I < Count(); ++I) Dropped.emplace_back(Entry(I));
+  TStringList::Clear();
+}
+
+void TKivHelpText::Delete(int Index) {
+  std::unique_ptr<TKivHelpData> Dropped(Entry(Index));
+  TStringList::Delete(Index);
+}

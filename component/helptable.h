@@ -1,0 +1,57 @@
+// The help table of a form: control names, each with at most one help entry, and the
+// "HelpData" block that stores the entries in the form's description.
+#pragma once
+
+#include <cstdint>
+
+#include "stringlist.h"
+
+class TStream;
+
+// One help entry. Made only by reading a stored slot or by copying another entry.
+class TKivHelpData : public TObject {
+  KIV_CLASS(TKivHelpData, TObject)
+
+  // Reads the part of a slot after its Present byte.
+  static TKivHelpData *CreateFromStream(TStream *Stream);
+  // An independent copy: Text, ReservedByte and ContextId; ReservedWord is 0.
+  static TKivHelpData *CreateCopy(const TKivHelpData *Source);
+  ~TKivHelpData() override;
+
+  void SaveToStream(TStream *Stream) const;
+
+  uint16_t ReservedWord = 0;
+  char *Text = nullptr; // owned; none (nullptr) differs from an empty text
+  uint8_t ReservedByte = 0;
+  int32_t ContextId = 0;
+
+private:
+  TKivHelpData() = default;
+};
+
+// Told before any entry goes away, so that whoever shows it can let go first.
+using THelpEntryGoing = void (*)(TKivHelpData *Entry);
+void SetHelpEntryGoing(THelpEntryGoing Hook);
+
+// The table owns its entries: dropping a name (Clear, Delete, a new list of names) destroys its
+// entry, and assigning from another list copies the entries instead of sharing them.
+class TKivHelpText : public TStringList {
+  KIV_CLASS(TKivHelpText, TStringList)
+
+  TKivHelpText() = default;
+  ~TKivHelpText() override;
+
+  void DefineProperties(TFiler *Filer) override;
+  void ReadHelpData(TStream *Stream);
+  void WriteHelpData(TStream *Stream);
+
+  // The source's names and independent copies of its entries; every object of the source must
+  // be a TKivHelpData or nil, else "Invalid class typecast" and the table stays as it was.
+  void AssignHelp(TStrings *Source);
+  void Assign(TPersistent *Source) override;
+  void Clear() override;
+  void Delete(int Index) override;
+
+private:
+  TKivHelpData *Entry(int Index) const;
+};

@@ -1,0 +1,69 @@
+#include "kivhelp.h"
+
+TKivHelpPopup *HelpPopup = nullptr;
+bool PopupCreated = false;
+bool CursorLoaded = false;
+TNotifyEvent CurrentOnHelpDone;
+TColor CurrentColor = 0;
+TFont *CurrentFont = nullptr;
+uint16_t CurrentMaxWidth = 0;
+std::string CurrentMoreText;
+
+TClass TKivHelpAbout::StaticClass() {
+  static const TClassInfo Info("TKivHelpAbout", TObject::StaticClass(), nullptr);
+  return &Info;
+}
+
+TClass TKivHelp::StaticClass() {
+  static const TPropInfo Props[] = {
+      ObjProp<&TKivHelp::About, &TKivHelp::SetAbout>("About").NotStored(),
+      ObjProp<&TKivHelp::HelpText, &TKivHelp::SetHelpText>("HelpText"),
+      OrdProp<&TKivHelp::Color, &TKivHelp::SetColor>("Color", &TypeInfoColor),
+      ObjProp<&TKivHelp::Font, &TKivHelp::SetFont>("Font"),
+      OrdProp<&TKivHelp::ParentFont, &TKivHelp::SetParentFont>("ParentFont", &TypeInfoBoolean),
+      OrdProp<&TKivHelp::MaxWidth, &TKivHelp::SetMaxWidth>("MaxWidth", &TypeInfoWord),
+      StrProp<&TKivHelp::MoreText, &TKivHelp::SetMoreText>("MoreText"),
+      EventProp<&TKivHelp::OnHelpDone, &TKivHelp::SetOnHelpDone>("OnHelpDone"),
+  };
+  static const TClassInfo Info("TKivHelp", TComponent::StaticClass(), ConstructorOf<TKivHelp>(),
+                               Props);
+  return &Info;
+}
+
+TKivHelp::TKivHelp(TComponent *AOwner) : TComponent(AOwner) {
+  FHelpText = new TKivHelpText();
+  FColor = 0x00E8FFFF;
+  FParentFont = true;
+  FFont = new TFont();
+  FFont->SetHeight(-11);
+  FFont->SetName("MS Sans Serif");
+  FMaxWidth = 300;
+  FMoreText = "Click here or press F1 for more...";
+}
+
+TKivHelp::~TKivHelp() {
+  delete FHelpText;
+  delete FFont;
+}
+
+void TKivHelp::SetHelpText(TKivHelpText *Value) { FHelpText->AssignHelp(Value); }
+
+void TKivHelp::SetFont(TFont *Value) { FFont->Assign(Value); }
+
+void TKivHelp::SetMoreText(std::string_view Value) { FMoreText = Value.substr(0, 255); }
+
+void TKivHelp::ActivateSettings() {
+  CurrentColor = FColor;
+  CurrentMoreText = FMoreText;
+  // With ParentFont, the owner's own Font object (a form's, in practice); an owner without a
+  // font, or none at all, leaves the component's font.
+  TFont *Font = FFont;
+  if (FParentFont && Owner())
+    if (const TPropInfo *P = Owner()->ClassType()->FindProp("Font"); P && P->GetObj)
+      if (TObject *OwnerFont = P->GetObj(Owner()); Is<TFont>(OwnerFont))
+        Font = static_cast<TFont *>(OwnerFont);
+  CurrentFont = Font;
+  CurrentMaxWidth = FMaxWidth;
+}
+
+void RegisterKivHelpClasses() { RegisterClass(TKivHelp::StaticClass()); }

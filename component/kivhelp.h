@@ -1,0 +1,70 @@
+// The popup-help component and the help state that every start of help fills.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "component.h"
+#include "graphics.h"
+#include "helptable.h"
+
+class TKivHelpPopup;
+class TKivHelpMask;
+
+// The type of the About property; never made.
+class TKivHelpAbout : public TObject {
+  KIV_CLASS(TKivHelpAbout, TObject)
+};
+
+class TKivHelp : public TComponent {
+  KIV_CLASS(TKivHelp, TComponent)
+
+  explicit TKivHelp(TComponent *AOwner);
+  ~TKivHelp() override;
+
+  TKivHelpAbout *About() const { return FAbout; }
+  void SetAbout(TKivHelpAbout *Value) { FAbout = Value; }
+  TKivHelpText *HelpText() const { return FHelpText; }
+  // Copies Value's names and entries into the component's own table.
+  void SetHelpText(TKivHelpText *Value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value) { FColor = Value; }
+  TFont *Font() const { return FFont; }
+  // Copies Value's attributes into the component's own font.
+  void SetFont(TFont *Value);
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool Value) { FParentFont = Value; }
+  uint16_t MaxWidth() const { return FMaxWidth; }
+  void SetMaxWidth(uint16_t Value) { FMaxWidth = Value; }
+  const std::string &MoreText() const { return FMoreText; }
+  void SetMoreText(std::string_view Value); // cut to 255 characters
+  TNotifyEvent OnHelpDone() const { return FOnHelpDone; }
+  void SetOnHelpDone(TNotifyEvent Value) { FOnHelpDone = Value; }
+
+  // Copies the colour, font, wrap width and hotspot text into the help state.
+  void ActivateSettings();
+
+private:
+  TKivHelpMask *FMask = nullptr;
+  TKivHelpText *FHelpText = nullptr;
+  TKivHelpAbout *FAbout = nullptr;
+  TColor FColor = 0;
+  uint16_t FMaxWidth = 0;
+  TFont *FFont = nullptr;
+  bool FParentFont = false;
+  std::string FMoreText;
+  TNotifyEvent FOnHelpDone;
+};
+
+// The help state: one set for the program, overwritten by every start of help.
+extern TKivHelpPopup *HelpPopup;
+extern bool PopupCreated;
+extern bool CursorLoaded;
+extern TNotifyEvent CurrentOnHelpDone;
+extern TColor CurrentColor;
+extern TFont *CurrentFont; // not owned
+extern uint16_t CurrentMaxWidth;
+extern std::string CurrentMoreText;
+
+// Makes the component's classes known to form descriptions.
+void RegisterKivHelpClasses();

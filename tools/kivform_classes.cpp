@@ -1,0 +1,5 @@
+#include "kivform_classes.h"
+
+#include "kivhelpp.h"
+
+void RegisterFormClasses() { RegisterKivHelpClasses(); }
