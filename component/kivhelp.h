@@ -45,7 +45,7 @@ class TKivHelp : public TComponent {
   void ActivateSettings();
 
 private:
-  TKivHelpMask *FMask = nullptr;
+  [[maybe_unused]] TKivHelpMask *FMask = nullptr; // set up by mouse help mode
   TKivHelpText *FHelpText = nullptr;
   TKivHelpAbout *FAbout = nullptr;
   TColor FColor = 0;
