@@ -1,0 +1,80 @@
+// The application help file: topics by context number, read from our own line-based text
+// format (docs/help-file-format.md). No window code here; the viewer lives in the backend.
+#pragma once
+
+#include "sysutils.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A help file that cannot be read. Line() is the 1-based line at fault, 0 when the fault is
+// not tied to one line (an unreadable file, a file without topics).
+class EHelpFileError : public Exception {
+public:
+  EHelpFileError(std::string Msg, int Line) : Exception(std::move(Msg)), FLine(Line) {}
+  int Line() const { return FLine; }
+
+private:
+  int FLine;
+};
+
+// A run of body text with one look. Link is the context number it leads to, 0 for none.
+struct THelpSpan {
+  std::string Text;
+  bool Bold = false;
+  bool Italic = false;
+  int32_t Link = 0;
+};
+
+enum class THelpBlockKind { Paragraph, Bullet };
+
+// One paragraph or one bullet item of a topic body.
+struct THelpBlock {
+  THelpBlockKind Kind = THelpBlockKind::Paragraph;
+  std::vector<THelpSpan> Spans;
+  int Line = 0; // where it starts in the file
+};
+
+struct THelpTopic {
+  int32_t Context = 0;
+  std::string Title;
+  std::vector<THelpBlock> Body;
+  int Line = 0; // the line of its @topic
+  // Context numbers this topic links to, in order of appearance, each once.
+  std::vector<int32_t> Links() const;
+  // The body as plain text, blocks separated by blank lines (bullets begin with "- ").
+  std::string PlainText() const;
+};
+
+class THelpFile {
+public:
+  // Context numbers are 1 .. MaxContext, so that they fit a help entry's signed 32-bit id.
+  static constexpr int32_t MaxContext = 2147483647;
+  // Larger files are refused rather than read into memory.
+  static constexpr std::size_t MaxFileSize = 16u << 20;
+
+  // Both replace the whole content, or leave it untouched and throw: EFOpenError when the file
+  // cannot be opened or read, EHelpFileError when its text is not a valid help file.
+  void LoadFromFile(const std::string &Path);
+  // SourceName, when given, begins every error message ("kivhelpp.hlp, line 3: ...").
+  void LoadFromString(std::string_view Text, std::string_view SourceName = {});
+
+  bool Empty() const { return FTopics.empty(); }
+  // The @title of the file, empty when it has none.
+  const std::string &Title() const { return FTitle; }
+  const std::vector<THelpTopic> &Topics() const { return FTopics; }
+  // nullptr when no topic has that context number.
+  const THelpTopic *FindTopic(int64_t Context) const;
+  // The topic named by @contents, else the first topic; 0 while the file is empty.
+  int32_t ContentsContext() const { return FContents; }
+  const THelpTopic *ContentsTopic() const { return FindTopic(FContents); }
+
+private:
+  std::string FTitle;
+  std::vector<THelpTopic> FTopics;
+  std::map<int32_t, std::size_t> FIndex; // context number -> index into FTopics
+  int32_t FContents = 0;
+};

@@ -1,0 +1,20 @@
+// Text form descriptions: parsing, and reading into components, must fail cleanly.
+#include <memory>
+
+#include "filer.h"
+#include "kivhelpp.h"
+#include "textform.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
+  static bool Registered = (RegisterKivHelpClasses(), true);
+  (void)Registered;
+  try {
+    TCustomMemoryStream In(Data, static_cast<int64_t>(Size));
+    TMemoryStream Bin;
+    ObjectTextToBinary(&In, &Bin);
+    Bin.SetPosition(0);
+    std::unique_ptr<TComponent> Root(ReadComponent(&Bin, nullptr));
+  } catch (const Exception &) {
+  }
+  return 0;
+}
