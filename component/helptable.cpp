@@ -34,6 +34,18 @@ int32_t ReadUpTo(TStream *Stream, void *Buffer, int32_t Count) {
   return Total;
 }
 
+// The plain write, likewise: as many of Count bytes as the stream takes, nothing raised when it
+// takes fewer, but asked again after a partial answer so that no byte is dropped in the middle.
+void WriteUpTo(TStream *Stream, const void *Buffer, int32_t Count) {
+  auto *In = static_cast<const uint8_t *>(Buffer);
+  int32_t Total = 0;
+  while (Total < Count) {
+    int32_t Put = Stream->Write(In + Total, Count - Total);
+    if (Put <= 0) break;
+    Total += Put;
+  }
+}
+
 char *NewText(const char *Source, size_t Length) {
   char *Text = new (std::nothrow) char[Length + 1];
   if (!Text) throw EOutOfMemory();
@@ -70,8 +82,8 @@ void WriteText(const char *Text, TStream *Stream) {
   // TextLength is 16 bits: a longer text would be stored cut and read back wrong.
   if (Length > 0xFFFF) throw EWriteError("Help text too long to store");
   uint8_t Raw[2] = {static_cast<uint8_t>(Length), static_cast<uint8_t>(Length >> 8)};
-  Stream->Write(Raw, 2);
-  if (Length) Stream->Write(Text, static_cast<int32_t>(Length));
+  WriteUpTo(Stream, Raw, 2);
+  if (Length) WriteUpTo(Stream, Text, static_cast<int32_t>(Length));
 }
 
 template <class T> T ReadLE(TStream *Stream) {
@@ -87,7 +99,7 @@ template <class T> void WriteLE(TStream *Stream, T Value, bool Exact) {
   auto V = static_cast<std::make_unsigned_t<T>>(Value);
   for (size_t I = 0; I < sizeof(T); ++I) Raw[I] = static_cast<uint8_t>(V >> (8 * I));
   if (Exact) Stream->WriteBuffer(Raw, sizeof(T));
-  else Stream->Write(Raw, sizeof(T));
+  else WriteUpTo(Stream, Raw, sizeof(T));
 }
 } // namespace
 
@@ -129,7 +141,9 @@ TKivHelpText::~TKivHelpText() {
 }
 
 TKivHelpData *TKivHelpText::Entry(int Index) const {
-  return static_cast<TKivHelpData *>(Objects(Index));
+  // Only entries are the table's own; any other object that code stored here is left alone.
+  TObject *Obj = Objects(Index);
+  return Is<TKivHelpData>(Obj) ? static_cast<TKivHelpData *>(Obj) : nullptr;
 }
 
 void TKivHelpText::DefineProperties(TFiler *Filer) {
@@ -149,7 +163,7 @@ void TKivHelpText::ReadHelpData(TStream *Stream) {
     if (!Present) continue;
     std::unique_ptr<TKivHelpData> New(TKivHelpData::CreateFromStream(Stream));
     // A slot beyond the last name fails here, and its entry goes with New.
-    TObject *Old = Objects(I);
+    TKivHelpData *Old = Entry(I);
     SetObjects(I, New.get());
     New.release();
     delete Old; // the table owned the entry it replaces

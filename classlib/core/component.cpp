@@ -78,8 +78,9 @@ TComponent *TComponent::FindComponent(std::string_view AName) const {
 }
 
 void TComponent::InsertComponent(TComponent *AComponent) {
-  if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
+  // Checked first: a clash leaves the component with the owner it had.
   ValidateRename(AComponent, {}, AComponent->FName);
+  if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
   Insert(AComponent);
   Notification(AComponent, TOperation::opInsert);
 }

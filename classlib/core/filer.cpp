@@ -18,6 +18,7 @@ TClass TWriter::StaticClass() {
 
 namespace {
 constexpr const char *InvalidPropertyValue = "Invalid property value";
+constexpr int MaxComponentDepth = 64; // as deep as the text form lets objects nest
 
 std::string DisplayName(const TComponent *C) {
   return C->Name().empty() ? std::string(C->ClassName()) : C->Name();
@@ -135,6 +136,9 @@ TComponent *TReader::ReadRootComponent(TComponent *Root) {
 }
 
 void TReader::ReadComponent(TComponent *Parent) {
+  // Components nest; a hostile description must not exhaust the stack.
+  if (FDepth >= MaxComponentDepth) FValues->Error("objects nested too deeply");
+  ++FDepth;
   std::string ClassName(FValues->ReadShortStr());
   std::string Name(FValues->ReadShortStr());
   TClass C = FindClass(ClassName);
@@ -155,6 +159,7 @@ void TReader::ReadComponent(TComponent *Parent) {
   ReadProperties(Child);
   while (!FValues->NextIsEnd()) ReadComponent(Child);
   FValues->ReadEnd();
+  --FDepth;
 }
 
 void TReader::ReadProperties(TComponent *Instance) {

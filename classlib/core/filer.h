@@ -83,6 +83,7 @@ private:
   std::vector<TComponent *> FLoaded;
   std::string_view FPropName; // the defined property being looked for
   bool FPropFound = false;
+  int FDepth = 0; // of the component being read, below the root
 };
 
 class TWriter : public TFiler {
