@@ -1,0 +1,119 @@
+// The Qt backend's own state: one record per window handle, the handle tables and the helpers
+// that the backend's files share. Only the backend includes this header.
+#pragma once
+
+#include "windows.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kivqt {
+
+// What kind of Qt widget realises a window class.
+enum class TWidgetKind { Plain, Button, Edit, ListBox };
+
+struct TWndClass {
+  std::string Name;
+  UINT Style = 0;
+  WNDPROC Proc = nullptr;
+  HCURSOR Cursor = nullptr;
+  HBRUSH Background = nullptr;
+  TWidgetKind Kind = TWidgetKind::Plain;
+};
+
+// The message that a Qt event is being delivered as, while its handlers run: a default handler
+// that reaches it asks for Qt's own handling of the event.
+struct TPendingDefault {
+  UINT Msg = 0;
+  bool Requested = false;
+  TPendingDefault *Prev = nullptr;
+};
+
+struct TWnd {
+  HWND Handle = nullptr;
+  std::shared_ptr<const TWndClass> Class;
+  WNDPROC Proc = nullptr;
+  LONG_PTR UserData = 0;
+  DWORD Style = 0;
+  DWORD ExStyle = 0;
+  int Id = 0;
+  TWnd *Parent = nullptr; // child windows only
+  QPointer<QWidget> Widget;
+  std::string Text;
+  HFONT Font = nullptr;
+  bool Disabled = false;
+  bool Blocked = false; // a top-level window kept from input by a modal one
+  bool Modal = false;
+  bool Topmost = false;
+  int Dispatching = 0; // Qt events of this window being delivered right now
+  TPendingDefault *Pending = nullptr;
+  // The screen under a snapshot window when it was shown, and where that was.
+  QPixmap Snapshot;
+  QRect SnapshotRect;
+  // While a Qt paint event is handled: its painter and area.
+  class QPainter *PaintPainter = nullptr;
+  QRect PaintRect;
+
+  bool IsChild() const { return Parent != nullptr; }
+  bool SavesScreen() const;
+};
+
+// ---- Handles
+TWnd *FindWnd(HWND H); // nullptr for a stale or foreign handle
+TWnd *WndOfWidget(const QWidget *W); // the window a widget (or a part of it) belongs to
+TWnd *TopLevelOf(TWnd *W);
+bool IsInside(TWnd *Inner, TWnd *Outer); // Inner is Outer or one of its descendants
+std::vector<TWnd *> AllWnds();
+HWND DesktopHandle();
+
+// ---- Application
+void EnsureApplication();
+QString ToQ(std::string_view S); // the platform's text is one byte per character
+std::string FromQ(const QString &S);
+QColor ToQColor(COLORREF C);
+COLORREF FromQColor(const QColor &C);
+// Runs a call that may fail while Qt is on the stack; a failure goes to the exception hook.
+void Guarded(const std::function<void()> &Fn);
+
+// ---- Window classes and widgets (stdclasses.cpp)
+QWidget *CreateWidget(TWnd *W, QWidget *Parent);
+LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ListBoxProc(HWND, UINT, WPARAM, LPARAM);
+// The message being a Qt event's: marks it for Qt's own handling and says so.
+bool RequestDefault(TWnd *W, UINT Msg);
+
+// ---- Events (events.cpp): the one place where Qt events become messages.
+bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent *)> &Base);
+void ConnectNotifications(TWnd *W);
+void InstallApplicationHooks();
+// Program-made focus and activation moves, reported synchronously.
+void MoveFocus(TWnd *Target);
+void ActivateNow(TWnd *Top);
+TWnd *FocusWnd();
+TWnd *ActiveWnd();
+TWnd *CaptureWnd();
+void ForgetWnd(TWnd *W); // a window going away
+
+// ---- Painting (gdi.cpp)
+HDC CreatePaintDC(TWnd *W, QPainter *Painter);
+void ReleasePaintDC(HDC DC);
+// A painter about to end: device contexts still drawing with it draw nothing any more.
+void DetachPainter(QPainter *Painter);
+QFont FontOf(HFONT F);
+HFONT DefaultGuiFont();
+HBRUSH StockNullBrush();
+
+// ---- Cursors (input.cpp)
+const class QCursor *CursorOf(HCURSOR C);
+void SetCursorTarget(HWND H); // the window a WM_SETCURSOR is being delivered to
+
+} // namespace kivqt

@@ -1,0 +1,256 @@
+// The application object, text and colour conversions, cursors, the pointer, the keyboard
+// state, screen metrics, message boxes and the message loop.
+#include "backend.h"
+
+#include "resources.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QCursor>
+#include <QMessageBox>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <unordered_map>
+
+namespace kivqt {
+namespace {
+
+struct TCursorObj {
+  QCursor Cursor;
+  bool Shared = false; // system cursors are never destroyed
+};
+
+std::unordered_map<uintptr_t, std::unique_ptr<TCursorObj>> &Cursors() {
+  static std::unordered_map<uintptr_t, std::unique_ptr<TCursorObj>> T;
+  return T;
+}
+uintptr_t NextCursor = 0x300000;
+HWND GCursorTarget = nullptr;
+
+HCURSOR AddCursor(const QCursor &C, bool Shared) {
+  auto O = std::make_unique<TCursorObj>();
+  O->Cursor = C;
+  O->Shared = Shared;
+  auto H = reinterpret_cast<HCURSOR>(NextCursor++);
+  Cursors()[reinterpret_cast<uintptr_t>(H)] = std::move(O);
+  return H;
+}
+
+uint32_t Le32(std::span<const uint8_t> D, size_t At) {
+  return D[At] | D[At + 1] << 8 | D[At + 2] << 16 | uint32_t(D[At + 3]) << 24;
+}
+uint16_t Le16(std::span<const uint8_t> D, size_t At) {
+  return static_cast<uint16_t>(D[At] | D[At + 1] << 8);
+}
+
+// A cursor file (.cur): its first image, a two-colour XOR bitmap over an AND mask.
+bool DecodeCursor(std::span<const uint8_t> D, QCursor &Out) {
+  if (D.size() < 22 || Le16(D, 0) != 0 || Le16(D, 2) != 2 || Le16(D, 4) < 1) return false;
+  const int HotX = Le16(D, 10), HotY = Le16(D, 12);
+  const size_t Size = Le32(D, 14), Off = Le32(D, 18);
+  if (Off > D.size() || Size > D.size() - Off || Size < 40) return false;
+  std::span<const uint8_t> Img = D.subspan(Off, Size);
+  if (Le32(Img, 0) < 40) return false;
+  const int W = static_cast<int>(Le32(Img, 4));
+  const int H2 = static_cast<int>(Le32(Img, 8));
+  const int Bpp = Le16(Img, 14);
+  if (W <= 0 || W > 256 || H2 <= 0 || H2 > 512 || H2 % 2 || Bpp != 1 || Le32(Img, 16) != 0)
+    return false;
+  const int H = H2 / 2;
+  const size_t Header = Le32(Img, 0);
+  uint32_t Colors = Le32(Img, 32);
+  if (Colors == 0) Colors = 2;
+  if (Colors > 2) return false;
+  const size_t Stride = ((static_cast<size_t>(W) + 31) / 32) * 4;
+  const size_t XorAt = Header + Colors * 4, AndAt = XorAt + Stride * H;
+  if (AndAt + Stride * H > Img.size()) return false;
+  // The colour a 1 bit of the XOR bitmap stands for: the brighter table entry is white.
+  auto Bright = [&](size_t I) {
+    size_t At = Header + I * 4;
+    return Img[At] + Img[At + 1] + Img[At + 2] > 3 * 127;
+  };
+  const bool OneIsWhite = Colors < 2 || Bright(1);
+  QImage Bits(W, H, QImage::Format_RGB32), Mask(W, H, QImage::Format_RGB32);
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) {
+      size_t Row = static_cast<size_t>(H - 1 - Y) * Stride + static_cast<size_t>(X / 8);
+      int Shift = 7 - X % 8;
+      bool XorBit = (Img[XorAt + Row] >> Shift) & 1;
+      bool AndBit = (Img[AndAt + Row] >> Shift) & 1;
+      bool White = XorBit == OneIsWhite;
+      // Qt: bitmap 1 and mask 1 black, bitmap 0 and mask 1 white, mask 0 transparent.
+      Bits.setPixel(X, Y, !AndBit && !White ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+      Mask.setPixel(X, Y, AndBit ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    }
+  Out = QCursor(QBitmap::fromImage(Bits, Qt::MonoOnly), QBitmap::fromImage(Mask, Qt::MonoOnly),
+                std::clamp(HotX, 0, W - 1), std::clamp(HotY, 0, H - 1));
+  return true;
+}
+
+Qt::CursorShape SystemShape(uintptr_t Id) {
+  switch (Id) {
+  case 32513: return Qt::IBeamCursor;
+  case 32514: return Qt::WaitCursor;
+  case 32515: return Qt::CrossCursor;
+  case 32516: return Qt::UpArrowCursor;
+  case 32642: return Qt::SizeFDiagCursor;
+  case 32643: return Qt::SizeBDiagCursor;
+  case 32644: return Qt::SizeHorCursor;
+  case 32645: return Qt::SizeVerCursor;
+  case 32646: return Qt::SizeAllCursor;
+  case 32648: return Qt::ForbiddenCursor;
+  case 32649: return Qt::PointingHandCursor;
+  case 32650: return Qt::BusyCursor;
+  case 32651: return Qt::WhatsThisCursor;
+  default: return Qt::ArrowCursor;
+  }
+}
+
+} // namespace
+
+void EnsureApplication() {
+  static QCoreApplication *Hooked = nullptr;
+  if (!QCoreApplication::instance()) {
+    static int Argc = 1;
+    static char Name[] = "kivhelp";
+    static char *Argv[] = {Name, nullptr};
+    new QApplication(Argc, Argv);
+  }
+  if (Hooked != QCoreApplication::instance()) {
+    Hooked = QCoreApplication::instance();
+    InstallApplicationHooks();
+  }
+}
+
+QString ToQ(std::string_view S) { return QString::fromLatin1(S.data(), static_cast<qsizetype>(S.size())); }
+std::string FromQ(const QString &S) { return S.toLatin1().toStdString(); }
+QColor ToQColor(COLORREF C) { return QColor(GetRValue(C), GetGValue(C), GetBValue(C)); }
+COLORREF FromQColor(const QColor &C) {
+  return static_cast<COLORREF>(C.red() | C.green() << 8 | C.blue() << 16);
+}
+
+void SetCursorTarget(HWND H) { GCursorTarget = H; }
+
+const QCursor *CursorOf(HCURSOR C) {
+  auto It = Cursors().find(reinterpret_cast<uintptr_t>(C));
+  return It == Cursors().end() ? nullptr : &It->second->Cursor;
+}
+
+} // namespace kivqt
+
+using namespace kivqt;
+
+HCURSOR LoadCursor(HINSTANCE Instance, const char *Name) {
+  EnsureApplication();
+  if (!Name) return nullptr;
+  if (Instance == 0) {
+    if (!IS_INTRESOURCE(Name)) return nullptr;
+    static std::unordered_map<uintptr_t, HCURSOR> System;
+    auto Id = reinterpret_cast<uintptr_t>(Name);
+    HCURSOR &Slot = System[Id];
+    if (!Slot) Slot = AddCursor(QCursor(SystemShape(Id)), true);
+    return Slot;
+  }
+  if (Instance != HInstance || IS_INTRESOURCE(Name)) return nullptr;
+  std::span<const uint8_t> Data;
+  QCursor C;
+  if (!FindResource("CURSOR", Name, Data) || !DecodeCursor(Data, C)) return nullptr;
+  return AddCursor(C, false);
+}
+
+BOOL DestroyCursor(HCURSOR Cursor) {
+  auto It = Cursors().find(reinterpret_cast<uintptr_t>(Cursor));
+  if (It == Cursors().end() || It->second->Shared) return FALSE;
+  Cursors().erase(It);
+  return TRUE;
+}
+
+HCURSOR SetCursor(HCURSOR Cursor) {
+  // The window whose WM_SETCURSOR is being handled, else the one under the pointer.
+  TWnd *T = FindWnd(GCursorTarget);
+  if (!T) T = WndOfWidget(QApplication::widgetAt(QCursor::pos()));
+  if (T && T->Widget) {
+    if (const QCursor *C = CursorOf(Cursor)) T->Widget->setCursor(*C);
+    else T->Widget->unsetCursor();
+  }
+  return nullptr;
+}
+
+void SetOverrideCursor(HCURSOR Cursor) {
+  EnsureApplication();
+  const QCursor *C = CursorOf(Cursor);
+  if (!C) {
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    return;
+  }
+  if (QGuiApplication::overrideCursor()) QGuiApplication::changeOverrideCursor(*C);
+  else QGuiApplication::setOverrideCursor(*C);
+}
+
+BOOL GetCursorPos(TPoint *P) {
+  if (!P) return FALSE;
+  EnsureApplication();
+  QPoint Q = QCursor::pos();
+  *P = Point(Q.x(), Q.y());
+  return TRUE;
+}
+
+SHORT GetKeyState(int VirtKey) {
+  EnsureApplication();
+  bool Down = false;
+  Qt::KeyboardModifiers M = QGuiApplication::queryKeyboardModifiers();
+  Qt::MouseButtons B = QGuiApplication::mouseButtons();
+  switch (VirtKey) {
+  case VK_SHIFT: Down = M & Qt::ShiftModifier; break;
+  case VK_CONTROL: Down = M & Qt::ControlModifier; break;
+  case VK_MENU: Down = M & Qt::AltModifier; break;
+  case VK_LBUTTON: Down = B & Qt::LeftButton; break;
+  case VK_RBUTTON: Down = B & Qt::RightButton; break;
+  case VK_MBUTTON: Down = B & Qt::MiddleButton; break;
+  default: break;
+  }
+  return Down ? static_cast<SHORT>(0x8000) : 0;
+}
+
+int GetSystemMetrics(int Index) {
+  EnsureApplication();
+  QScreen *S = QGuiApplication::primaryScreen();
+  switch (Index) {
+  case SM_CXSCREEN: return S ? S->geometry().width() : 0;
+  case SM_CYSCREEN: return S ? S->geometry().height() : 0;
+  // Fixed frame metrics of the classic proportions; forms compute outer sizes from them.
+  case SM_CYCAPTION: return 18;
+  case SM_CXBORDER:
+  case SM_CYBORDER: return 1;
+  case SM_CXDLGFRAME:
+  case SM_CYDLGFRAME: return 3;
+  case SM_CXFRAME:
+  case SM_CYFRAME: return 4;
+  default: return 0;
+  }
+}
+
+int MessageBox(HWND, const char *Text, const char *Caption, UINT Type) {
+  EnsureApplication();
+  // Without a screen to show it on, the message goes to the standard error stream.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
+      QGuiApplication::platformName() == QLatin1String("minimal")) {
+    std::cerr << (Caption ? Caption : "") << ": " << (Text ? Text : "") << '\n';
+    return IDOK;
+  }
+  QMessageBox Box((Type & 0xF0) == MB_ICONSTOP ? QMessageBox::Critical : QMessageBox::Information,
+                  ToQ(Caption ? Caption : ""), ToQ(Text ? Text : ""), QMessageBox::Ok);
+  Box.exec();
+  return IDOK;
+}
+
+BOOL PumpMessages(BOOL Wait) {
+  EnsureApplication();
+  QCoreApplication::processEvents(Wait ? QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents
+                                       : QEventLoop::AllEvents);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return TRUE;
+}

@@ -1,0 +1,32 @@
+// Line breaking for DrawText: one routine serves measuring and drawing, so both give the same
+// lines. It knows nothing of fonts: the caller measures runs of text.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kivqt {
+
+struct TTextLine {
+  std::string Text;      // what the line shows, prefixes resolved, trailing blanks dropped
+  int Underline = -1;    // index in Text of the character a "&" prefix underlines
+  int Width = 0;         // in pixels
+};
+
+struct TTextLayoutOptions {
+  bool WordBreak = false;  // break between words to stay within MaxWidth
+  bool SingleLine = false; // no line breaks at all
+  bool Prefix = true;      // "&x" underlines x, "&&" shows "&"
+  int MaxWidth = 0;
+};
+
+// Lines break at CR LF, a lone CR or a lone LF (unless SingleLine) and, with WordBreak, at
+// blanks: a line takes as many words as fit within MaxWidth, a word wider than that stands
+// alone at its full width, and the blanks at a break belong to neither line. An empty text has
+// no lines.
+std::vector<TTextLine> LayoutText(std::string_view Text, const TTextLayoutOptions &Options,
+                                  const std::function<int(std::string_view)> &Measure);
+
+} // namespace kivqt

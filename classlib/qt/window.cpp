@@ -1,0 +1,550 @@
+// Window classes, window handles and their Qt widgets, messages, placement and state.
+#include "backend.h"
+#include "widgets.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <unordered_map>
+
+namespace kivqt {
+namespace {
+
+std::map<std::string, std::shared_ptr<const TWndClass>> &Classes() {
+  static std::map<std::string, std::shared_ptr<const TWndClass>> C;
+  return C;
+}
+
+std::string ClassKey(const char *Name) {
+  std::string K = Name ? Name : "";
+  for (char &C : K) C = static_cast<char>(std::toupper(static_cast<unsigned char>(C)));
+  return K;
+}
+
+void RegisterStandardClasses() {
+  static bool Done = false;
+  if (Done) return;
+  Done = true;
+  auto Add = [](const char *Name, WNDPROC Proc, TWidgetKind Kind) {
+    auto C = std::make_shared<TWndClass>();
+    C->Name = Name;
+    C->Style = CS_DBLCLKS;
+    C->Proc = Proc;
+    C->Kind = Kind;
+    Classes()[ClassKey(Name)] = C;
+  };
+  Add("BUTTON", ButtonProc, TWidgetKind::Button);
+  Add("EDIT", EditProc, TWidgetKind::Edit);
+  Add("LISTBOX", ListBoxProc, TWidgetKind::ListBox);
+}
+
+std::unordered_map<uintptr_t, std::unique_ptr<TWnd>> &Table() {
+  static std::unordered_map<uintptr_t, std::unique_ptr<TWnd>> T;
+  return T;
+}
+uintptr_t NextHandle = 0x1000;
+constexpr uintptr_t DesktopId = 0x10;
+
+TWidgetKind KindOfProc(WNDPROC Proc) {
+  if (Proc == ButtonProc) return TWidgetKind::Button;
+  if (Proc == EditProc) return TWidgetKind::Edit;
+  if (Proc == ListBoxProc) return TWidgetKind::ListBox;
+  return TWidgetKind::Plain;
+}
+
+Qt::WindowFlags TopLevelFlags(const TWnd *W) {
+  Qt::WindowFlags F = (W->ExStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+  if ((W->Style & WS_CAPTION) != WS_CAPTION) {
+    F |= Qt::FramelessWindowHint;
+  } else {
+    F |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (W->Style & WS_SYSMENU) F |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (W->Style & WS_MINIMIZEBOX) F |= Qt::WindowMinimizeButtonHint;
+    if (W->Style & WS_MAXIMIZEBOX) F |= Qt::WindowMaximizeButtonHint;
+  }
+  if (W->Topmost) F |= Qt::WindowStaysOnTopHint;
+  return F;
+}
+
+// Fixed-size frames keep their size against the user.
+void ApplySizePolicy(TWnd *W) {
+  if (W->IsChild() || !W->Widget) return;
+  if ((W->Style & WS_CAPTION) == WS_CAPTION && !(W->Style & WS_THICKFRAME))
+    W->Widget->setFixedSize(W->Widget->size());
+  else W->Widget->setMinimumSize(0, 0), W->Widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void SetTopmost(TWnd *W, bool On) {
+  if (W->Topmost == On || W->IsChild()) return;
+  W->Topmost = On;
+  QWidget *Wg = W->Widget;
+  if (!Wg) return;
+  Qt::WindowFlags F = TopLevelFlags(W);
+  if (Wg->isVisible() && Wg->windowHandle()) {
+    // Changing the flags of a shown widget would hide it; tell the native window directly.
+    Wg->overrideWindowFlags(F);
+    Wg->windowHandle()->setFlags(F);
+  } else {
+    Wg->setWindowFlags(F);
+  }
+}
+
+void TakeSnapshot(TWnd *W) {
+  QWidget *Wg = W->Widget;
+  QScreen *S = Wg->screen() ? Wg->screen() : QGuiApplication::primaryScreen();
+  if (!S) return;
+  // A partial grab is only valid over Qt windows on some platforms: grab all, then crop.
+  QRect R(Wg->mapToGlobal(QPoint(0, 0)), Wg->size());
+  QPixmap All = S->grabWindow(0);
+  QRect Local = R.translated(-S->geometry().topLeft());
+  W->Snapshot = All.copy(Local);
+  W->SnapshotRect = R;
+}
+
+void ShowTopLevel(TWnd *W, bool Activate) {
+  QWidget *Wg = W->Widget;
+  if (W->SavesScreen()) TakeSnapshot(W);
+  Wg->setWindowModality(W->Modal ? Qt::ApplicationModal : Qt::NonModal);
+  // A window shown while a modal one is up belongs to it, so that it takes input.
+  QWindow *ModalWin = QGuiApplication::modalWindow();
+  if (!W->Modal) {
+    Wg->winId();
+    if (QWindow *Own = Wg->windowHandle())
+      Own->setTransientParent(ModalWin && ModalWin != Own ? ModalWin : nullptr);
+  }
+  Wg->show();
+  if (!Activate) return;
+  Wg->raise();
+  Wg->activateWindow();
+  ActivateNow(W);
+}
+
+void HideTopLevel(TWnd *W) {
+  bool WasActive = ActiveWnd() == W;
+  W->Widget->hide();
+  W->Snapshot = QPixmap();
+  if (!WasActive) return;
+  // The platform hands the activation on to another window of the program, as the classic one
+  // did; the last shown visible one takes it.
+  TWnd *Next = nullptr;
+  for (TWnd *O : AllWnds())
+    if (O != W && !O->IsChild() && O->Widget && O->Widget->isVisible()) Next = O;
+  if (QWindow *M = QGuiApplication::modalWindow())
+    if (TWnd *MW = WndOfWidget(QWidget::find(M->winId()))) Next = MW;
+  if (Next) {
+    Next->Widget->activateWindow();
+    ActivateNow(Next);
+  } else {
+    ActivateNow(nullptr);
+  }
+}
+
+// Children before parents: the order DestroyWindow reports them.
+void CollectSubtree(TWnd *Root, std::vector<TWnd *> &Out) {
+  for (TWnd *W : AllWnds())
+    if (W->Parent == Root) CollectSubtree(W, Out);
+  Out.push_back(Root);
+}
+
+} // namespace
+
+bool TWnd::SavesScreen() const {
+  return !IsChild() && Class && (Class->Style & CS_SAVEBITS) && Class->Background == StockNullBrush();
+}
+
+TWnd *FindWnd(HWND H) {
+  auto It = Table().find(reinterpret_cast<uintptr_t>(H));
+  return It == Table().end() ? nullptr : It->second.get();
+}
+
+TWnd *WndOfWidget(const QWidget *W) {
+  for (; W; W = W->parentWidget())
+    if (auto *K = dynamic_cast<const TKivWidgetBase *>(W))
+      if (TWnd *T = FindWnd(K->Wnd)) return T;
+  return nullptr;
+}
+
+TWnd *TopLevelOf(TWnd *W) {
+  while (W && W->Parent) W = W->Parent;
+  return W;
+}
+
+bool IsInside(TWnd *Inner, TWnd *Outer) {
+  for (; Inner; Inner = Inner->Parent)
+    if (Inner == Outer) return true;
+  return false;
+}
+
+std::vector<TWnd *> AllWnds() {
+  std::vector<TWnd *> V;
+  V.reserve(Table().size());
+  for (auto &[Id, W] : Table()) V.push_back(W.get());
+  std::sort(V.begin(), V.end(), [](TWnd *A, TWnd *B) { return A->Handle < B->Handle; });
+  return V;
+}
+
+HWND DesktopHandle() { return reinterpret_cast<HWND>(DesktopId); }
+
+} // namespace kivqt
+
+using namespace kivqt;
+
+// ---------------------------------------------------------------------------------------------
+ATOM RegisterClass(const WNDCLASS *WC) {
+  RegisterStandardClasses();
+  if (!WC || !WC->lpszClassName || !*WC->lpszClassName || !WC->lpfnWndProc) return 0;
+  std::string Key = ClassKey(WC->lpszClassName);
+  if (Classes().count(Key)) return 0;
+  auto C = std::make_shared<TWndClass>();
+  C->Name = WC->lpszClassName;
+  C->Style = WC->style;
+  C->Proc = WC->lpfnWndProc;
+  C->Cursor = WC->hCursor;
+  C->Background = WC->hbrBackground;
+  C->Kind = KindOfProc(WC->lpfnWndProc);
+  Classes()[Key] = C;
+  return static_cast<ATOM>(Classes().size() + 0xC000);
+}
+
+BOOL UnregisterClass(const char *ClassName, HINSTANCE) {
+  RegisterStandardClasses();
+  std::string Key = ClassKey(ClassName);
+  if (Key == "BUTTON" || Key == "EDIT" || Key == "LISTBOX") return FALSE;
+  return Classes().erase(Key) ? TRUE : FALSE;
+}
+
+BOOL GetClassInfo(HINSTANCE, const char *ClassName, WNDCLASS *WC) {
+  RegisterStandardClasses();
+  auto It = Classes().find(ClassKey(ClassName));
+  if (It == Classes().end() || !WC) return FALSE;
+  const TWndClass &C = *It->second;
+  *WC = WNDCLASS{};
+  WC->style = C.Style;
+  WC->lpfnWndProc = C.Proc;
+  WC->hCursor = C.Cursor;
+  WC->hbrBackground = C.Background;
+  WC->lpszClassName = ClassName;
+  return TRUE;
+}
+
+HWND CreateWindowEx(DWORD ExStyle, const char *ClassName, const char *WindowName, DWORD Style,
+                    int X, int Y, int Width, int Height, HWND Parent, HMENU Menu, HINSTANCE,
+                    void *Param) {
+  EnsureApplication();
+  RegisterStandardClasses();
+  auto It = Classes().find(ClassKey(ClassName));
+  if (It == Classes().end()) return nullptr;
+  TWnd *ParentWnd = (Style & WS_CHILD) ? FindWnd(Parent) : nullptr;
+  if ((Style & WS_CHILD) && !ParentWnd) return nullptr;
+
+  auto Owned = std::make_unique<TWnd>();
+  TWnd *W = Owned.get();
+  W->Handle = reinterpret_cast<HWND>(NextHandle++);
+  W->Class = It->second;
+  W->Proc = W->Class->Proc;
+  W->UserData = reinterpret_cast<LONG_PTR>(Param);
+  W->Style = Style & ~WS_VISIBLE;
+  W->ExStyle = ExStyle;
+  W->Topmost = (ExStyle & WS_EX_TOPMOST) != 0;
+  W->Id = ParentWnd ? static_cast<int>(reinterpret_cast<intptr_t>(Menu)) : 0;
+  W->Parent = ParentWnd;
+  W->Text = WindowName ? WindowName : "";
+  W->Disabled = (Style & WS_DISABLED) != 0;
+  Table()[reinterpret_cast<uintptr_t>(W->Handle)] = std::move(Owned);
+
+  QWidget *Wg = CreateWidget(W, ParentWnd ? ParentWnd->Widget.data() : nullptr);
+  W->Widget = Wg;
+  dynamic_cast<TKivWidgetBase *>(Wg)->Wnd = W->Handle;
+  Wg->setAttribute(Qt::WA_DeleteOnClose, false);
+  Wg->setMouseTracking(true);
+  if (!ParentWnd) {
+    Wg->setWindowFlags(TopLevelFlags(W));
+    Wg->setWindowTitle(ToQ(W->Text));
+  }
+  Wg->setGeometry(X, Y, std::max(Width, 0), std::max(Height, 0));
+  ApplySizePolicy(W);
+  if (W->Disabled) Wg->setEnabled(false);
+  if (ParentWnd) Wg->setVisible(false); // a child shows only when asked, as WS_VISIBLE says
+  ConnectNotifications(W);
+
+  HWND H = W->Handle;
+  SendMessage(H, WM_CREATE, 0, reinterpret_cast<LPARAM>(Param));
+  if (!FindWnd(H)) return nullptr;
+  if (!W->Text.empty()) {
+    std::string Initial = W->Text;
+    SendMessage(H, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Initial.c_str()));
+  }
+  if ((Style & WS_VISIBLE) && FindWnd(H)) ShowWindow(H, SW_SHOW);
+  return FindWnd(H) ? H : nullptr;
+}
+
+BOOL DestroyWindow(HWND H) {
+  TWnd *Root = FindWnd(H);
+  if (!Root) return FALSE;
+  std::vector<TWnd *> Subtree;
+  CollectSubtree(Root, Subtree);
+  for (auto It = Subtree.rbegin(); It != Subtree.rend(); ++It)
+    if (FindWnd((*It)->Handle)) SendMessage((*It)->Handle, WM_DESTROY, 0, 0);
+  bool Busy = false;
+  for (TWnd *W : Subtree) {
+    if (!FindWnd(W->Handle)) continue;
+    SendMessage(W->Handle, WM_NCDESTROY, 0, 0);
+    ForgetWnd(W);
+    Busy = Busy || W->Dispatching > 0;
+  }
+  QPointer<QWidget> Wg = Root->Widget;
+  for (TWnd *W : Subtree) {
+    if (W->Widget)
+      if (auto *K = dynamic_cast<TKivWidgetBase *>(W->Widget.data())) K->Wnd = nullptr;
+    Table().erase(reinterpret_cast<uintptr_t>(W->Handle));
+  }
+  if (Wg) {
+    // A widget whose event is still being delivered goes once that is over.
+    Wg->hide();
+    if (Busy) Wg->deleteLater();
+    else delete Wg.data();
+  }
+  return TRUE;
+}
+
+BOOL IsWindow(HWND H) { return FindWnd(H) ? TRUE : FALSE; }
+
+LRESULT SendMessage(HWND H, UINT Msg, WPARAM WP, LPARAM LP) {
+  TWnd *W = FindWnd(H);
+  if (!W || !W->Proc) return 0;
+  return W->Proc(H, Msg, WP, LP);
+}
+
+LRESULT CallWindowProc(WNDPROC Proc, HWND H, UINT Msg, WPARAM WP, LPARAM LP) {
+  return Proc ? Proc(H, Msg, WP, LP) : 0;
+}
+
+LONG_PTR GetWindowLongPtr(HWND H, int Index) {
+  TWnd *W = FindWnd(H);
+  if (!W) return 0;
+  switch (Index) {
+  case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(W->Proc);
+  case GWL_HINSTANCE: return HInstance;
+  case GWL_ID: return W->Id;
+  case GWL_STYLE: {
+    DWORD S = W->Style;
+    if (W->Widget && W->Widget->isVisible()) S |= WS_VISIBLE;
+    if (W->Disabled) S |= WS_DISABLED;
+    return static_cast<LONG_PTR>(static_cast<LONG>(S));
+  }
+  case GWL_EXSTYLE: return static_cast<LONG_PTR>(W->ExStyle | (W->Topmost ? WS_EX_TOPMOST : 0));
+  case GWL_USERDATA: return W->UserData;
+  case GWW_HWNDPARENT: return reinterpret_cast<LONG_PTR>(W->Parent ? W->Parent->Handle : nullptr);
+  default: return 0;
+  }
+}
+
+LONG_PTR SetWindowLongPtr(HWND H, int Index, LONG_PTR Value) {
+  TWnd *W = FindWnd(H);
+  if (!W) return 0;
+  LONG_PTR Old = GetWindowLongPtr(H, Index);
+  switch (Index) {
+  case GWL_WNDPROC: W->Proc = reinterpret_cast<WNDPROC>(Value); break;
+  case GWL_ID: W->Id = static_cast<int>(Value); break;
+  case GWL_USERDATA: W->UserData = Value; break;
+  case GWL_STYLE:
+    W->Style = static_cast<DWORD>(Value) & ~(WS_VISIBLE | WS_DISABLED);
+    if (!W->IsChild() && W->Widget && !W->Widget->isVisible()) {
+      W->Widget->setWindowFlags(TopLevelFlags(W));
+      ApplySizePolicy(W);
+    }
+    break;
+  case GWL_EXSTYLE: W->ExStyle = static_cast<DWORD>(Value); break;
+  default: return 0;
+  }
+  return Old;
+}
+
+WORD GetWindowWord(HWND H, int Index) {
+  TWnd *W = FindWnd(H);
+  if (!W) return 0;
+  switch (Index) {
+  case GWW_HINSTANCE: return HInstance;
+  case GWW_ID: return static_cast<WORD>(W->Id);
+  default: return 0;
+  }
+}
+
+BOOL SetWindowText(HWND H, const char *Text) {
+  return FindWnd(H) ? static_cast<BOOL>(SendMessage(H, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Text ? Text : ""))) : FALSE;
+}
+
+int GetWindowText(HWND H, char *Buffer, int MaxCount) {
+  if (!Buffer || MaxCount <= 0) return 0;
+  Buffer[0] = 0;
+  return static_cast<int>(SendMessage(H, WM_GETTEXT, static_cast<WPARAM>(MaxCount), reinterpret_cast<LPARAM>(Buffer)));
+}
+
+int GetWindowTextLength(HWND H) { return static_cast<int>(SendMessage(H, WM_GETTEXTLENGTH, 0, 0)); }
+
+BOOL ShowWindow(HWND H, int Cmd) {
+  TWnd *W = FindWnd(H);
+  if (!W || !W->Widget) return FALSE;
+  bool Visible = W->IsChild() ? !W->Widget->isHidden() : W->Widget->isVisible();
+  BOOL Was = Visible ? TRUE : FALSE;
+  bool Show = Cmd != SW_HIDE;
+  if (Show == Visible) {
+    if (Show && !W->IsChild() && Cmd != SW_SHOWNA && Cmd != SW_SHOWNOACTIVATE) {
+      W->Widget->raise();
+      W->Widget->activateWindow();
+      ActivateNow(W);
+    }
+    return Was;
+  }
+  SendMessage(H, WM_SHOWWINDOW, Show ? TRUE : FALSE, 0);
+  if (!(W = FindWnd(H))) return Was;
+  if (W->IsChild()) W->Widget->setVisible(Show);
+  else if (Show) ShowTopLevel(W, Cmd != SW_SHOWNA && Cmd != SW_SHOWNOACTIVATE);
+  else HideTopLevel(W);
+  return Was;
+}
+
+BOOL IsWindowVisible(HWND H) {
+  TWnd *W = FindWnd(H);
+  return W && W->Widget && W->Widget->isVisible() ? TRUE : FALSE;
+}
+
+BOOL EnableWindow(HWND H, BOOL Enable) {
+  TWnd *W = FindWnd(H);
+  if (!W) return FALSE;
+  BOOL WasDisabled = W->Disabled ? TRUE : FALSE;
+  if (W->Disabled == !Enable) return WasDisabled;
+  W->Disabled = !Enable;
+  if (W->Widget) W->Widget->setEnabled(Enable);
+  if (!Enable && FocusWnd() && IsInside(FocusWnd(), W) && W->IsChild()) MoveFocus(nullptr);
+  SendMessage(H, WM_ENABLE, Enable ? TRUE : FALSE, 0);
+  return WasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND H) {
+  TWnd *W = FindWnd(H);
+  if (!W) return FALSE;
+  if (W->Disabled) return FALSE;
+  TWnd *Top = TopLevelOf(W);
+  return Top->Blocked || Top->Disabled ? FALSE : TRUE;
+}
+
+BOOL SetWindowPos(HWND H, HWND InsertAfter, int X, int Y, int Width, int Height, UINT Flags) {
+  TWnd *W = FindWnd(H);
+  if (!W || !W->Widget) return FALSE;
+  QWidget *Wg = W->Widget;
+  if (!(Flags & SWP_NOZORDER)) {
+    if (InsertAfter == HWND_TOPMOST) SetTopmost(W, true);
+    else if (InsertAfter == HWND_NOTOPMOST) SetTopmost(W, false);
+    if (InsertAfter == HWND_BOTTOM) Wg->lower();
+    else Wg->raise();
+  }
+  if (!(Flags & SWP_NOMOVE) || !(Flags & SWP_NOSIZE)) {
+    QRect G = Wg->geometry();
+    if (!(Flags & SWP_NOMOVE)) G.moveTo(X, Y);
+    if (!(Flags & SWP_NOSIZE)) G.setSize(QSize(std::max(Width, 0), std::max(Height, 0)));
+    if (!W->IsChild()) Wg->setMinimumSize(0, 0), Wg->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    Wg->setGeometry(G);
+    ApplySizePolicy(W);
+  }
+  if (Flags & SWP_SHOWWINDOW) ShowWindow(H, (Flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+  if (Flags & SWP_HIDEWINDOW) ShowWindow(H, SW_HIDE);
+  return TRUE;
+}
+
+BOOL MoveWindow(HWND H, int X, int Y, int Width, int Height, BOOL) {
+  return SetWindowPos(H, nullptr, X, Y, Width, Height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL BringWindowToTop(HWND H) {
+  TWnd *W = FindWnd(H);
+  if (!W || !W->Widget) return FALSE;
+  W->Widget->raise();
+  if (!W->IsChild() && W->Widget->isVisible()) {
+    W->Widget->activateWindow();
+    ActivateNow(W);
+  }
+  return TRUE;
+}
+
+HWND GetParent(HWND H) {
+  TWnd *W = FindWnd(H);
+  return W && W->Parent ? W->Parent->Handle : nullptr;
+}
+
+BOOL GetClientRect(HWND H, TRect *R) {
+  TWnd *W = FindWnd(H);
+  if (!W || !W->Widget || !R) return FALSE;
+  *R = Rect(0, 0, W->Widget->width(), W->Widget->height());
+  return TRUE;
+}
+
+BOOL GetWindowRect(HWND H, TRect *R) {
+  TWnd *W = FindWnd(H);
+  if (!W || !W->Widget || !R) return FALSE;
+  QPoint P = W->Widget->mapToGlobal(QPoint(0, 0));
+  *R = Bounds(P.x(), P.y(), W->Widget->width(), W->Widget->height());
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND H, TPoint *P) {
+  TWnd *W = FindWnd(H);
+  if (!W || !W->Widget || !P) return FALSE;
+  QPoint Q = W->Widget->mapToGlobal(QPoint(P->X, P->Y));
+  *P = Point(Q.x(), Q.y());
+  return TRUE;
+}
+
+BOOL ScreenToClient(HWND H, TPoint *P) {
+  TWnd *W = FindWnd(H);
+  if (!W || !W->Widget || !P) return FALSE;
+  QPoint Q = W->Widget->mapFromGlobal(QPoint(P->X, P->Y));
+  *P = Point(Q.x(), Q.y());
+  return TRUE;
+}
+
+HWND WindowFromPoint(TPoint P) {
+  EnsureApplication();
+  TWnd *W = WndOfWidget(QApplication::widgetAt(P.X, P.Y));
+  // A disabled child window is seen through to its parent.
+  while (W && W->Disabled && W->Parent) W = W->Parent;
+  return W ? W->Handle : DesktopHandle();
+}
+
+HWND GetDesktopWindow() { return DesktopHandle(); }
+
+BOOL InvalidateRect(HWND H, const TRect *R, BOOL) {
+  TWnd *W = FindWnd(H);
+  if (!W || !W->Widget) return FALSE;
+  if (R) W->Widget->update(QRect(R->Left, R->Top, R->Width(), R->Height()));
+  else W->Widget->update();
+  return TRUE;
+}
+
+BOOL UpdateWindow(HWND H) {
+  TWnd *W = FindWnd(H);
+  if (!W || !W->Widget) return FALSE;
+  if (W->Widget->isVisible()) W->Widget->repaint();
+  return TRUE;
+}
+
+HWND GetActiveWindow() {
+  TWnd *W = ActiveWnd();
+  return W ? W->Handle : nullptr;
+}
+
+BOOL SetWindowModal(HWND H, BOOL Modal) {
+  TWnd *W = FindWnd(H);
+  if (!W || W->IsChild()) return FALSE;
+  W->Modal = Modal != FALSE;
+  if (W->Widget && !W->Widget->isVisible())
+    W->Widget->setWindowModality(W->Modal ? Qt::ApplicationModal : Qt::NonModal);
+  return TRUE;
+}

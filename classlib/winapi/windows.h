@@ -1,0 +1,10 @@
+// The windowing platform the class library is written against, under its classic names and
+// values. Implemented by the Qt backend (classlib/qt); nothing here names a Qt type.
+#pragma once
+
+#include "wingdi.h"
+#include "winhelp.h"
+#include "winmsg.h"
+#include "wintypes.h"
+#include "winuser.h"
+#include "winext.h"

@@ -1,0 +1,153 @@
+// Drawing: device contexts, brushes, pens, fonts, bitmaps, text and raster operations.
+#pragma once
+
+#include "wintypes.h"
+
+constexpr BYTE GetRValue(COLORREF C) { return static_cast<BYTE>(C & 0xFF); }
+constexpr BYTE GetGValue(COLORREF C) { return static_cast<BYTE>((C >> 8) & 0xFF); }
+constexpr BYTE GetBValue(COLORREF C) { return static_cast<BYTE>((C >> 16) & 0xFF); }
+inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+// ---- Stock objects
+inline constexpr int WHITE_BRUSH = 0;
+inline constexpr int LTGRAY_BRUSH = 1;
+inline constexpr int GRAY_BRUSH = 2;
+inline constexpr int DKGRAY_BRUSH = 3;
+inline constexpr int BLACK_BRUSH = 4;
+inline constexpr int NULL_BRUSH = 5; // paints nothing
+inline constexpr int HOLLOW_BRUSH = NULL_BRUSH;
+inline constexpr int WHITE_PEN = 6;
+inline constexpr int BLACK_PEN = 7;
+inline constexpr int NULL_PEN = 8;
+inline constexpr int SYSTEM_FONT = 13;
+inline constexpr int DEFAULT_GUI_FONT = 17;
+HGDIOBJ GetStockObject(int Index);
+
+// ---- Objects
+inline constexpr int PS_SOLID = 0;
+inline constexpr int PS_DASH = 1;
+inline constexpr int PS_DOT = 2;
+inline constexpr int PS_NULL = 5;
+HBRUSH CreateSolidBrush(COLORREF Color);
+// A monochrome bitmap's 0 bits take the DC's text colour and its 1 bits its background colour.
+HBRUSH CreatePatternBrush(HBITMAP Bitmap);
+HPEN CreatePen(int Style, int Width, COLORREF Color);
+
+inline constexpr int LF_FACESIZE = 32;
+inline constexpr int FW_NORMAL = 400;
+inline constexpr int FW_BOLD = 700;
+struct LOGFONT {
+  LONG lfHeight = 0; // negative: character height in pixels; positive: cell height
+  LONG lfWidth = 0;
+  LONG lfEscapement = 0;
+  LONG lfOrientation = 0;
+  LONG lfWeight = FW_NORMAL;
+  BYTE lfItalic = 0;
+  BYTE lfUnderline = 0;
+  BYTE lfStrikeOut = 0;
+  BYTE lfCharSet = 0;
+  BYTE lfOutPrecision = 0;
+  BYTE lfClipPrecision = 0;
+  BYTE lfQuality = 0;
+  BYTE lfPitchAndFamily = 0;
+  char lfFaceName[LF_FACESIZE] = {};
+};
+// A face that is not installed stands in with the nearest installed one at the same pixel
+// height. Metrics are whole pixels and additive (no kerning), so measuring agrees with drawing.
+HFONT CreateFontIndirect(const LOGFONT *Font);
+
+// Rows of Bits are padded to 16 bits; monochrome bitmaps (1 plane, 1 bit) and 24/32-bit ones.
+HBITMAP CreateBitmap(int Width, int Height, UINT Planes, UINT BitsPerPixel, const void *Bits);
+HBITMAP CreateCompatibleBitmap(HDC DC, int Width, int Height);
+// The program's "BITMAP" resource of that name (a BMP file); nullptr when missing or unreadable.
+HBITMAP LoadBitmap(HINSTANCE Instance, const char *Name);
+struct BITMAP {
+  LONG bmType = 0;
+  LONG bmWidth = 0;
+  LONG bmHeight = 0;
+  LONG bmWidthBytes = 0;
+  WORD bmPlanes = 1;
+  WORD bmBitsPixel = 0;
+  void *bmBits = nullptr;
+};
+int GetObject(HGDIOBJ Object, int Size, void *Buffer); // BITMAP for a bitmap
+HGDIOBJ SelectObject(HDC DC, HGDIOBJ Object);          // returns the object it replaces
+BOOL DeleteObject(HGDIOBJ Object); // stock objects and objects still selected stay
+
+// ---- Device contexts
+HDC CreateCompatibleDC(HDC DC); // a memory DC; select a bitmap into it to draw on the bitmap
+BOOL DeleteDC(HDC DC);
+int SaveDC(HDC DC);
+BOOL RestoreDC(HDC DC, int Saved); // -1: the latest
+BOOL SetViewportOrgEx(HDC DC, int X, int Y, TPoint *Old);
+int IntersectClipRect(HDC DC, int Left, int Top, int Right, int Bottom);
+
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+int SetBkMode(HDC DC, int Mode);
+int GetBkMode(HDC DC);
+COLORREF SetBkColor(HDC DC, COLORREF Color);
+COLORREF GetBkColor(HDC DC);
+COLORREF SetTextColor(HDC DC, COLORREF Color);
+COLORREF GetTextColor(HDC DC);
+
+// ---- Drawing
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+inline constexpr DWORD SRCPAINT = 0x00EE0086;
+inline constexpr DWORD SRCAND = 0x008800C6;
+inline constexpr DWORD SRCINVERT = 0x00660046;
+inline constexpr DWORD PATCOPY = 0x00F00021;
+inline constexpr DWORD PATINVERT = 0x005A0049;
+inline constexpr DWORD DSTINVERT = 0x00550009;
+inline constexpr DWORD BLACKNESS = 0x00000042;
+inline constexpr DWORD WHITENESS = 0x00FF0062;
+inline constexpr DWORD PATAND = 0x00A000C9; // DPa: destination AND pattern
+BOOL PatBlt(HDC DC, int X, int Y, int Width, int Height, DWORD Rop);
+BOOL BitBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY, DWORD Rop);
+BOOL StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY,
+                int SrcWidth, int SrcHeight, DWORD Rop);
+// Copies with the pixels of colour Transparent left out.
+BOOL TransparentBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY,
+                    int SrcWidth, int SrcHeight, COLORREF Transparent);
+// Fills with the selected brush and outlines with the selected pen, inside (Left, Top) to
+// (Right - 1, Bottom - 1).
+BOOL Rectangle(HDC DC, int Left, int Top, int Right, int Bottom);
+int FillRect(HDC DC, const TRect *R, HBRUSH Brush);
+int FrameRect(HDC DC, const TRect *R, HBRUSH Brush);
+BOOL MoveToEx(HDC DC, int X, int Y, TPoint *Old);
+BOOL LineTo(HDC DC, int X, int Y); // the end point is not drawn
+COLORREF GetPixel(HDC DC, int X, int Y);
+COLORREF SetPixel(HDC DC, int X, int Y, COLORREF Color);
+
+// ---- Text
+struct TEXTMETRIC {
+  LONG tmHeight = 0;
+  LONG tmAscent = 0;
+  LONG tmDescent = 0;
+  LONG tmInternalLeading = 0;
+  LONG tmExternalLeading = 0;
+  LONG tmAveCharWidth = 0;
+  LONG tmMaxCharWidth = 0;
+};
+BOOL GetTextMetrics(HDC DC, TEXTMETRIC *Metrics);
+BOOL GetTextExtentPoint(HDC DC, const char *Text, int Count, TSize *Size);
+BOOL TextOut(HDC DC, int X, int Y, const char *Text, int Count);
+
+inline constexpr UINT DT_TOP = 0x0000;
+inline constexpr UINT DT_LEFT = 0x0000;
+inline constexpr UINT DT_CENTER = 0x0001;
+inline constexpr UINT DT_RIGHT = 0x0002;
+inline constexpr UINT DT_VCENTER = 0x0004; // single line only
+inline constexpr UINT DT_BOTTOM = 0x0008;  // single line only
+inline constexpr UINT DT_WORDBREAK = 0x0010;
+inline constexpr UINT DT_SINGLELINE = 0x0020;
+inline constexpr UINT DT_EXPANDTABS = 0x0040;
+inline constexpr UINT DT_NOCLIP = 0x0100;
+inline constexpr UINT DT_CALCRECT = 0x0400;
+inline constexpr UINT DT_NOPREFIX = 0x0800;
+// Count -1: Text is null-terminated. Lines break at CR LF (or a lone CR or LF) unless
+// DT_SINGLELINE; with DT_WORDBREAK also between words so that no line is wider than the
+// rectangle (a wider word stands alone at its full width). "&x" underlines x, "&&" is "&"
+// (unless DT_NOPREFIX). DT_CALCRECT draws nothing and sets Right and Bottom to the measured
+// extent. Measuring and drawing share the one line-breaking routine. Returns the text height.
+int DrawText(HDC DC, const char *Text, int Count, TRect *R, UINT Format);

@@ -1,0 +1,144 @@
+// Basic types of the windowing platform: integers by their classic names, handles, points and
+// rectangles, and the message record that window procedures and message handlers take.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+using BYTE = uint8_t;
+using WORD = uint16_t;
+using DWORD = uint32_t;
+using UINT = unsigned;
+using LONG = int32_t;
+using SHORT = int16_t;
+using BOOL = int;
+using ATOM = WORD;
+using COLORREF = DWORD; // 0x00BBGGRR
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+using LONG_PTR = intptr_t;
+
+inline constexpr BOOL FALSE = 0;
+inline constexpr BOOL TRUE = 1;
+
+// Handles are opaque: a stale handle is refused by every call, never followed.
+struct HWND__;
+using HWND = HWND__ *;
+struct HDC__;
+using HDC = HDC__ *;
+struct HGDIOBJ__;
+using HGDIOBJ = HGDIOBJ__ *;
+using HBRUSH = HGDIOBJ;
+using HPEN = HGDIOBJ;
+using HFONT = HGDIOBJ;
+using HBITMAP = HGDIOBJ;
+struct HCURSOR__;
+using HCURSOR = HCURSOR__ *;
+using HICON = HCURSOR;
+struct HMENU__;
+using HMENU = HMENU__ *;
+// A module instance, a 16-bit value as GetWindowWord reports it.
+using HINSTANCE = WORD;
+
+// The program's own instance: what GetWindowWord(Wnd, GWW_HINSTANCE) answers for our windows.
+inline constexpr HINSTANCE HInstance = 0x1A2B;
+
+constexpr WORD LOWORD(uintptr_t V) { return static_cast<WORD>(V & 0xFFFF); }
+constexpr WORD HIWORD(uintptr_t V) { return static_cast<WORD>((V >> 16) & 0xFFFF); }
+constexpr LPARAM MAKELPARAM(int Lo, int Hi) {
+  return static_cast<LPARAM>(static_cast<int32_t>((static_cast<uint32_t>(Hi) & 0xFFFF) << 16 |
+                                                  (static_cast<uint32_t>(Lo) & 0xFFFF)));
+}
+constexpr WPARAM MAKEWPARAM(int Lo, int Hi) {
+  return static_cast<WPARAM>((static_cast<uint32_t>(Hi) & 0xFFFF) << 16 |
+                             (static_cast<uint32_t>(Lo) & 0xFFFF));
+}
+// Signed coordinates packed into an LPARAM.
+constexpr int GET_X_LPARAM(LPARAM L) { return static_cast<SHORT>(L & 0xFFFF); }
+constexpr int GET_Y_LPARAM(LPARAM L) { return static_cast<SHORT>((L >> 16) & 0xFFFF); }
+
+// Resource names may be numbers (MAKEINTRESOURCE).
+inline const char *MAKEINTRESOURCE(int Id) {
+  return reinterpret_cast<const char *>(static_cast<uintptr_t>(static_cast<WORD>(Id)));
+}
+inline bool IS_INTRESOURCE(const char *Name) {
+  return reinterpret_cast<uintptr_t>(Name) <= 0xFFFF;
+}
+
+// Points and rectangles hold signed 16-bit coordinates, as the platform's did; arithmetic that
+// leaves that range wraps when stored. Right and Bottom are exclusive.
+struct TPoint {
+  SHORT X = 0;
+  SHORT Y = 0;
+  friend constexpr bool operator==(const TPoint &, const TPoint &) = default;
+};
+
+struct TRect {
+  SHORT Left = 0;
+  SHORT Top = 0;
+  SHORT Right = 0;
+  SHORT Bottom = 0;
+  constexpr int Width() const { return Right - Left; }
+  constexpr int Height() const { return Bottom - Top; }
+  friend constexpr bool operator==(const TRect &, const TRect &) = default;
+};
+
+struct TSize {
+  int cx = 0;
+  int cy = 0;
+};
+
+using POINT = TPoint;
+using RECT = TRect;
+using SIZE = TSize;
+
+constexpr TPoint Point(int X, int Y) { return TPoint{static_cast<SHORT>(X), static_cast<SHORT>(Y)}; }
+constexpr TRect Rect(int Left, int Top, int Right, int Bottom) {
+  return TRect{static_cast<SHORT>(Left), static_cast<SHORT>(Top), static_cast<SHORT>(Right),
+               static_cast<SHORT>(Bottom)};
+}
+constexpr TRect Bounds(int Left, int Top, int Width, int Height) {
+  return Rect(Left, Top, Left + Width, Top + Height);
+}
+
+// Left <= X < Right and Top <= Y < Bottom.
+constexpr BOOL PtInRect(const TRect &R, TPoint P) {
+  return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
+}
+inline BOOL PtInRect(const TRect *R, TPoint P) { return R && PtInRect(*R, P); }
+BOOL IntersectRect(TRect *Dest, const TRect *A, const TRect *B);
+BOOL IsRectEmpty(const TRect *R);
+BOOL OffsetRect(TRect *R, int DX, int DY);
+BOOL InflateRect(TRect *R, int DX, int DY);
+
+// One message as a handler sees it. The accessors read the common packings.
+struct TMessage {
+  UINT Msg = 0;
+  WPARAM WParam = 0;
+  LPARAM LParam = 0;
+  LRESULT Result = 0;
+
+  WORD CharCode() const { return static_cast<WORD>(WParam); } // WM_KEYDOWN, WM_CHAR
+  UINT Keys() const { return static_cast<UINT>(WParam); }     // MK_* of a mouse message
+  int XPos() const { return GET_X_LPARAM(LParam); }           // client coordinates
+  int YPos() const { return GET_Y_LPARAM(LParam); }
+  TPoint Pos() const { return Point(XPos(), YPos()); }
+  HWND WParamWnd() const { return reinterpret_cast<HWND>(WParam); }
+  HWND LParamWnd() const { return reinterpret_cast<HWND>(LParam); }
+  HDC DC() const { return reinterpret_cast<HDC>(WParam); } // WM_PAINT, WM_ERASEBKGND
+};
+
+// Names the handlers of the classic class library use for their message records.
+using TWMKey = TMessage;
+using TWMMouse = TMessage;
+using TWMEraseBkgnd = TMessage;
+using TWMPaint = TMessage;
+using TWMSetFocus = TMessage;
+using TWMKillFocus = TMessage;
+
+// Heap copies of null-terminated strings. StrNew(nullptr) and StrNew("") give nullptr;
+// StrDispose(nullptr) does nothing.
+char *StrNew(const char *S);
+void StrDispose(char *S);
+size_t StrLen(const char *S);

@@ -1,0 +1,143 @@
+// Windows: classes, creation, messages, placement, focus, capture, cursors and the screen.
+#pragma once
+
+#include "winmsg.h"
+
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+
+struct WNDCLASS {
+  UINT style = 0;
+  WNDPROC lpfnWndProc = nullptr;
+  int cbClsExtra = 0;
+  int cbWndExtra = 0;
+  HINSTANCE hInstance = 0;
+  HICON hIcon = nullptr;
+  HCURSOR hCursor = nullptr;
+  HBRUSH hbrBackground = nullptr;
+  const char *lpszMenuName = nullptr;
+  const char *lpszClassName = nullptr;
+};
+
+struct PAINTSTRUCT {
+  HDC hdc = nullptr;
+  BOOL fErase = FALSE;
+  TRect rcPaint;
+};
+
+// ---- Window classes. The standard classes "BUTTON", "EDIT" and "LISTBOX" always exist; their
+// window procedures give the standard controls' behaviour. Registering a class whose procedure
+// is a standard class's makes a class of that kind under another name (with its own style and
+// background). Names compare without regard to letter case.
+ATOM RegisterClass(const WNDCLASS *WndClass);
+BOOL UnregisterClass(const char *ClassName, HINSTANCE Instance);
+BOOL GetClassInfo(HINSTANCE Instance, const char *ClassName, WNDCLASS *WndClass);
+
+// ---- Creation. Param is handed to the window as GWL_USERDATA before any message is sent.
+HWND CreateWindowEx(DWORD ExStyle, const char *ClassName, const char *WindowName, DWORD Style,
+                    int X, int Y, int Width, int Height, HWND Parent, HMENU Menu,
+                    HINSTANCE Instance, void *Param);
+// Destroys the window and its child windows (children first); each gets WM_DESTROY and then
+// WM_NCDESTROY, after which its handle is stale.
+BOOL DestroyWindow(HWND Wnd);
+BOOL IsWindow(HWND Wnd);
+
+// ---- Messages
+LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+// Queued: delivered by the message loop, later; dropped when the window is gone by then.
+BOOL PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+LRESULT CallWindowProc(WNDPROC Proc, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+
+LONG_PTR GetWindowLongPtr(HWND Wnd, int Index);
+LONG_PTR SetWindowLongPtr(HWND Wnd, int Index, LONG_PTR Value);
+inline LONG GetWindowLong(HWND Wnd, int Index) {
+  return static_cast<LONG>(GetWindowLongPtr(Wnd, Index));
+}
+inline LONG SetWindowLong(HWND Wnd, int Index, LONG Value) {
+  return static_cast<LONG>(SetWindowLongPtr(Wnd, Index, Value));
+}
+// GWW_HINSTANCE: HInstance for our windows, 0 for any other (the desktop, a stale handle).
+WORD GetWindowWord(HWND Wnd, int Index);
+
+BOOL SetWindowText(HWND Wnd, const char *Text);
+int GetWindowText(HWND Wnd, char *Buffer, int MaxCount);
+int GetWindowTextLength(HWND Wnd);
+
+// ---- State and placement. Coordinates of a child window are in its parent's client area; a
+// top-level window's are the screen position and size of its client area.
+BOOL ShowWindow(HWND Wnd, int Cmd);
+BOOL IsWindowVisible(HWND Wnd);
+BOOL EnableWindow(HWND Wnd, BOOL Enable);
+// False for no window, a disabled one, and every window of a form that a modal form blocks.
+BOOL IsWindowEnabled(HWND Wnd);
+BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Width, int Height, UINT Flags);
+BOOL MoveWindow(HWND Wnd, int X, int Y, int Width, int Height, BOOL Repaint);
+BOOL BringWindowToTop(HWND Wnd);
+HWND GetParent(HWND Wnd); // nullptr for a top-level window
+BOOL GetClientRect(HWND Wnd, TRect *R);
+BOOL GetWindowRect(HWND Wnd, TRect *R); // screen coordinates
+BOOL ClientToScreen(HWND Wnd, TPoint *P);
+BOOL ScreenToClient(HWND Wnd, TPoint *P);
+// The innermost enabled, visible window of ours under the point (a disabled child gives its
+// parent); the desktop window where none of ours is.
+HWND WindowFromPoint(TPoint P);
+HWND GetDesktopWindow();
+
+// ---- Painting
+BOOL InvalidateRect(HWND Wnd, const TRect *R, BOOL Erase);
+BOOL UpdateWindow(HWND Wnd);
+HDC BeginPaint(HWND Wnd, PAINTSTRUCT *PS);
+BOOL EndPaint(HWND Wnd, const PAINTSTRUCT *PS);
+// Outside WM_PAINT a window DC measures and selects as usual, but what it draws is not shown.
+HDC GetDC(HWND Wnd);
+int ReleaseDC(HWND Wnd, HDC DC);
+
+// ---- Focus, activation and capture
+HWND SetFocus(HWND Wnd); // returns the window that had the focus
+HWND GetFocus();
+HWND GetActiveWindow();
+HWND SetCapture(HWND Wnd); // every mouse message of the program goes to Wnd
+BOOL ReleaseCapture();
+HWND GetCapture();
+
+// ---- Cursors
+inline const char *const IDC_ARROW = MAKEINTRESOURCE(32512);
+inline const char *const IDC_IBEAM = MAKEINTRESOURCE(32513);
+inline const char *const IDC_WAIT = MAKEINTRESOURCE(32514);
+inline const char *const IDC_CROSS = MAKEINTRESOURCE(32515);
+inline const char *const IDC_UPARROW = MAKEINTRESOURCE(32516);
+inline const char *const IDC_SIZENWSE = MAKEINTRESOURCE(32642);
+inline const char *const IDC_SIZENESW = MAKEINTRESOURCE(32643);
+inline const char *const IDC_SIZEWE = MAKEINTRESOURCE(32644);
+inline const char *const IDC_SIZENS = MAKEINTRESOURCE(32645);
+inline const char *const IDC_SIZEALL = MAKEINTRESOURCE(32646);
+inline const char *const IDC_NO = MAKEINTRESOURCE(32648);
+inline const char *const IDC_HAND = MAKEINTRESOURCE(32649);
+inline const char *const IDC_APPSTARTING = MAKEINTRESOURCE(32650);
+inline const char *const IDC_HELP = MAKEINTRESOURCE(32651);
+// Instance 0: a system cursor by IDC_* number. HInstance: the program's "CURSOR" resource of
+// that name (a .cur file); nullptr when there is none or it cannot be read.
+HCURSOR LoadCursor(HINSTANCE Instance, const char *Name);
+BOOL DestroyCursor(HCURSOR Cursor);
+// While WM_SETCURSOR is handled: the shape of the window it is for.
+HCURSOR SetCursor(HCURSOR Cursor);
+BOOL GetCursorPos(TPoint *P);
+
+// ---- Keyboard and screen
+SHORT GetKeyState(int VirtKey); // high bit: held now
+inline constexpr int SM_CXSCREEN = 0;
+inline constexpr int SM_CYSCREEN = 1;
+inline constexpr int SM_CYCAPTION = 4;
+inline constexpr int SM_CXBORDER = 5;
+inline constexpr int SM_CYBORDER = 6;
+inline constexpr int SM_CXDLGFRAME = 7;
+inline constexpr int SM_CYDLGFRAME = 8;
+inline constexpr int SM_CXFRAME = 32;
+inline constexpr int SM_CYFRAME = 33;
+int GetSystemMetrics(int Index);
+
+inline constexpr UINT MB_OK = 0x0000;
+inline constexpr UINT MB_ICONSTOP = 0x0010;
+inline constexpr UINT MB_ICONINFORMATION = 0x0040;
+inline constexpr int IDOK = 1;
+int MessageBox(HWND Owner, const char *Text, const char *Caption, UINT Type);

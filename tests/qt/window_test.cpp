@@ -1,0 +1,407 @@
+// The Qt backend seen through the platform calls: real input events, capture, painting calls,
+// the snapshot window, cursors and the loss of the activation to another program.
+#include "forms.h"
+#include "resources.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+void EnsureQt() {
+  if (QCoreApplication::instance()) return;
+  static int Argc = 1;
+  static char Name[] = "window_test";
+  static char *Argv[] = {Name, nullptr};
+  new QApplication(Argc, Argv);
+}
+
+void Pump(int Rounds = 5) {
+  for (int I = 0; I < Rounds; ++I) Application->ProcessMessages();
+}
+
+// A control that records its messages by number.
+class TProbe : public TCustomControl {
+  KIV_CLASS(TProbe, TCustomControl)
+  explicit TProbe(TComponent *AOwner) : TCustomControl(AOwner) { FTabStop = true; }
+  std::vector<UINT> Messages;
+  std::vector<TPoint> Points;
+  TColor Fill = clWhite;
+  void Dispatch(TMessage &M) override {
+    if (M.Msg == WM_LBUTTONDOWN || M.Msg == WM_RBUTTONDOWN || M.Msg == WM_KEYDOWN ||
+        M.Msg == WM_KILLFOCUS || M.Msg == WM_SETFOCUS || M.Msg == WM_CHAR) {
+      Messages.push_back(M.Msg);
+      if (M.Msg == WM_LBUTTONDOWN || M.Msg == WM_RBUTTONDOWN) Points.push_back(M.Pos());
+    }
+    TCustomControl::Dispatch(M);
+  }
+
+protected:
+  void Paint() override {
+    Canvas()->Brush()->SetColor(Fill);
+    Canvas()->FillRect(ClientRect());
+  }
+};
+TClass TProbe::StaticClass() {
+  static const TClassInfo Info("TProbe", TCustomControl::StaticClass(), nullptr);
+  return &Info;
+}
+
+class QtTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureQt();
+    Application->Reset();
+  }
+  void TearDown() override {
+    SetCaptureControl(nullptr);
+    Screen->SetCursor(crDefault);
+    for (TForm *F : Forms) delete F;
+    Pump();
+  }
+  TForm *NewForm(int X, int Y, int W = 200, int H = 150) {
+    auto *F = new TForm(Application);
+    F->SetBorderStyle(TFormBorderStyle::bsNone);
+    F->SetBounds(X, Y, W, H);
+    Forms.push_back(F);
+    return F;
+  }
+  TProbe *NewProbe(TForm *F, int X, int Y, int W, int H) {
+    auto *P = new TProbe(F);
+    P->SetParent(F);
+    P->SetBounds(X, Y, W, H);
+    return P;
+  }
+  std::vector<TForm *> Forms;
+};
+
+TEST_F(QtTest, QtInputArrivesAsMessagesOfTheControlUnderIt) {
+  TForm *F = NewForm(10, 10);
+  TProbe *P = NewProbe(F, 20, 30, 100, 50);
+  F->Show();
+  Pump();
+  QWindow *Win = QGuiApplication::topLevelWindows().isEmpty() ? nullptr : QGuiApplication::focusWindow();
+  ASSERT_NE(Win, nullptr);
+  QTest::mouseClick(Win, Qt::LeftButton, Qt::NoModifier, QPoint(25, 35));
+  QTest::mouseClick(Win, Qt::RightButton, Qt::NoModifier, QPoint(30, 40));
+  Pump();
+  ASSERT_EQ(P->Points.size(), 2u);
+  EXPECT_EQ(P->Points[0], Point(5, 5));
+  EXPECT_EQ(P->Points[1], Point(10, 10));
+  P->SetFocus();
+  P->Messages.clear();
+  QTest::keyClick(Win, Qt::Key_F1);
+  QTest::keyClick(Win, Qt::Key_A);
+  Pump();
+  std::vector<UINT> Expected{WM_KEYDOWN, WM_KEYDOWN, WM_CHAR};
+  EXPECT_EQ(P->Messages, Expected);
+}
+
+struct TLog {
+  static LRESULT Proc(HWND W, UINT M, WPARAM WP, LPARAM LP) {
+    if (M == WM_COMMAND) Commands.push_back(WP);
+    return CallWindowProc(Old, W, M, WP, LP);
+  }
+  static inline WNDPROC Old = nullptr;
+  static inline std::vector<WPARAM> Commands;
+};
+
+TEST_F(QtTest, StandardButtonClickedByTheMouseNotifiesItsParent) {
+  TForm *F = NewForm(10, 10);
+  F->Show();
+  HWND B = CreateWindowEx(0, "BUTTON", "Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 80,
+                          25, F->Handle(), reinterpret_cast<HMENU>(7), HInstance, nullptr);
+  ASSERT_NE(B, nullptr);
+  TLog::Commands.clear();
+  TLog::Old = reinterpret_cast<WNDPROC>(GetWindowLongPtr(F->Handle(), GWL_WNDPROC));
+  SetWindowLongPtr(F->Handle(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&TLog::Proc));
+  Pump();
+  QTest::mouseClick(QGuiApplication::focusWindow(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 20));
+  Pump();
+  SetWindowLongPtr(F->Handle(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(TLog::Old));
+  ASSERT_EQ(TLog::Commands.size(), 1u);
+  EXPECT_EQ(TLog::Commands[0], MAKEWPARAM(7, BN_CLICKED));
+  char Text[16];
+  GetWindowText(B, Text, sizeof Text);
+  EXPECT_STREQ(Text, "Press");
+}
+
+TEST_F(QtTest, CaptureRoutesPressesOverAnotherFormToTheCapturingControl) {
+  TForm *A = NewForm(10, 10), *B = NewForm(300, 10);
+  TProbe *P = NewProbe(A, 0, 0, 50, 50);
+  TProbe *Q = NewProbe(B, 0, 0, 200, 150);
+  A->Show();
+  B->Show();
+  Pump();
+  SetCaptureControl(P);
+  EXPECT_EQ(GetCaptureControl(), P);
+  QWindow *BWin = nullptr;
+  for (QWindow *W : QGuiApplication::topLevelWindows())
+    if (W->isVisible() && W->geometry().topLeft() == QPoint(300, 10)) BWin = W;
+  ASSERT_NE(BWin, nullptr);
+  QTest::mouseClick(BWin, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+  Pump();
+  EXPECT_TRUE(Q->Points.empty());
+  ASSERT_EQ(P->Points.size(), 1u);
+  EXPECT_EQ(P->Points[0], Point(300 + 40 - 10, 40)); // in the capturing control's coordinates
+  SetCaptureControl(nullptr);
+  EXPECT_EQ(GetCaptureControl(), nullptr);
+  QTest::mouseClick(BWin, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+  Pump();
+  EXPECT_EQ(Q->Points.size(), 1u);
+}
+
+// Draws into a memory DC over a white bitmap and hands back the pixels.
+struct TMemSurface {
+  HDC DC;
+  HBITMAP Bmp, Old;
+  int W, H;
+  TMemSurface(int AW, int AH) : W(AW), H(AH) {
+    DC = CreateCompatibleDC(nullptr);
+    Bmp = CreateCompatibleBitmap(DC, W, H);
+    Old = SelectObject(DC, Bmp);
+    TRect R = Rect(0, 0, W, H);
+    FillRect(DC, &R, GetStockObject(WHITE_BRUSH));
+  }
+  ~TMemSurface() {
+    SelectObject(DC, Old);
+    DeleteDC(DC);
+    DeleteObject(Bmp);
+  }
+  std::vector<COLORREF> Pixels() {
+    std::vector<COLORREF> P;
+    for (int Y = 0; Y < H; ++Y)
+      for (int X = 0; X < W; ++X) P.push_back(GetPixel(DC, X, Y));
+    return P;
+  }
+};
+
+HFONT Font(const char *Face, int Height, bool Italic = false, bool Bold = false) {
+  LOGFONT L;
+  L.lfHeight = Height;
+  L.lfItalic = Italic;
+  L.lfWeight = Bold ? FW_BOLD : FW_NORMAL;
+  std::strcpy(L.lfFaceName, Face);
+  return CreateFontIndirect(&L);
+}
+
+TEST_F(QtTest, DrawTextMeasuresAndDrawsTheSameLines) {
+  struct TCase {
+    const char *Text;
+    int Width;
+    HFONT Font;
+  } Cases[] = {
+      {"Use this button to exit the demonstration, but don't forget to press the \"Ordering\" "
+       "button first!",
+       300, Font("MS Sans Serif", -11)},
+      {"Notice you can change the font, background color and default width of the Popup.\r\n\r\n"
+       "If you don't specify anything you get the form's Font.",
+       450, Font("Arial", -13, true)},
+      {"Averyveryverylongwordthatdoesnotfit here", 60, Font("MS Sans Serif", -11)},
+      {"Two  blanks and   three, bold", 90, Font("Times New Roman", -14, false, true)},
+  };
+  for (const TCase &C : Cases) {
+    TMemSurface A(500, 200), B(500, 200);
+    for (HDC DC : {A.DC, B.DC}) SelectObject(DC, C.Font), SetBkMode(DC, TRANSPARENT);
+    TRect Measured = Rect(0, 0, C.Width, 10);
+    int H = DrawText(A.DC, C.Text, -1, &Measured, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_EQ(Measured.Bottom, H) << C.Text;
+    EXPECT_GT(Measured.Right, 0) << C.Text;
+    EXPECT_EQ(A.Pixels(), B.Pixels()); // measuring drew nothing
+    TRect R = Rect(0, 0, Measured.Right, Measured.Bottom);
+    DrawText(A.DC, C.Text, -1, &R, DT_WORDBREAK);
+    // Drawing in the measured rectangle gives the same picture as in a wider one of the same
+    // requested width: the lines are those that were measured.
+    TRect Wide = Rect(0, 0, Measured.Right, 200);
+    DrawText(B.DC, C.Text, -1, &Wide, DT_WORDBREAK);
+    EXPECT_EQ(A.Pixels(), B.Pixels()) << C.Text;
+    TEXTMETRIC TM;
+    GetTextMetrics(A.DC, &TM);
+    EXPECT_EQ(H % TM.tmHeight, 0) << C.Text;
+    if (C.Width == 60) EXPECT_GT(Measured.Right, 60); // the long word stands alone
+    else EXPECT_LE(Measured.Right, C.Width);
+  }
+}
+
+TEST_F(QtTest, DrawTextSingleLineBottomRightTouchesTheCorner) {
+  TMemSurface S(200, 60);
+  SelectObject(S.DC, Font("MS Sans Serif", -11));
+  SetTextColor(S.DC, 0);
+  SetBkMode(S.DC, TRANSPARENT);
+  TRect R = Rect(0, 0, 150, 50);
+  DrawText(S.DC, "Click here for more...", -1, &R, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT);
+  int MaxX = -1, MaxY = -1;
+  for (int Y = 0; Y < 60; ++Y)
+    for (int X = 0; X < 200; ++X)
+      if (GetPixel(S.DC, X, Y) != 0xFFFFFF) MaxX = std::max(MaxX, X), MaxY = std::max(MaxY, Y);
+  EXPECT_LT(MaxX, 150);
+  EXPECT_GE(MaxX, 145);
+  EXPECT_LT(MaxY, 50);
+  EXPECT_GE(MaxY, 38);
+}
+
+TEST_F(QtTest, PatBltAndsTheStippleIntoTheDestination) {
+  static const uint8_t Bits[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0,
+                                   0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
+  TMemSurface S(24, 20);
+  HBRUSH Back = CreateSolidBrush(0x3080C0);
+  TRect All = Rect(0, 0, 24, 20);
+  FillRect(S.DC, &All, Back);
+  HBITMAP Pattern = CreateBitmap(8, 8, 1, 1, Bits);
+  HBRUSH Stipple = CreatePatternBrush(Pattern);
+  SetTextColor(S.DC, 0x000000);
+  SetBkColor(S.DC, 0xFFFFFF);
+  HGDIOBJ Old = SelectObject(S.DC, Stipple);
+  EXPECT_TRUE(PatBlt(S.DC, 6, 6, 24, 20, PATAND));
+  SelectObject(S.DC, Old);
+  EXPECT_TRUE(DeleteObject(Stipple));
+  EXPECT_TRUE(DeleteObject(Pattern));
+  DeleteObject(Back);
+  for (int Y = 0; Y < 20; ++Y)
+    for (int X = 0; X < 24; ++X) {
+      bool Dark = X >= 6 && Y >= 6 && (X + Y) % 2 == 1;
+      EXPECT_EQ(GetPixel(S.DC, X, Y), Dark ? 0u : 0x3080C0u) << X << "," << Y;
+    }
+}
+
+// A form whose window shows the screen beneath it where it paints nothing.
+class TSnapshotForm : public TForm {
+  KIV_CLASS(TSnapshotForm, TForm)
+  explicit TSnapshotForm(TComponent *AOwner) : TForm(AOwner) {
+    SetBorderStyle(TFormBorderStyle::bsNone);
+  }
+  void Dispatch(TMessage &M) override {
+    if (M.Msg == WM_ERASEBKGND) {
+      M.Result = 1;
+      return;
+    }
+    TForm::Dispatch(M);
+  }
+
+protected:
+  void CreateParams(TCreateParams &P) override {
+    TForm::CreateParams(P);
+    P.WindowClass.hbrBackground = GetStockObject(NULL_BRUSH);
+    P.WindowClass.style |= CS_SAVEBITS;
+  }
+  void PaintWindow(HDC DC) override {
+    TRect Box = Rect(0, 0, 20, 20);
+    HBRUSH Red = CreateSolidBrush(0x0000FF);
+    FillRect(DC, &Box, Red);
+    DeleteObject(Red);
+  }
+};
+TClass TSnapshotForm::StaticClass() {
+  static const TClassInfo Info("TSnapshotForm", TForm::StaticClass(), nullptr);
+  return &Info;
+}
+
+TEST_F(QtTest, SnapshotWindowKeepsTheScreenBeneathWhereNothingPaints) {
+  TForm *Under = NewForm(0, 0, 300, 200);
+  TProbe *P = NewProbe(Under, 0, 0, 300, 200);
+  P->Fill = static_cast<TColor>(0x00FF00); // green
+  Under->Show();
+  Pump();
+  QApplication::processEvents();
+  auto *S = new TSnapshotForm(Application);
+  Forms.push_back(S);
+  S->SetBounds(50, 40, 60, 50);
+  S->Show();
+  Pump();
+  QScreen *Scr = QGuiApplication::primaryScreen();
+  QImage Shot = Scr->grabWindow(0).toImage();
+  EXPECT_EQ(QColor(Shot.pixel(55, 45)), QColor(255, 0, 0));  // what it paints
+  EXPECT_EQ(QColor(Shot.pixel(100, 80)), QColor(0, 255, 0)); // the screen beneath
+  EXPECT_EQ(QColor(Shot.pixel(75, 45)), QColor(0, 255, 0));
+}
+
+TEST_F(QtTest, SetWindowPosTopmostKeepsPlaceAndSize) {
+  TForm *F = NewForm(30, 40, 100, 80);
+  F->Show();
+  TRect Before;
+  GetWindowRect(F->Handle(), &Before);
+  EXPECT_TRUE(SetWindowPos(F->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  TRect After;
+  GetWindowRect(F->Handle(), &After);
+  EXPECT_EQ(Before, After);
+  EXPECT_TRUE(GetWindowLong(F->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_TRUE(IsWindowVisible(F->Handle()));
+}
+
+// A cursor file: 32 x 32, one bit per pixel, hot spot (7, 4).
+std::string MakeCursorFile() {
+  std::string F;
+  auto U16 = [&](int V) { F += char(V & 255), F += char((V >> 8) & 255); };
+  auto U32 = [&](uint32_t V) { U16(V & 0xFFFF), U16(V >> 16); };
+  U16(0), U16(2), U16(1);
+  F += char(32), F += char(32), F += char(2), F += char(0);
+  U16(7), U16(4);
+  const uint32_t Size = 40 + 8 + 128 + 128;
+  U32(Size), U32(22);
+  U32(40), U32(32), U32(64), U16(1), U16(1), U32(0), U32(256), U32(0), U32(0), U32(2), U32(0);
+  U32(0x000000), U32(0xFFFFFF);
+  F += std::string(128, '\x0F'); // XOR
+  F += std::string(128, '\x3C'); // AND
+  return F;
+}
+
+TEST_F(QtTest, ScreenCursorTableAndProgramWideCursor) {
+  static const std::string Cur = MakeCursorFile();
+  RegisterResource("CURSOR", "TESTCUR", Cur.data(), Cur.size());
+  HCURSOR Q = LoadCursor(HInstance, "TESTCUR");
+  ASSERT_NE(Q, nullptr);
+  EXPECT_EQ(LoadCursor(HInstance, "NOSUCHCURSOR"), nullptr);
+  Screen->SetCursors(31111, Q);
+  Screen->SetCursor(31111);
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->hotSpot(), QPoint(7, 4));
+  Screen->SetCursor(31111); // the same value: nothing changes
+  Screen->SetCursor(crArrow);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+  Screen->SetCursor(12345); // no cursor at that index: the default one
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+  Screen->SetCursor(crHourGlass);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  Screen->SetCursor(crDefault);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QtTest, LosingTheActivationToAnotherProgramKillsTheFocusAndTellsTheApplication) {
+  TForm *F = NewForm(10, 10);
+  TProbe *P = NewProbe(F, 0, 0, 50, 50);
+  F->Show();
+  Pump();
+  P->SetFocus();
+  P->Messages.clear();
+  static int Deactivations = 0;
+  Deactivations = 0;
+  Application->OnDeactivate =
+      TNotifyEvent(nullptr, [](TObject *, TObject *Sender) { Deactivations += Sender == Application; });
+  // A window that is none of the program's stands for another program.
+  QWidget Foreign;
+  Foreign.setGeometry(400, 300, 50, 50);
+  Foreign.show();
+  Foreign.activateWindow();
+  QTest::qWait(100);
+  Pump();
+  EXPECT_EQ(P->Messages, std::vector<UINT>{WM_KILLFOCUS});
+  EXPECT_EQ(Deactivations, 1);
+  EXPECT_EQ(GetFocus(), nullptr);
+  Application->OnDeactivate = TNotifyEvent();
+}
+
+} // namespace
