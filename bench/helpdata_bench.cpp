@@ -21,16 +21,28 @@ void *operator new(size_t Size) {
   if (void *P = std::malloc(Size ? Size : 1)) return P;
   throw std::bad_alloc();
 }
-void *operator new[](size_t Size) { return operator new(Size); }
+void *operator new[](size_t Size) {
+  return operator new(Size);
+}
 void *operator new(size_t Size, const std::nothrow_t &) noexcept {
   if (Counting) ++Allocations;
   return std::malloc(Size ? Size : 1);
 }
-void *operator new[](size_t Size, const std::nothrow_t &T) noexcept { return operator new(Size, T); }
-void operator delete(void *P) noexcept { std::free(P); }
-void operator delete[](void *P) noexcept { std::free(P); }
-void operator delete(void *P, size_t) noexcept { std::free(P); }
-void operator delete[](void *P, size_t) noexcept { std::free(P); }
+void *operator new[](size_t Size, const std::nothrow_t &T) noexcept {
+  return operator new(Size, T);
+}
+void operator delete(void *P) noexcept {
+  std::free(P);
+}
+void operator delete[](void *P) noexcept {
+  std::free(P);
+}
+void operator delete(void *P, size_t) noexcept {
+  std::free(P);
+}
+void operator delete[](void *P, size_t) noexcept {
+  std::free(P);
+}
 
 namespace {
 // A table's slot count is 16-bit, so 100 000 entries take several tables.

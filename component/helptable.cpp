@@ -72,8 +72,8 @@ char *ReadText(TStream *Stream) {
   int32_t Got = ReadUpTo(Stream, Buffer, static_cast<int32_t>(L));
   // Up to the first NUL; a text cut short or missing its NUL keeps what was read, never more.
   const void *Nul = std::memchr(Buffer, 0, static_cast<size_t>(Got));
-  size_t Length = Nul ? static_cast<size_t>(static_cast<const char *>(Nul) - Buffer)
-                      : static_cast<size_t>(Got);
+  size_t Length =
+      Nul ? static_cast<size_t>(static_cast<const char *>(Nul) - Buffer) : static_cast<size_t>(Got);
   return NewText(Buffer, Length);
 }
 
@@ -90,7 +90,8 @@ template <class T> T ReadLE(TStream *Stream) {
   uint8_t Raw[sizeof(T)] = {};
   ReadUpTo(Stream, Raw, sizeof(T));
   std::make_unsigned_t<T> V = 0;
-  for (size_t I = 0; I < sizeof(T); ++I) V |= static_cast<std::make_unsigned_t<T>>(Raw[I]) << (8 * I);
+  for (size_t I = 0; I < sizeof(T); ++I)
+    V |= static_cast<std::make_unsigned_t<T>>(Raw[I]) << (8 * I);
   return static_cast<T>(V);
 }
 
@@ -98,12 +99,16 @@ template <class T> void WriteLE(TStream *Stream, T Value, bool Exact) {
   uint8_t Raw[sizeof(T)];
   auto V = static_cast<std::make_unsigned_t<T>>(Value);
   for (size_t I = 0; I < sizeof(T); ++I) Raw[I] = static_cast<uint8_t>(V >> (8 * I));
-  if (Exact) Stream->WriteBuffer(Raw, sizeof(T));
-  else WriteUpTo(Stream, Raw, sizeof(T));
+  if (Exact)
+    Stream->WriteBuffer(Raw, sizeof(T));
+  else
+    WriteUpTo(Stream, Raw, sizeof(T));
 }
 } // namespace
 
-void SetHelpEntryGoing(THelpEntryGoing Hook) { EntryGoing = Hook; }
+void SetHelpEntryGoing(THelpEntryGoing Hook) {
+  EntryGoing = Hook;
+}
 
 // ---------------------------------------------------------------------------------------------
 TKivHelpData *TKivHelpData::CreateFromStream(TStream *Stream) {
@@ -210,8 +215,10 @@ void TKivHelpText::AssignHelp(TStrings *Source) {
 }
 
 void TKivHelpText::Assign(TPersistent *Source) {
-  if (Is<TStrings>(Source)) AssignHelp(static_cast<TStrings *>(Source));
-  else TStringList::Assign(Source);
+  if (Is<TStrings>(Source))
+    AssignHelp(static_cast<TStrings *>(Source));
+  else
+    TStringList::Assign(Source);
 }
 
 void TKivHelpText::Clear() {

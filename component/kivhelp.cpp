@@ -46,11 +46,17 @@ TKivHelp::~TKivHelp() {
   delete FFont;
 }
 
-void TKivHelp::SetHelpText(TKivHelpText *Value) { FHelpText->AssignHelp(Value); }
+void TKivHelp::SetHelpText(TKivHelpText *Value) {
+  FHelpText->AssignHelp(Value);
+}
 
-void TKivHelp::SetFont(TFont *Value) { FFont->Assign(Value); }
+void TKivHelp::SetFont(TFont *Value) {
+  FFont->Assign(Value);
+}
 
-void TKivHelp::SetMoreText(std::string_view Value) { FMoreText = Value.substr(0, 255); }
+void TKivHelp::SetMoreText(std::string_view Value) {
+  FMoreText = Value.substr(0, 255);
+}
 
 void TKivHelp::ActivateSettings() {
   CurrentColor = FColor;
@@ -66,4 +72,6 @@ void TKivHelp::ActivateSettings() {
   CurrentMaxWidth = FMaxWidth;
 }
 
-void RegisterKivHelpClasses() { RegisterClass(TKivHelp::StaticClass()); }
+void RegisterKivHelpClasses() {
+  RegisterClass(TKivHelp::StaticClass());
+}

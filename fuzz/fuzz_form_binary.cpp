@@ -12,13 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     TCustomMemoryStream In(Data, static_cast<int64_t>(Size));
     TMemoryStream Text;
     ObjectBinaryToText(&In, &Text);
-  } catch (const Exception &) {
-  }
+  } catch (const Exception &) {}
   if (TestStreamFormat(Data, Size) != TStreamOriginalFormat::sofBinary) return 0;
   try {
     TCustomMemoryStream In(Data, static_cast<int64_t>(Size));
     std::unique_ptr<TComponent> Root(ReadComponent(&In, nullptr));
-  } catch (const Exception &) {
-  }
+  } catch (const Exception &) {}
   return 0;
 }

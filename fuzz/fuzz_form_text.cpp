@@ -14,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     ObjectTextToBinary(&In, &Bin);
     Bin.SetPosition(0);
     std::unique_ptr<TComponent> Root(ReadComponent(&Bin, nullptr));
-  } catch (const Exception &) {
-  }
+  } catch (const Exception &) {}
   return 0;
 }

@@ -8,8 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   try {
     TCustomMemoryStream In(Data, static_cast<int64_t>(Size));
     Table.ReadHelpData(&In);
-  } catch (const Exception &) {
-  }
+  } catch (const Exception &) {}
   TMemoryStream Out;
   Table.WriteHelpData(&Out);
   return 0;

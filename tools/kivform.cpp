@@ -39,7 +39,8 @@ TStreamOriginalFormat FormatOf(TMemoryStream &S) {
 // The description as binary, whichever form it came in.
 void ToBinary(TMemoryStream &In, TMemoryStream &Out) {
   In.SetPosition(0);
-  if (FormatOf(In) == TStreamOriginalFormat::sofText) ObjectTextToBinary(&In, &Out);
+  if (FormatOf(In) == TStreamOriginalFormat::sofText)
+    ObjectTextToBinary(&In, &Out);
   else {
     // Converting through text checks the binary form as strictly as a text one.
     TMemoryStream Text;

@@ -2,4 +2,6 @@
 
 #include "kivhelpp.h"
 
-void RegisterFormClasses() { RegisterKivHelpClasses(); }
+void RegisterFormClasses() {
+  RegisterKivHelpClasses();
+}

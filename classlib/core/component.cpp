@@ -46,8 +46,10 @@ void TComponent::SetName(std::string_view NewName) {
   if (FName == NewName) return;
   if (!NewName.empty() && !IsValidIdent(NewName))
     throw EComponentError(Format(SysMsg::InvalidName, {NewName}));
-  if (FOwner) FOwner->ValidateRename(this, FName, NewName);
-  else ValidateRename(nullptr, FName, NewName);
+  if (FOwner)
+    FOwner->ValidateRename(this, FName, NewName);
+  else
+    ValidateRename(nullptr, FName, NewName);
   FName = NewName;
 }
 
@@ -102,8 +104,10 @@ void TComponent::Remove(TComponent *AComponent) {
 }
 
 void TComponent::SetComponentState(TComponentStateItem Item, bool On) {
-  if (On) FComponentState.Include(Item);
-  else FComponentState.Exclude(Item);
+  if (On)
+    FComponentState.Include(Item);
+  else
+    FComponentState.Exclude(Item);
 }
 
 void TComponent::FreeNotification(TComponent *AComponent) {
@@ -142,4 +146,6 @@ void TComponent::GetChildren(const std::function<void(TComponent *)> &Proc, TCom
   }
 }
 
-void TComponent::Loaded() { FComponentState.Exclude(TComponentStateItem::csLoading); }
+void TComponent::Loaded() {
+  FComponentState.Exclude(TComponentStateItem::csLoading);
+}

@@ -47,9 +47,13 @@ TReader::TReader(TStream *Stream) : FBuffer(std::make_unique<TMemoryStream>()) {
 
 TReader::~TReader() = default;
 
-void TReader::InvalidValue() { throw EReadError(InvalidPropertyValue); }
+void TReader::InvalidValue() {
+  throw EReadError(InvalidPropertyValue);
+}
 
-TValueType TReader::NextValue() const { return FValues->NextValue(); }
+TValueType TReader::NextValue() const {
+  return FValues->NextValue();
+}
 
 int32_t TReader::ReadInteger() {
   if (FValues->ReadValue() != TValueType::vaInt) InvalidValue();
@@ -76,7 +80,9 @@ void TReader::ReadListBegin() {
   if (FValues->ReadValue() != TValueType::vaList) InvalidValue();
 }
 
-bool TReader::EndOfList() const { return FValues->NextValue() == TValueType::vaNull; }
+bool TReader::EndOfList() const {
+  return FValues->NextValue() == TValueType::vaNull;
+}
 
 void TReader::ReadListEnd() {
   if (FValues->ReadValue() != TValueType::vaNull) InvalidValue();
@@ -110,7 +116,8 @@ TComponent *TReader::ReadRootComponent(TComponent *Root) {
     Created.reset(C->Construct(nullptr));
     Root = Created.get();
   } else if (!SameText(ClassName, Root->ClassName())) {
-    throw EReadError(Format("The description is of a %s, not of a %s", {ClassName, Root->ClassName()}));
+    throw EReadError(
+        Format("The description is of a %s, not of a %s", {ClassName, Root->ClassName()}));
   }
   FRoot = Root;
   BeginLoading(Root);
@@ -209,7 +216,8 @@ void TReader::ReadPropValue(TObject *Obj, const TPropInfo *P, TComponent *Instan
   switch (T->Kind) {
   case TTypeKind::Integer: {
     int32_t Value = 0;
-    if (V == TValueType::vaInt) Value = FValues->ReadIntData();
+    if (V == TValueType::vaInt)
+      Value = FValues->ReadIntData();
     else if (V != TValueType::vaIdent || !T->IdentToInt(FValues->ReadShortStr(), Value))
       InvalidValue();
     if (Value < T->MinValue || Value > T->MaxValue) InvalidValue();
@@ -315,15 +323,19 @@ void TWriter::WriteProperty(TPersistent *Obj, const TPropInfo *P, const std::str
     if (P->HasDefault && V == P->Default) return;
     Name();
     std::string_view Ident;
-    if (T->Kind == TTypeKind::Boolean) FValues.WriteBool(V != 0);
-    else if (T->Kind == TTypeKind::Enumeration) FValues.WriteIdent(T->EnumName(V));
+    if (T->Kind == TTypeKind::Boolean)
+      FValues.WriteBool(V != 0);
+    else if (T->Kind == TTypeKind::Enumeration)
+      FValues.WriteIdent(T->EnumName(V));
     else if (T->Kind == TTypeKind::Set) {
       FValues.WriteValue(TValueType::vaSet);
       for (size_t E = 0; E < T->ElementType->EnumNames.size() && E < 32; ++E)
         if (V & (int64_t{1} << E)) FValues.WriteShortStr(T->ElementType->EnumNames[E]);
       FValues.WriteEnd();
-    } else if (T->IntToIdent(static_cast<int32_t>(V), Ident)) FValues.WriteIdent(Ident);
-    else FValues.WriteInt(static_cast<int32_t>(V));
+    } else if (T->IntToIdent(static_cast<int32_t>(V), Ident))
+      FValues.WriteIdent(Ident);
+    else
+      FValues.WriteInt(static_cast<int32_t>(V));
     return;
   }
   case TTypeKind::String: {

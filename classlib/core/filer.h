@@ -57,8 +57,8 @@ class TReader : public TFiler {
 
   void DefineProperty(std::string_view Name, const TReaderProc &ReadData, const TWriterProc &,
                       bool) override;
-  void DefineBinaryProperty(std::string_view Name, const TStreamProc &ReadData,
-                            const TStreamProc &, bool) override;
+  void DefineBinaryProperty(std::string_view Name, const TStreamProc &ReadData, const TStreamProc &,
+                            bool) override;
 
 private:
   struct TFixup {

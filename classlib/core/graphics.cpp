@@ -52,8 +52,8 @@ const TTypeInfo TypeInfoFontPitch = MakeEnumType("TFontPitch", FontPitchNames);
 TColor ColorToRGB(TColor Color) {
   // The classic default scheme, indexed by system colour.
   static constexpr TColor Scheme[] = {
-      clSilver, clTeal,  clNavy,   clWhite,  clWhite, clWhite,  clBlack,
-      clBlack,  clBlack, clWhite,  clSilver, clSilver, clGray,  clNavy,
+      clSilver, clTeal,   clNavy,  clWhite,  clWhite,  clWhite, clBlack,
+      clBlack,  clBlack,  clWhite, clSilver, clSilver, clGray,  clNavy,
       clWhite,  clSilver, clGray,  clGray,   clBlack,  clBlack, clWhite,
   };
   if (Color >= 0) return Color & 0xFFFFFF;

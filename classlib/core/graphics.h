@@ -9,7 +9,9 @@
 // $00BBGGRR, or a system colour: the sign bit set and the system colour's index below it.
 using TColor = int32_t;
 
-constexpr TColor SystemColor(int Index) { return static_cast<TColor>(0x80000000u | unsigned(Index)); }
+constexpr TColor SystemColor(int Index) {
+  return static_cast<TColor>(0x80000000u | unsigned(Index));
+}
 
 inline constexpr TColor clScrollBar = SystemColor(0);
 inline constexpr TColor clBackground = SystemColor(1);
@@ -50,7 +52,9 @@ inline constexpr TColor clFuchsia = 0xFF00FF;
 inline constexpr TColor clAqua = 0xFFFF00;
 inline constexpr TColor clWhite = 0xFFFFFF;
 
-constexpr TColor RGB(uint8_t R, uint8_t G, uint8_t B) { return R | G << 8 | B << 16; }
+constexpr TColor RGB(uint8_t R, uint8_t G, uint8_t B) {
+  return R | G << 8 | B << 16;
+}
 
 // The RGB value of a colour; system colours take the classic default scheme.
 TColor ColorToRGB(TColor Color);

@@ -47,8 +47,10 @@ const std::vector<const TPropInfo *> &TClassInfo::AllProps() const {
     for (const TPropInfo &P : Props) {
       auto Same = std::find_if(FAllProps.begin(), FAllProps.end(),
                                [&](const TPropInfo *Q) { return SameText(Q->Name, P.Name); });
-      if (Same != FAllProps.end()) *Same = &P;
-      else FAllProps.push_back(&P);
+      if (Same != FAllProps.end())
+        *Same = &P;
+      else
+        FAllProps.push_back(&P);
     }
   });
   return FAllProps;

@@ -84,8 +84,8 @@ extern const TTypeInfo TypeInfoBoolean;
 extern const TTypeInfo TypeInfoString;
 
 constexpr TTypeInfo MakeEnumType(std::string_view Name, std::span<const std::string_view> Names) {
-  return TTypeInfo{TTypeKind::Enumeration, Name, 0, static_cast<int64_t>(Names.size()) - 1, {},
-                   Names};
+  return TTypeInfo{
+      TTypeKind::Enumeration, Name, 0, static_cast<int64_t>(Names.size()) - 1, {}, Names};
 }
 constexpr TTypeInfo MakeSetType(std::string_view Name, const TTypeInfo *Element) {
   return TTypeInfo{TTypeKind::Set, Name, 0, 0, {}, {}, Element};
@@ -197,21 +197,30 @@ struct TPropInfo {
 
 namespace PropDetail {
 template <class T> constexpr int64_t ToOrd(const T &V) {
-  if constexpr (std::is_enum_v<T>) return static_cast<int64_t>(V);
-  else if constexpr (requires { V.Bits(); }) return static_cast<int64_t>(V.Bits());
-  else return static_cast<int64_t>(V);
+  if constexpr (std::is_enum_v<T>)
+    return static_cast<int64_t>(V);
+  else if constexpr (requires { V.Bits(); })
+    return static_cast<int64_t>(V.Bits());
+  else
+    return static_cast<int64_t>(V);
 }
 template <class T> constexpr T FromOrd(int64_t V) {
-  if constexpr (std::is_enum_v<T>) return static_cast<T>(V);
-  else if constexpr (requires { T::FromBits(0u); }) return T::FromBits(static_cast<uint32_t>(V));
-  else if constexpr (std::is_same_v<T, bool>) return V != 0;
-  else return static_cast<T>(V);
+  if constexpr (std::is_enum_v<T>)
+    return static_cast<T>(V);
+  else if constexpr (requires { T::FromBits(0u); })
+    return T::FromBits(static_cast<uint32_t>(V));
+  else if constexpr (std::is_same_v<T, bool>)
+    return V != 0;
+  else
+    return static_cast<T>(V);
 }
 template <auto G> decltype(auto) Get(const TObject *O) {
   using C = typename TMemberTraits<decltype(G)>::Class;
   const C *Obj = static_cast<const C *>(O);
-  if constexpr (std::is_member_function_pointer_v<decltype(G)>) return (Obj->*G)();
-  else return (Obj->*G);
+  if constexpr (std::is_member_function_pointer_v<decltype(G)>)
+    return (Obj->*G)();
+  else
+    return (Obj->*G);
 }
 template <auto S, bool IsMethod = std::is_member_function_pointer_v<decltype(S)>>
 struct SetterValue {
@@ -223,8 +232,10 @@ template <auto S> struct SetterValue<S, false> {
 template <auto S, class V> void Set(TObject *O, V &&Value) {
   using C = typename TMemberTraits<decltype(S)>::Class;
   C *Obj = static_cast<C *>(O);
-  if constexpr (std::is_member_function_pointer_v<decltype(S)>) (Obj->*S)(std::forward<V>(Value));
-  else Obj->*S = std::forward<V>(Value);
+  if constexpr (std::is_member_function_pointer_v<decltype(S)>)
+    (Obj->*S)(std::forward<V>(Value));
+  else
+    Obj->*S = std::forward<V>(Value);
 }
 template <auto S> using ValueOfSetter = typename SetterValue<S>::Type;
 template <class T> const TTypeInfo *ClassTypeInfo() {
@@ -331,7 +342,8 @@ private:
 template <class T> constexpr TComponent *(*ConstructorOf())(TComponent *) {
   if constexpr (std::is_constructible_v<T, TComponent *> && !std::is_abstract_v<T>)
     return [](TComponent *Owner) -> TComponent * { return new T(Owner); };
-  else return nullptr;
+  else
+    return nullptr;
 }
 
 // Declares a class's class information; the .cpp defines StaticClass().
@@ -339,7 +351,9 @@ template <class T> constexpr TComponent *(*ConstructorOf())(TComponent *) {
 public:                                                                                            \
   using inherited = BaseClass;                                                                     \
   static TClass StaticClass();                                                                     \
-  TClass ClassType() const override { return StaticClass(); }
+  TClass ClassType() const override {                                                              \
+    return StaticClass();                                                                          \
+  }
 
 class TObject {
 public:

@@ -10,7 +10,9 @@ void TPersistent::Assign(TPersistent *Source) {
   Source->AssignTo(this);
 }
 
-void TPersistent::AssignTo(TPersistent *Dest) { Dest->AssignError(this); }
+void TPersistent::AssignTo(TPersistent *Dest) {
+  Dest->AssignError(this);
+}
 
 void TPersistent::DefineProperties(TFiler *) {}
 

@@ -17,8 +17,7 @@ std::vector<TResource> &Table() {
 }
 } // namespace
 
-void RegisterResource(std::string_view Type, std::string_view Name, const void *Data,
-                      size_t Size) {
+void RegisterResource(std::string_view Type, std::string_view Name, const void *Data, size_t Size) {
   std::span<const uint8_t> Bytes(static_cast<const uint8_t *>(Data), Size);
   for (TResource &R : Table())
     if (SameText(R.Type, Type) && SameText(R.Name, Name)) {

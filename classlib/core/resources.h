@@ -8,7 +8,6 @@
 #include <string_view>
 
 // Data must stay valid for the program's life (it is the program's own static data).
-void RegisterResource(std::string_view Type, std::string_view Name, const void *Data,
-                      size_t Size);
+void RegisterResource(std::string_view Type, std::string_view Name, const void *Data, size_t Size);
 // Names compare without regard to letter case.
 bool FindResource(std::string_view Type, std::string_view Name, std::span<const uint8_t> &Data);

@@ -68,7 +68,9 @@ int64_t TStream::Size() {
   return End;
 }
 
-void TStream::SetSize(int64_t) { throw EStreamError("Stream size cannot be changed"); }
+void TStream::SetSize(int64_t) {
+  throw EStreamError("Stream size cannot be changed");
+}
 
 void TCustomMemoryStream::SetPointer(const void *Data, int64_t Size) {
   FMemory = static_cast<uint8_t *>(const_cast<void *>(Data));
@@ -84,7 +86,9 @@ int32_t TCustomMemoryStream::Read(void *Buffer, int32_t Count) {
   return N;
 }
 
-int32_t TCustomMemoryStream::Write(const void *, int32_t) { return 0; }
+int32_t TCustomMemoryStream::Write(const void *, int32_t) {
+  return 0;
+}
 
 int64_t TCustomMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
   int64_t Base = Origin == TSeekOrigin::soBeginning ? 0
@@ -94,7 +98,9 @@ int64_t TCustomMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
   return FPosition;
 }
 
-TMemoryStream::~TMemoryStream() { std::free(FMemory); }
+TMemoryStream::~TMemoryStream() {
+  std::free(FMemory);
+}
 
 void TMemoryStream::SetCapacity(int64_t NewCapacity) {
   if (NewCapacity <= FCapacity) return;

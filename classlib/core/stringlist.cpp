@@ -12,7 +12,9 @@ TClass TStringList::StaticClass() {
   return &Info;
 }
 
-void TStrings::IndexError() { throw EListError(SysMsg::ListIndexError); }
+void TStrings::IndexError() {
+  throw EListError(SysMsg::ListIndexError);
+}
 
 void TStrings::SetStrings(int Index, std::string_view S) {
   TObject *Obj = Objects(Index);
@@ -30,7 +32,9 @@ void TStrings::SetObjects(int Index, TObject *) {
   if (Index < 0 || Index >= Count()) IndexError();
 }
 
-int TStrings::Add(std::string_view S) { return AddObject(S, nullptr); }
+int TStrings::Add(std::string_view S) {
+  return AddObject(S, nullptr);
+}
 
 int TStrings::AddObject(std::string_view S, TObject *AObject) {
   int Index = Count();
@@ -131,7 +135,9 @@ const TStringList::TItem &TStringList::Item(int Index) const {
   return FItems[static_cast<size_t>(Index)];
 }
 
-std::string TStringList::Strings(int Index) const { return Item(Index).Str; }
+std::string TStringList::Strings(int Index) const {
+  return Item(Index).Str;
+}
 
 void TStringList::SetStrings(int Index, std::string_view S) {
   Item(Index);
@@ -139,7 +145,9 @@ void TStringList::SetStrings(int Index, std::string_view S) {
   Changed();
 }
 
-TObject *TStringList::Objects(int Index) const { return Item(Index).Obj; }
+TObject *TStringList::Objects(int Index) const {
+  return Item(Index).Obj;
+}
 
 void TStringList::SetObjects(int Index, TObject *AObject) {
   Item(Index);
@@ -179,6 +187,8 @@ void TStringList::SetUpdateState(bool Updating) {
 }
 
 void TStringList::Changed() {
-  if (UpdateCount() > 0) FChangedWhileUpdating = true;
-  else OnChange(this);
+  if (UpdateCount() > 0)
+    FChangedWhileUpdating = true;
+  else
+    OnChange(this);
 }

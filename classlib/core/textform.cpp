@@ -10,8 +10,12 @@
 namespace {
 constexpr int MaxDepth = 64; // nesting of objects and lists a description may have
 
-bool IsIdentStart(char C) { return std::isalpha(static_cast<unsigned char>(C)) || C == '_'; }
-bool IsIdentChar(char C) { return IsIdentStart(C) || std::isdigit(static_cast<unsigned char>(C)); }
+bool IsIdentStart(char C) {
+  return std::isalpha(static_cast<unsigned char>(C)) || C == '_';
+}
+bool IsIdentChar(char C) {
+  return IsIdentStart(C) || std::isdigit(static_cast<unsigned char>(C));
+}
 
 std::string ReadAll(TStream *Input) {
   std::string Text;
@@ -61,9 +65,8 @@ private:
     if (FPos >= FText.size() || !IsIdentStart(FText[FPos])) Error("identifier expected");
     size_t Start = FPos;
     while (FPos < FText.size() &&
-           (IsIdentChar(FText[FPos]) ||
-            (Dotted && FText[FPos] == '.' && FPos + 1 < FText.size() &&
-             IsIdentStart(FText[FPos + 1]))))
+           (IsIdentChar(FText[FPos]) || (Dotted && FText[FPos] == '.' && FPos + 1 < FText.size() &&
+                                         IsIdentStart(FText[FPos + 1]))))
       ++FPos;
     if (FPos - Start > 255) Error("identifier longer than 255 characters");
     return FText.substr(Start, FPos - Start);
@@ -136,9 +139,12 @@ private:
     if (C == '{') return FOut.WriteBinary(ParseBinary());
     if (IsIdentStart(C)) {
       std::string Word = Ident(true);
-      if (SameText(Word, "True")) FOut.WriteBool(true);
-      else if (SameText(Word, "False")) FOut.WriteBool(false);
-      else FOut.WriteIdent(Word);
+      if (SameText(Word, "True"))
+        FOut.WriteBool(true);
+      else if (SameText(Word, "False"))
+        FOut.WriteBool(false);
+      else
+        FOut.WriteIdent(Word);
       return;
     }
     Error("value expected");
@@ -230,7 +236,8 @@ private:
       int D = std::isdigit(static_cast<unsigned char>(C))
                   ? C - '0'
                   : std::tolower(static_cast<unsigned char>(C)) - 'a' + 10;
-      if (High < 0) High = D;
+      if (High < 0)
+        High = D;
       else {
         Bytes.push_back(static_cast<uint8_t>(High << 4 | D));
         High = -1;
@@ -251,8 +258,7 @@ private:
 // Binary to text.
 class TTextWriter {
 public:
-  TTextWriter(const uint8_t *Data, size_t Size, TStream *Output)
-      : FIn(Data, Size), FOut(Output) {}
+  TTextWriter(const uint8_t *Data, size_t Size, TStream *Output) : FIn(Data, Size), FOut(Output) {}
 
   void Run() {
     FIn.ReadSignature();
@@ -328,7 +334,8 @@ private:
     case TValueType::vaIdent: {
       std::string_view Id = FIn.ReadShortStr();
       CheckIdent(Id, true);
-      if (SameText(Id, "True") || SameText(Id, "False")) FIn.Error("an identifier that reads as a Boolean");
+      if (SameText(Id, "True") || SameText(Id, "False"))
+        FIn.Error("an identifier that reads as a Boolean");
       Put(Id);
       break;
     }

@@ -3,8 +3,7 @@
 #include <cstring>
 
 void TValueReader::Error(std::string_view What) const {
-  throw EReadError(
-      Format("Invalid form description at byte %s: %s", {std::to_string(FPos), What}));
+  throw EReadError(Format("Invalid form description at byte %s: %s", {std::to_string(FPos), What}));
 }
 
 const uint8_t *TValueReader::Need(size_t Count) {
@@ -89,9 +88,13 @@ void TValueReader::SkipValue() {
   }
 }
 
-void TValueWriter::WriteSignature() { FStream->WriteBuffer(FormSignature, sizeof FormSignature); }
+void TValueWriter::WriteSignature() {
+  FStream->WriteBuffer(FormSignature, sizeof FormSignature);
+}
 
-void TValueWriter::WriteValue(TValueType Type) { WriteByte(static_cast<uint8_t>(Type)); }
+void TValueWriter::WriteValue(TValueType Type) {
+  WriteByte(static_cast<uint8_t>(Type));
+}
 
 void TValueWriter::WriteShortStr(std::string_view S) {
   if (S.size() > 255) throw EWriteError(Format("Name too long: %s", {S.substr(0, 64)}));

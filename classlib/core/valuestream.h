@@ -44,7 +44,7 @@ public:
   TValueType NextValue() const; // without consuming it
   std::string_view ReadShortStr();
   bool NextIsEnd() const { return FPos < FSize && FData[FPos] == 0; } // an empty short string
-  void ReadEnd();                                                      // consumes that 0
+  void ReadEnd();                                                     // consumes that 0
   int32_t ReadIntData();
   std::string_view ReadStrData();
   std::span<const uint8_t> ReadBinaryData();
