@@ -67,7 +67,7 @@ struct TWnd {
 };
 
 // ---- Handles
-TWnd *FindWnd(HWND H); // nullptr for a stale or foreign handle
+TWnd *FindWnd(HWND H);               // nullptr for a stale or foreign handle
 TWnd *WndOfWidget(const QWidget *W); // the window a widget (or a part of it) belongs to
 TWnd *TopLevelOf(TWnd *W);
 bool IsInside(TWnd *Inner, TWnd *Outer); // Inner is Outer or one of its descendants

@@ -106,7 +106,8 @@ WORD VirtualKey(const QKeyEvent *K) {
   int Key = K->key();
   if (Key >= Qt::Key_A && Key <= Qt::Key_Z) return static_cast<WORD>('A' + (Key - Qt::Key_A));
   if (Key >= Qt::Key_0 && Key <= Qt::Key_9) {
-    if (K->modifiers() & Qt::KeypadModifier) return static_cast<WORD>(VK_NUMPAD0 + (Key - Qt::Key_0));
+    if (K->modifiers() & Qt::KeypadModifier)
+      return static_cast<WORD>(VK_NUMPAD0 + (Key - Qt::Key_0));
     return static_cast<WORD>('0' + (Key - Qt::Key_0));
   }
   if (Key >= Qt::Key_F1 && Key <= Qt::Key_F24) return static_cast<WORD>(VK_F1 + (Key - Qt::Key_F1));
@@ -264,8 +265,10 @@ public:
   bool event(QEvent *E) override {
     if (E->type() != static_cast<QEvent::Type>(QEvent::User + 0x4B1)) return QObject::event(E);
     auto *I = static_cast<TItem *>(E);
-    if (I->Proc) Guarded([I] { I->Proc(I->Data); });
-    else if (FindWnd(I->Wnd)) Guarded([I] { SendMessage(I->Wnd, I->Msg, I->WP, I->LP); });
+    if (I->Proc)
+      Guarded([I] { I->Proc(I->Data); });
+    else if (FindWnd(I->Wnd))
+      Guarded([I] { SendMessage(I->Wnd, I->Msg, I->WP, I->LP); });
     return true;
   }
 };
@@ -281,10 +284,18 @@ TQueue *Queue() {
 
 } // namespace
 
-TWnd *FocusWnd() { return GFocus; }
-TWnd *ActiveWnd() { return GActive; }
-TWnd *CaptureWnd() { return GCapture; }
-void MoveFocus(TWnd *Target) { MoveFocusImpl(Target, true); }
+TWnd *FocusWnd() {
+  return GFocus;
+}
+TWnd *ActiveWnd() {
+  return GActive;
+}
+TWnd *CaptureWnd() {
+  return GCapture;
+}
+void MoveFocus(TWnd *Target) {
+  MoveFocusImpl(Target, true);
+}
 
 void ActivateNow(TWnd *Top) {
   if (Top) GAppActive = true;
@@ -315,8 +326,7 @@ void Guarded(const std::function<void()> &Fn) {
     if (GExceptionHook) {
       try {
         GExceptionHook(std::current_exception());
-      } catch (...) {
-      }
+      } catch (...) {}
       return;
     }
     try {
@@ -389,12 +399,8 @@ bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent 
     // Keys are the class library's: no Qt shortcut may take one first.
     E->accept();
     return true;
-  case QEvent::WindowBlocked:
-    W->Blocked = !W->IsChild();
-    return Base(E);
-  case QEvent::WindowUnblocked:
-    W->Blocked = false;
-    return Base(E);
+  case QEvent::WindowBlocked: W->Blocked = !W->IsChild(); return Base(E);
+  case QEvent::WindowUnblocked: W->Blocked = false; return Base(E);
   case QEvent::MouseButtonPress:
   case QEvent::MouseButtonRelease:
   case QEvent::MouseButtonDblClick:
@@ -443,8 +449,7 @@ bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent 
     Deliver(W, WM_CLOSE, 0, 0, Requested);
     return Requested && Scope.Alive() ? Base(E) : true;
   case QEvent::Move:
-    if (!W->IsChild())
-      Deliver(W, WM_MOVE, 0, MAKELPARAM(Widget->x(), Widget->y()), Requested);
+    if (!W->IsChild()) Deliver(W, WM_MOVE, 0, MAKELPARAM(Widget->x(), Widget->y()), Requested);
     return Scope.Alive() ? Base(E) : true;
   case QEvent::Resize:
     if (!W->IsChild())
@@ -484,7 +489,9 @@ HWND SetFocus(HWND H) {
   return OldH;
 }
 
-HWND GetFocus() { return GFocus ? GFocus->Handle : nullptr; }
+HWND GetFocus() {
+  return GFocus ? GFocus->Handle : nullptr;
+}
 
 HWND SetCapture(HWND H) {
   HWND OldH = GCapture ? GCapture->Handle : nullptr;
@@ -510,7 +517,9 @@ BOOL ReleaseCapture() {
   return TRUE;
 }
 
-HWND GetCapture() { return GCapture ? GCapture->Handle : nullptr; }
+HWND GetCapture() {
+  return GCapture ? GCapture->Handle : nullptr;
+}
 
 BOOL PostMessage(HWND H, UINT Msg, WPARAM WP, LPARAM LP) {
   if (!FindWnd(H)) return FALSE;

@@ -61,7 +61,8 @@ QFont MakeFont(const LOGFONT &L) {
   QFont F(QString::fromLatin1(L.lfFaceName[0] ? L.lfFaceName : "MS Sans Serif"));
   LONG H = L.lfHeight < 0 ? -L.lfHeight : L.lfHeight;
   F.setPixelSize(H > 0 ? static_cast<int>(H) : 13);
-  F.setWeight(static_cast<QFont::Weight>(std::clamp<LONG>(L.lfWeight ? L.lfWeight : 400, 100, 900)));
+  F.setWeight(
+      static_cast<QFont::Weight>(std::clamp<LONG>(L.lfWeight ? L.lfWeight : 400, 100, 900)));
   F.setItalic(L.lfItalic);
   F.setUnderline(L.lfUnderline);
   F.setStrikeOut(L.lfStrikeOut);
@@ -182,8 +183,10 @@ QPainter *Ready(TDC *D) {
   if (!P || !P->isActive()) return nullptr;
   P->resetTransform();
   P->translate(D->S.Origin);
-  if (D->S.HasClip) P->setClipRect(D->S.Clip.translated(-D->S.Origin), Qt::ReplaceClip);
-  else P->setClipping(false);
+  if (D->S.HasClip)
+    P->setClipRect(D->S.Clip.translated(-D->S.Origin), Qt::ReplaceClip);
+  else
+    P->setClipping(false);
   P->setCompositionMode(QPainter::CompositionMode_SourceOver);
   P->setRenderHint(QPainter::Antialiasing, false);
   P->setBrushOrigin(0, 0);
@@ -200,8 +203,10 @@ QImage ColoredMono(const QImage &Mono, COLORREF Zero, COLORREF One) {
 bool BrushOf(TDC *D, HBRUSH H, QBrush &Out) {
   TGdiObj *B = FindObject(H, TObjKind::Brush);
   if (!B || B->BrushStyle == TBrushStyle::Null) return false;
-  if (B->BrushStyle == TBrushStyle::Pattern) Out = QBrush(ColoredMono(B->Pattern, D->S.Text, D->S.Bk));
-  else Out = QBrush(ToQColor(B->Color));
+  if (B->BrushStyle == TBrushStyle::Pattern)
+    Out = QBrush(ColoredMono(B->Pattern, D->S.Text, D->S.Bk));
+  else
+    Out = QBrush(ToQColor(B->Color));
   return true;
 }
 
@@ -209,7 +214,9 @@ bool PenOf(TDC *D, QPen &Out) {
   TGdiObj *P = FindObject(D->S.Pen, TObjKind::Pen);
   if (!P || P->PenStyle == PS_NULL) return false;
   Out = QPen(ToQColor(P->Color), P->PenWidth <= 1 ? 0 : P->PenWidth);
-  Out.setStyle(P->PenStyle == PS_DASH ? Qt::DashLine : P->PenStyle == PS_DOT ? Qt::DotLine : Qt::SolidLine);
+  Out.setStyle(P->PenStyle == PS_DASH  ? Qt::DashLine
+               : P->PenStyle == PS_DOT ? Qt::DotLine
+                                       : Qt::SolidLine);
   return true;
 }
 
@@ -231,13 +238,14 @@ bool SourceImage(TDC *Src, TDC *Dest, QImage &Out) {
   if (!B) return false;
   Src->EndOwn();
   Out = B->Image.format() == QImage::Format_Mono ? ColoredMono(B->Image, Dest->S.Text, Dest->S.Bk)
-                                                  : B->Image.convertToFormat(QImage::Format_ARGB32);
+                                                 : B->Image.convertToFormat(QImage::Format_ARGB32);
   return true;
 }
 
 void DrawLine(QPainter *P, TDC *D, const QFontMetrics &FM, int X, int Y, const TTextLine &L) {
   QString T = ToQ(L.Text);
-  if (D->S.BkMode == OPAQUE && L.Width > 0) P->fillRect(X, Y, L.Width, FM.height(), ToQColor(D->S.Bk));
+  if (D->S.BkMode == OPAQUE && L.Width > 0)
+    P->fillRect(X, Y, L.Width, FM.height(), ToQColor(D->S.Bk));
   P->setPen(ToQColor(D->S.Text));
   P->drawText(X, Y + FM.ascent(), T);
   if (L.Underline >= 0 && L.Underline < T.size()) {
@@ -253,21 +261,28 @@ QFont FontOf(HFONT F) {
   TGdiObj *O = FindObject(F, TObjKind::Font);
   return O ? O->Font : FindObject(Stock(DEFAULT_GUI_FONT), TObjKind::Font)->Font;
 }
-HFONT DefaultGuiFont() { return Stock(DEFAULT_GUI_FONT); }
-HBRUSH StockNullBrush() { return Stock(NULL_BRUSH); }
+HFONT DefaultGuiFont() {
+  return Stock(DEFAULT_GUI_FONT);
+}
+HBRUSH StockNullBrush() {
+  return Stock(NULL_BRUSH);
+}
 
 HDC CreatePaintDC(TWnd *W, QPainter *Painter) {
   auto D = std::make_unique<TDC>();
   D->Kind = TDCKind::Paint;
   D->Wnd = W ? W->Handle : nullptr;
   D->Borrowed = Painter;
-  if (!Painter) D->Scratch = QImage(std::max(1, W && W->Widget ? W->Widget->width() : 1),
-                                    std::max(1, W && W->Widget ? W->Widget->height() : 1),
-                                    QImage::Format_RGB32);
+  if (!Painter)
+    D->Scratch =
+        QImage(std::max(1, W && W->Widget ? W->Widget->width() : 1),
+               std::max(1, W && W->Widget ? W->Widget->height() : 1), QImage::Format_RGB32);
   return AddDC(std::move(D));
 }
 
-void ReleasePaintDC(HDC DC) { DCs().erase(reinterpret_cast<uintptr_t>(DC)); }
+void ReleasePaintDC(HDC DC) {
+  DCs().erase(reinterpret_cast<uintptr_t>(DC));
+}
 
 void DetachPainter(QPainter *Painter) {
   for (auto &[Id, D] : DCs())
@@ -282,7 +297,9 @@ void DetachPainter(QPainter *Painter) {
 using namespace kivqt;
 
 // ---- Objects
-HGDIOBJ GetStockObject(int Index) { return Index >= 0 ? Stock(Index) : nullptr; }
+HGDIOBJ GetStockObject(int Index) {
+  return Index >= 0 ? Stock(Index) : nullptr;
+}
 
 HBRUSH CreateSolidBrush(COLORREF Color) {
   auto O = std::make_unique<TGdiObj>();
@@ -435,9 +452,12 @@ HDC GetDC(HWND H) {
   auto D = std::make_unique<TDC>();
   D->Kind = TDCKind::Window;
   D->Wnd = W ? W->Handle : nullptr;
-  if (W && W->PaintPainter) D->Borrowed = W->PaintPainter;
-  else D->Scratch = QImage(std::max(1, W && W->Widget ? W->Widget->width() : 1),
-                           std::max(1, W && W->Widget ? W->Widget->height() : 1), QImage::Format_RGB32);
+  if (W && W->PaintPainter)
+    D->Borrowed = W->PaintPainter;
+  else
+    D->Scratch =
+        QImage(std::max(1, W && W->Widget ? W->Widget->width() : 1),
+               std::max(1, W && W->Widget ? W->Widget->height() : 1), QImage::Format_RGB32);
   return AddDC(std::move(D));
 }
 
@@ -506,19 +526,28 @@ int SetBkMode(HDC DC, int Mode) {
   D->S.BkMode = Mode;
   return Old;
 }
-int GetBkMode(HDC DC) { TDC *D = FindDC(DC); return D ? D->S.BkMode : 0; }
+int GetBkMode(HDC DC) {
+  TDC *D = FindDC(DC);
+  return D ? D->S.BkMode : 0;
+}
 COLORREF SetBkColor(HDC DC, COLORREF C) {
   TDC *D = FindDC(DC);
   if (!D) return CLR_INVALID;
   return std::exchange(D->S.Bk, C & 0xFFFFFF);
 }
-COLORREF GetBkColor(HDC DC) { TDC *D = FindDC(DC); return D ? D->S.Bk : CLR_INVALID; }
+COLORREF GetBkColor(HDC DC) {
+  TDC *D = FindDC(DC);
+  return D ? D->S.Bk : CLR_INVALID;
+}
 COLORREF SetTextColor(HDC DC, COLORREF C) {
   TDC *D = FindDC(DC);
   if (!D) return CLR_INVALID;
   return std::exchange(D->S.Text, C & 0xFFFFFF);
 }
-COLORREF GetTextColor(HDC DC) { TDC *D = FindDC(DC); return D ? D->S.Text : CLR_INVALID; }
+COLORREF GetTextColor(HDC DC) {
+  TDC *D = FindDC(DC);
+  return D ? D->S.Text : CLR_INVALID;
+}
 
 // ---- Drawing
 BOOL PatBlt(HDC DC, int X, int Y, int Width, int Height, DWORD Rop) {
@@ -655,8 +684,10 @@ BOOL LineTo(HDC DC, int X, int Y) {
   // The end point is not drawn.
   QPoint Step((To.x() > From.x()) - (To.x() < From.x()), (To.y() > From.y()) - (To.y() < From.y()));
   if (From == To) return TRUE;
-  if (From.x() == To.x() || From.y() == To.y()) P->drawLine(From, To - Step);
-  else P->drawLine(From, To);
+  if (From.x() == To.x() || From.y() == To.y())
+    P->drawLine(From, To - Step);
+  else
+    P->drawLine(From, To);
   return TRUE;
 }
 
@@ -746,8 +777,10 @@ int DrawText(HDC DC, const char *Text, int Count, TRect *R, UINT Format) {
     return Height;
   }
   int Y = R->Top;
-  if (O.SingleLine && (Format & DT_BOTTOM)) Y = R->Bottom - LH;
-  else if (O.SingleLine && (Format & DT_VCENTER)) Y = R->Top + (R->Height() - LH) / 2;
+  if (O.SingleLine && (Format & DT_BOTTOM))
+    Y = R->Bottom - LH;
+  else if (O.SingleLine && (Format & DT_VCENTER))
+    Y = R->Top + (R->Height() - LH) / 2;
   SaveDC(DC);
   if (!(Format & DT_NOCLIP)) IntersectClipRect(DC, R->Left, R->Top, R->Right, R->Bottom);
   QPainter *P = Ready(D);
@@ -755,8 +788,10 @@ int DrawText(HDC DC, const char *Text, int Count, TRect *R, UINT Format) {
     P->setFont(F);
     for (const TTextLine &L : Lines) {
       int X = R->Left;
-      if (Format & DT_RIGHT) X = R->Right - L.Width;
-      else if (Format & DT_CENTER) X = R->Left + (R->Width() - L.Width) / 2;
+      if (Format & DT_RIGHT)
+        X = R->Right - L.Width;
+      else if (Format & DT_CENTER)
+        X = R->Left + (R->Width() - L.Width) / 2;
       DrawLine(P, D, FM, X, Y, L);
       Y += LH;
     }

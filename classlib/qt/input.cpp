@@ -125,14 +125,22 @@ void EnsureApplication() {
   }
 }
 
-QString ToQ(std::string_view S) { return QString::fromLatin1(S.data(), static_cast<qsizetype>(S.size())); }
-std::string FromQ(const QString &S) { return S.toLatin1().toStdString(); }
-QColor ToQColor(COLORREF C) { return QColor(GetRValue(C), GetGValue(C), GetBValue(C)); }
+QString ToQ(std::string_view S) {
+  return QString::fromLatin1(S.data(), static_cast<qsizetype>(S.size()));
+}
+std::string FromQ(const QString &S) {
+  return S.toLatin1().toStdString();
+}
+QColor ToQColor(COLORREF C) {
+  return QColor(GetRValue(C), GetGValue(C), GetBValue(C));
+}
 COLORREF FromQColor(const QColor &C) {
   return static_cast<COLORREF>(C.red() | C.green() << 8 | C.blue() << 16);
 }
 
-void SetCursorTarget(HWND H) { GCursorTarget = H; }
+void SetCursorTarget(HWND H) {
+  GCursorTarget = H;
+}
 
 const QCursor *CursorOf(HCURSOR C) {
   auto It = Cursors().find(reinterpret_cast<uintptr_t>(C));
@@ -173,8 +181,10 @@ HCURSOR SetCursor(HCURSOR Cursor) {
   TWnd *T = FindWnd(GCursorTarget);
   if (!T) T = WndOfWidget(QApplication::widgetAt(QCursor::pos()));
   if (T && T->Widget) {
-    if (const QCursor *C = CursorOf(Cursor)) T->Widget->setCursor(*C);
-    else T->Widget->unsetCursor();
+    if (const QCursor *C = CursorOf(Cursor))
+      T->Widget->setCursor(*C);
+    else
+      T->Widget->unsetCursor();
   }
   return nullptr;
 }
@@ -186,8 +196,10 @@ void SetOverrideCursor(HCURSOR Cursor) {
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
     return;
   }
-  if (QGuiApplication::overrideCursor()) QGuiApplication::changeOverrideCursor(*C);
-  else QGuiApplication::setOverrideCursor(*C);
+  if (QGuiApplication::overrideCursor())
+    QGuiApplication::changeOverrideCursor(*C);
+  else
+    QGuiApplication::setOverrideCursor(*C);
 }
 
 BOOL GetCursorPos(TPoint *P) {

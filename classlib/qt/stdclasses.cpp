@@ -12,7 +12,9 @@
 namespace kivqt {
 namespace {
 
-TWnd *Check(HWND H) { return FindWnd(H); }
+TWnd *Check(HWND H) {
+  return FindWnd(H);
+}
 
 LRESULT CopyText(const std::string &Text, WPARAM MaxCount, LPARAM Buffer) {
   char *Out = reinterpret_cast<char *>(Buffer);
@@ -110,7 +112,8 @@ QWidget *CreateWidget(TWnd *W, QWidget *Parent) {
     break;
   case TWidgetKind::ListBox: {
     auto *L = new TListWidget(Parent);
-    L->setVerticalScrollBarPolicy((S & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    L->setVerticalScrollBarPolicy((S & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
+                                                   : Qt::ScrollBarAlwaysOff);
     L->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Wg = L;
     break;
@@ -159,7 +162,8 @@ LRESULT ButtonProc(HWND H, UINT Msg, WPARAM WP, LPARAM LP) {
     return 0;
   case BM_SETSTYLE:
     W->Style = (W->Style & ~BS_TYPEMASK) | (static_cast<DWORD>(WP) & BS_TYPEMASK);
-    if (auto *P = qobject_cast<QPushButton *>(Btn)) P->setDefault((WP & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+    if (auto *P = qobject_cast<QPushButton *>(Btn))
+      P->setDefault((WP & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
     return 0;
   case BM_CLICK:
     if (Btn && Btn->isEnabled()) Btn->click();
@@ -203,14 +207,14 @@ LRESULT EditProc(HWND H, UINT Msg, WPARAM WP, LPARAM LP) {
   case EM_LIMITTEXT:
     if (Line) Line->setMaxLength(WP ? static_cast<int>(WP) : 32767);
     return 0;
-  case EM_GETMODIFY:
-    return Line ? Line->isModified() : Memo ? Memo->document()->isModified() : 0;
+  case EM_GETMODIFY: return Line ? Line->isModified() : Memo ? Memo->document()->isModified() : 0;
   case EM_SETMODIFY:
     if (Line) Line->setModified(WP != 0);
     if (Memo) Memo->document()->setModified(WP != 0);
     return 0;
   case EM_SETSEL:
-    if (Line) Line->setSelection(static_cast<int>(WP), static_cast<int>(LP - static_cast<LPARAM>(WP)));
+    if (Line)
+      Line->setSelection(static_cast<int>(WP), static_cast<int>(LP - static_cast<LPARAM>(WP)));
     if (Memo) {
       QTextCursor C = Memo->textCursor();
       int Len = Memo->document()->characterCount() - 1;
@@ -239,7 +243,9 @@ LRESULT ListBoxProc(HWND H, UINT Msg, WPARAM WP, LPARAM LP) {
   if (!W || !W->Widget) return 0;
   auto *L = qobject_cast<QListWidget *>(W->Widget.data());
   if (!L) return DefWindowProc(H, Msg, WP, LP);
-  auto Valid = [&](WPARAM I) { return static_cast<intptr_t>(I) >= 0 && static_cast<int>(I) < L->count(); };
+  auto Valid = [&](WPARAM I) {
+    return static_cast<intptr_t>(I) >= 0 && static_cast<int>(I) < L->count();
+  };
   switch (Msg) {
   case LB_ADDSTRING: {
     QString S = ToQ(ArgText(LP));
@@ -276,7 +282,9 @@ LRESULT ListBoxProc(HWND H, UINT Msg, WPARAM WP, LPARAM LP) {
     int R = L->currentRow();
     return R >= 0 && L->item(R)->isSelected() ? R : LB_ERR;
   }
-  case LB_GETTEXTLEN: return Valid(WP) ? static_cast<LRESULT>(FromQ(L->item(static_cast<int>(WP))->text()).size()) : LB_ERR;
+  case LB_GETTEXTLEN:
+    return Valid(WP) ? static_cast<LRESULT>(FromQ(L->item(static_cast<int>(WP))->text()).size())
+                     : LB_ERR;
   case LB_GETTEXT: {
     if (!Valid(WP) || !LP) return LB_ERR;
     std::string S = FromQ(L->item(static_cast<int>(WP))->text());
@@ -327,8 +335,10 @@ LRESULT DefWindowProc(HWND H, UINT Msg, WPARAM WP, LPARAM LP) {
     return 0;
   case WM_SETCURSOR:
     if (W->Class->Kind == TWidgetKind::Plain && W->Widget) {
-      if (const QCursor *C = CursorOf(W->Class->Cursor)) W->Widget->setCursor(*C);
-      else W->Widget->unsetCursor();
+      if (const QCursor *C = CursorOf(W->Class->Cursor))
+        W->Widget->setCursor(*C);
+      else
+        W->Widget->unsetCursor();
     }
     return FALSE;
   case WM_SETFONT: W->Font = reinterpret_cast<HFONT>(WP); return 0;

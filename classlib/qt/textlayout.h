@@ -10,9 +10,9 @@
 namespace kivqt {
 
 struct TTextLine {
-  std::string Text;      // what the line shows, prefixes resolved, trailing blanks dropped
-  int Underline = -1;    // index in Text of the character a "&" prefix underlines
-  int Width = 0;         // in pixels
+  std::string Text;   // what the line shows, prefixes resolved, trailing blanks dropped
+  int Underline = -1; // index in Text of the character a "&" prefix underlines
+  int Width = 0;      // in pixels
 };
 
 struct TTextLayoutOptions {

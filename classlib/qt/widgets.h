@@ -46,8 +46,7 @@ protected:
     case QEvent::MouseMove:
     case QEvent::ContextMenu:
       return TranslateEvent(this, E, [this](QEvent *Ev) { return Base::viewportEvent(Ev); });
-    default:
-      return Base::viewportEvent(E);
+    default: return Base::viewportEvent(E);
     }
   }
 };

@@ -78,7 +78,8 @@ void ApplySizePolicy(TWnd *W) {
   if (W->IsChild() || !W->Widget) return;
   if ((W->Style & WS_CAPTION) == WS_CAPTION && !(W->Style & WS_THICKFRAME))
     W->Widget->setFixedSize(W->Widget->size());
-  else W->Widget->setMinimumSize(0, 0), W->Widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  else
+    W->Widget->setMinimumSize(0, 0), W->Widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 void SetTopmost(TWnd *W, bool On) {
@@ -156,7 +157,8 @@ void CollectSubtree(TWnd *Root, std::vector<TWnd *> &Out) {
 } // namespace
 
 bool TWnd::SavesScreen() const {
-  return !IsChild() && Class && (Class->Style & CS_SAVEBITS) && Class->Background == StockNullBrush();
+  return !IsChild() && Class && (Class->Style & CS_SAVEBITS) &&
+         Class->Background == StockNullBrush();
 }
 
 TWnd *FindWnd(HWND H) {
@@ -190,7 +192,9 @@ std::vector<TWnd *> AllWnds() {
   return V;
 }
 
-HWND DesktopHandle() { return reinterpret_cast<HWND>(DesktopId); }
+HWND DesktopHandle() {
+  return reinterpret_cast<HWND>(DesktopId);
+}
 
 } // namespace kivqt
 
@@ -308,13 +312,17 @@ BOOL DestroyWindow(HWND H) {
   if (Wg) {
     // A widget whose event is still being delivered goes once that is over.
     Wg->hide();
-    if (Busy) Wg->deleteLater();
-    else delete Wg.data();
+    if (Busy)
+      Wg->deleteLater();
+    else
+      delete Wg.data();
   }
   return TRUE;
 }
 
-BOOL IsWindow(HWND H) { return FindWnd(H) ? TRUE : FALSE; }
+BOOL IsWindow(HWND H) {
+  return FindWnd(H) ? TRUE : FALSE;
+}
 
 LRESULT SendMessage(HWND H, UINT Msg, WPARAM WP, LPARAM LP) {
   TWnd *W = FindWnd(H);
@@ -378,16 +386,21 @@ WORD GetWindowWord(HWND H, int Index) {
 }
 
 BOOL SetWindowText(HWND H, const char *Text) {
-  return FindWnd(H) ? static_cast<BOOL>(SendMessage(H, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Text ? Text : ""))) : FALSE;
+  return FindWnd(H) ? static_cast<BOOL>(
+                          SendMessage(H, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Text ? Text : "")))
+                    : FALSE;
 }
 
 int GetWindowText(HWND H, char *Buffer, int MaxCount) {
   if (!Buffer || MaxCount <= 0) return 0;
   Buffer[0] = 0;
-  return static_cast<int>(SendMessage(H, WM_GETTEXT, static_cast<WPARAM>(MaxCount), reinterpret_cast<LPARAM>(Buffer)));
+  return static_cast<int>(
+      SendMessage(H, WM_GETTEXT, static_cast<WPARAM>(MaxCount), reinterpret_cast<LPARAM>(Buffer)));
 }
 
-int GetWindowTextLength(HWND H) { return static_cast<int>(SendMessage(H, WM_GETTEXTLENGTH, 0, 0)); }
+int GetWindowTextLength(HWND H) {
+  return static_cast<int>(SendMessage(H, WM_GETTEXTLENGTH, 0, 0));
+}
 
 BOOL ShowWindow(HWND H, int Cmd) {
   TWnd *W = FindWnd(H);
@@ -405,9 +418,12 @@ BOOL ShowWindow(HWND H, int Cmd) {
   }
   SendMessage(H, WM_SHOWWINDOW, Show ? TRUE : FALSE, 0);
   if (!(W = FindWnd(H))) return Was;
-  if (W->IsChild()) W->Widget->setVisible(Show);
-  else if (Show) ShowTopLevel(W, Cmd != SW_SHOWNA && Cmd != SW_SHOWNOACTIVATE);
-  else HideTopLevel(W);
+  if (W->IsChild())
+    W->Widget->setVisible(Show);
+  else if (Show)
+    ShowTopLevel(W, Cmd != SW_SHOWNA && Cmd != SW_SHOWNOACTIVATE);
+  else
+    HideTopLevel(W);
   return Was;
 }
 
@@ -441,16 +457,21 @@ BOOL SetWindowPos(HWND H, HWND InsertAfter, int X, int Y, int Width, int Height,
   if (!W || !W->Widget) return FALSE;
   QWidget *Wg = W->Widget;
   if (!(Flags & SWP_NOZORDER)) {
-    if (InsertAfter == HWND_TOPMOST) SetTopmost(W, true);
-    else if (InsertAfter == HWND_NOTOPMOST) SetTopmost(W, false);
-    if (InsertAfter == HWND_BOTTOM) Wg->lower();
-    else Wg->raise();
+    if (InsertAfter == HWND_TOPMOST)
+      SetTopmost(W, true);
+    else if (InsertAfter == HWND_NOTOPMOST)
+      SetTopmost(W, false);
+    if (InsertAfter == HWND_BOTTOM)
+      Wg->lower();
+    else
+      Wg->raise();
   }
   if (!(Flags & SWP_NOMOVE) || !(Flags & SWP_NOSIZE)) {
     QRect G = Wg->geometry();
     if (!(Flags & SWP_NOMOVE)) G.moveTo(X, Y);
     if (!(Flags & SWP_NOSIZE)) G.setSize(QSize(std::max(Width, 0), std::max(Height, 0)));
-    if (!W->IsChild()) Wg->setMinimumSize(0, 0), Wg->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (!W->IsChild())
+      Wg->setMinimumSize(0, 0), Wg->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     Wg->setGeometry(G);
     ApplySizePolicy(W);
   }
@@ -518,13 +539,17 @@ HWND WindowFromPoint(TPoint P) {
   return W ? W->Handle : DesktopHandle();
 }
 
-HWND GetDesktopWindow() { return DesktopHandle(); }
+HWND GetDesktopWindow() {
+  return DesktopHandle();
+}
 
 BOOL InvalidateRect(HWND H, const TRect *R, BOOL) {
   TWnd *W = FindWnd(H);
   if (!W || !W->Widget) return FALSE;
-  if (R) W->Widget->update(QRect(R->Left, R->Top, R->Width(), R->Height()));
-  else W->Widget->update();
+  if (R)
+    W->Widget->update(QRect(R->Left, R->Top, R->Width(), R->Height()));
+  else
+    W->Widget->update();
   return TRUE;
 }
 

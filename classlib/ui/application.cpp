@@ -55,8 +55,10 @@ LRESULT TApplication::AppWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LPara
   auto *App = reinterpret_cast<TApplication *>(GetWindowLongPtr(Wnd, GWL_USERDATA));
   if (!App || Msg != WM_ACTIVATEAPP) return DefWindowProc(Wnd, Msg, WParam, LParam);
   try {
-    if (WParam) App->OnActivate(App);
-    else App->OnDeactivate(App);
+    if (WParam)
+      App->OnActivate(App);
+    else
+      App->OnDeactivate(App);
   } catch (...) {
     App->HandleException(App);
   }
@@ -90,9 +92,13 @@ void TApplication::Terminate() {
   PostCall(&Wake, nullptr); // a loop waiting for input sees the end at once
 }
 
-void TApplication::HandleMessage() { PumpMessages(TRUE); }
+void TApplication::HandleMessage() {
+  PumpMessages(TRUE);
+}
 
-void TApplication::ProcessMessages() { PumpMessages(FALSE); }
+void TApplication::ProcessMessages() {
+  PumpMessages(FALSE);
+}
 
 bool TApplication::HelpCommand(unsigned Command, uint32_t Data) {
   HWND Owner = FMainForm && FMainForm->HandleAllocated() ? FMainForm->Handle() : nullptr;
@@ -103,12 +109,16 @@ void TApplication::HandleException(TObject *Sender) {
   try {
     throw;
   } catch (const std::exception &E) {
-    if (OnException) OnException(Sender, E);
-    else ShowException(E);
+    if (OnException)
+      OnException(Sender, E);
+    else
+      ShowException(E);
   } catch (...) {
     std::runtime_error E("Unknown error");
-    if (OnException) OnException(Sender, E);
-    else ShowException(E);
+    if (OnException)
+      OnException(Sender, E);
+    else
+      ShowException(E);
   }
 }
 
@@ -127,8 +137,12 @@ TClass TScreen::StaticClass() {
   return &Info;
 }
 
-int TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
-int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+int TScreen::Width() const {
+  return GetSystemMetrics(SM_CXSCREEN);
+}
+int TScreen::Height() const {
+  return GetSystemMetrics(SM_CYSCREEN);
+}
 
 HCURSOR TScreen::Cursors(int Index) {
   if (auto It = FCursors.find(Index); It != FCursors.end() && It->second) return It->second;
@@ -153,8 +167,10 @@ HCURSOR TScreen::Cursors(int Index) {
 }
 
 void TScreen::SetCursors(int Index, HCURSOR Value) {
-  if (Value) FCursors[Index] = Value;
-  else FCursors.erase(Index);
+  if (Value)
+    FCursors[Index] = Value;
+  else
+    FCursors.erase(Index);
   if (Index == FCursor && FCursor != crDefault) SetOverrideCursor(Cursors(Index));
 }
 

@@ -10,7 +10,9 @@ namespace {
 constexpr std::string_view BrushStyleNames[] = {"bsSolid", "bsClear"};
 constexpr std::string_view PenStyleNames[] = {"psSolid", "psDash", "psDot", "psClear"};
 
-COLORREF RGBOf(TColor C) { return static_cast<COLORREF>(ColorToRGB(C)); }
+COLORREF RGBOf(TColor C) {
+  return static_cast<COLORREF>(ColorToRGB(C));
+}
 } // namespace
 
 const TTypeInfo TypeInfoBrushStyle = MakeEnumType("TBrushStyle", BrushStyleNames);
@@ -127,15 +129,16 @@ void TCanvas::RealizeObjects() {
   SelectObject(FHandle, FontHandle(FFont));
   SetTextColor(FHandle, RGBOf(FFont->Color()));
   HBRUSH OldBrush = FBrushHandle;
-  FBrushHandle = FBrush->Style() == TBrushStyle::bsClear ? nullptr
-                                                         : CreateSolidBrush(RGBOf(FBrush->Color()));
+  FBrushHandle =
+      FBrush->Style() == TBrushStyle::bsClear ? nullptr : CreateSolidBrush(RGBOf(FBrush->Color()));
   SelectObject(FHandle, FBrushHandle ? FBrushHandle : GetStockObject(NULL_BRUSH));
   SetBkColor(FHandle, RGBOf(FBrush->Color()));
   SetBkMode(FHandle, FBrush->Style() == TBrushStyle::bsClear ? TRANSPARENT : OPAQUE);
   if (OldBrush) DeleteObject(OldBrush);
   HPEN OldPen = FPenHandle;
   static constexpr int PenStyles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_NULL};
-  FPenHandle = CreatePen(PenStyles[static_cast<int>(FPen->Style())], FPen->Width(), RGBOf(FPen->Color()));
+  FPenHandle =
+      CreatePen(PenStyles[static_cast<int>(FPen->Style())], FPen->Width(), RGBOf(FPen->Color()));
   SelectObject(FHandle, FPenHandle);
   if (OldPen) DeleteObject(OldPen);
 }
@@ -245,7 +248,9 @@ TClass TControlCanvas::StaticClass() {
   return &Info;
 }
 
-TControlCanvas::~TControlCanvas() { FreeDC(); }
+TControlCanvas::~TControlCanvas() {
+  FreeDC();
+}
 
 void TControlCanvas::SetControl(TControl *Value) {
   FreeDC();
@@ -301,8 +306,10 @@ void TBitmap::SetHandle(HBITMAP Value) {
   if (FHandle) DeleteObject(FHandle);
   FHandle = Value;
   BITMAP BM;
-  if (Value && GetObject(Value, sizeof BM, &BM)) FWidth = BM.bmWidth, FHeight = BM.bmHeight;
-  else FWidth = FHeight = 0;
+  if (Value && GetObject(Value, sizeof BM, &BM))
+    FWidth = BM.bmWidth, FHeight = BM.bmHeight;
+  else
+    FWidth = FHeight = 0;
   Changed();
 }
 

@@ -9,11 +9,11 @@
 
 namespace {
 constexpr TIdentMapEntry CursorIdents[] = {
-    {crDefault, "crDefault"},   {crNone, "crNone"},         {crArrow, "crArrow"},
-    {crCross, "crCross"},       {crIBeam, "crIBeam"},       {crSizeNESW, "crSizeNESW"},
-    {crSizeNS, "crSizeNS"},     {crSizeNWSE, "crSizeNWSE"}, {crSizeWE, "crSizeWE"},
+    {crDefault, "crDefault"},   {crNone, "crNone"},           {crArrow, "crArrow"},
+    {crCross, "crCross"},       {crIBeam, "crIBeam"},         {crSizeNESW, "crSizeNESW"},
+    {crSizeNS, "crSizeNS"},     {crSizeNWSE, "crSizeNWSE"},   {crSizeWE, "crSizeWE"},
     {crUpArrow, "crUpArrow"},   {crHourGlass, "crHourGlass"}, {crNo, "crNo"},
-    {crAppStart, "crAppStart"}, {crHelp, "crHelp"},         {crHandPoint, "crHandPoint"},
+    {crAppStart, "crAppStart"}, {crHelp, "crHelp"},           {crHandPoint, "crHandPoint"},
     {crSizeAll, "crSizeAll"},
 };
 
@@ -25,8 +25,8 @@ TClass PopupMenuClass() {
   TClass C = GetClass("TPopupMenu");
   return C ? C : TComponent::StaticClass();
 }
-const TTypeInfo TypeInfoPopupMenu{TTypeKind::Class, "TPopupMenu", 0, 0, {}, {}, nullptr,
-                                  &PopupMenuClass};
+const TTypeInfo TypeInfoPopupMenu{TTypeKind::Class, "TPopupMenu",   0, 0, {}, {},
+                                  nullptr,          &PopupMenuClass};
 } // namespace
 
 const TTypeInfo TypeInfoCursor{TTypeKind::Integer, "TCursor", -32768, 32767, CursorIdents};
@@ -57,8 +57,7 @@ TClass TControl::StaticClass() {
       OrdProp<&TControl::Top, &TControl::SetTop>("Top", &TypeInfoInteger),
       OrdProp<&TControl::Width, &TControl::SetWidth>("Width", &TypeInfoInteger),
       OrdProp<&TControl::Height, &TControl::SetHeight>("Height", &TypeInfoInteger),
-      OrdProp<&TControl::Color, &TControl::SetColor>("Color", &TypeInfoColor)
-          .WithDefault(clWindow),
+      OrdProp<&TControl::Color, &TControl::SetColor>("Color", &TypeInfoColor).WithDefault(clWindow),
       ObjProp<&TControl::Font, &TControl::SetFont>("Font").StoredWhen(
           [](const TObject *O) { return !static_cast<const TControl *>(O)->ParentFont(); }),
       OrdProp<&TControl::ParentFont, &TControl::SetParentFont>("ParentFont", &TypeInfoBoolean)
@@ -96,7 +95,9 @@ TControl::~TControl() {
   delete FFont;
 }
 
-TComponent *TControl::GetParentComponent() const { return FParent; }
+TComponent *TControl::GetParentComponent() const {
+  return FParent;
+}
 
 void TControl::SetParentComponent(TComponent *Value) {
   if (Is<TWinControl>(Value)) SetParent(static_cast<TWinControl *>(Value));
@@ -127,7 +128,9 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   Invalidate();
 }
 
-TRect TControl::ClientRect() const { return Rect(0, 0, FWidth, FHeight); }
+TRect TControl::ClientRect() const {
+  return Rect(0, 0, FWidth, FHeight);
+}
 
 void TControl::SetVisible(bool Value) {
   if (FVisible == Value) return;
@@ -172,7 +175,9 @@ void TControl::FontOnChange(TObject *) {
   FontChanged();
 }
 
-void TControl::FontChanged() { Invalidate(); }
+void TControl::FontChanged() {
+  Invalidate();
+}
 
 void TControl::CMParentFontChanged(TMessage &) {
   if (!FParentFont || !FParent) return;
@@ -248,7 +253,9 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
   return M.Result;
 }
 
-void TControl::WndProc(TMessage &Message) { Dispatch(Message); }
+void TControl::WndProc(TMessage &Message) {
+  Dispatch(Message);
+}
 
 void TControl::Dispatch(TMessage &M) {
   switch (M.Msg) {
@@ -270,7 +277,9 @@ void TControl::Dispatch(TMessage &M) {
 
 void TControl::DefaultHandler(TMessage &) {}
 
-void TControl::Click() { OnClick(this); }
+void TControl::Click() {
+  OnClick(this);
+}
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   OnMouseDown(this, Button, Shift, X, Y);
@@ -278,7 +287,9 @@ void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
 void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   OnMouseUp(this, Button, Shift, X, Y);
 }
-void TControl::MouseMove(TShiftState Shift, int X, int Y) { OnMouseMove(this, Shift, X, Y); }
+void TControl::MouseMove(TShiftState Shift, int X, int Y) {
+  OnMouseMove(this, Shift, X, Y);
+}
 
 bool TControl::CheckMenuPopup(TPoint ClientPos) {
   auto *Menu = dynamic_cast<TPopupMenuIntf *>(FPopupMenu);
@@ -338,9 +349,13 @@ TGraphicControl::TGraphicControl(TComponent *AOwner)
   FCanvas->SetControl(this);
 }
 
-TGraphicControl::~TGraphicControl() { delete FCanvas; }
+TGraphicControl::~TGraphicControl() {
+  delete FCanvas;
+}
 
-TCanvas *TGraphicControl::Canvas() const { return FCanvas; }
+TCanvas *TGraphicControl::Canvas() const {
+  return FCanvas;
+}
 
 void TGraphicControl::Dispatch(TMessage &M) {
   if (M.Msg == WM_PAINT) return WMPaint(M);
@@ -370,9 +385,13 @@ TCustomControl::TCustomControl(TComponent *AOwner)
   FCanvas->SetControl(this);
 }
 
-TCustomControl::~TCustomControl() { delete FCanvas; }
+TCustomControl::~TCustomControl() {
+  delete FCanvas;
+}
 
-TCanvas *TCustomControl::Canvas() const { return FCanvas; }
+TCanvas *TCustomControl::Canvas() const {
+  return FCanvas;
+}
 
 void TCustomControl::PaintWindow(HDC DC) {
   FCanvas->Lock(DC);

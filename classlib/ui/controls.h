@@ -19,17 +19,17 @@ class TPopupMenu; // menus.h
 
 // ---- The class library's own messages, beside the platform's.
 inline constexpr UINT CM_BASE = 0xB000;
-inline constexpr UINT CM_DIALOGKEY = CM_BASE + 1;      // WParam key, LParam key data: Result 1 handled
-inline constexpr UINT CM_DIALOGCHAR = CM_BASE + 2;     // WParam character: Result 1 handled
-inline constexpr UINT CM_FOCUSCHANGED = CM_BASE + 3;   // LParam the control that now has the focus
+inline constexpr UINT CM_DIALOGKEY = CM_BASE + 1;  // WParam key, LParam key data: Result 1 handled
+inline constexpr UINT CM_DIALOGCHAR = CM_BASE + 2; // WParam character: Result 1 handled
+inline constexpr UINT CM_FOCUSCHANGED = CM_BASE + 3; // LParam the control that now has the focus
 inline constexpr UINT CM_PARENTFONTCHANGED = CM_BASE + 4;
 inline constexpr UINT CM_FONTCHANGED = CM_BASE + 5;
 inline constexpr UINT CM_COLORCHANGED = CM_BASE + 6;
 inline constexpr UINT CM_ENABLEDCHANGED = CM_BASE + 7;
 inline constexpr UINT CM_VISIBLECHANGED = CM_BASE + 8;
 inline constexpr UINT CM_TEXTCHANGED = CM_BASE + 9;
-inline constexpr UINT CM_RELEASE = CM_BASE + 10;       // a form frees itself
-inline constexpr UINT CN_BASE = 0xBC00;                 // notifications reflected to the control
+inline constexpr UINT CM_RELEASE = CM_BASE + 10; // a form frees itself
+inline constexpr UINT CN_BASE = 0xBC00;          // notifications reflected to the control
 inline constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };

@@ -13,9 +13,9 @@ constexpr std::string_view PositionNames[] = {"poDesigned", "poScreenCenter"};
 constexpr std::string_view BorderIconTypeName = "TBorderIcon";
 const TTypeInfo TypeInfoBorderIcon = MakeEnumType(BorderIconTypeName, BorderIconNames);
 constexpr TIdentMapEntry ModalResultIdents[] = {
-    {mrNone, "mrNone"},   {mrOk, "mrOk"}, {mrCancel, "mrCancel"}, {mrAbort, "mrAbort"},
-    {mrRetry, "mrRetry"}, {mrIgnore, "mrIgnore"}, {mrYes, "mrYes"}, {mrNo, "mrNo"},
-    {mrAll, "mrAll"},
+    {mrNone, "mrNone"},   {mrOk, "mrOk"},       {mrCancel, "mrCancel"},
+    {mrAbort, "mrAbort"}, {mrRetry, "mrRetry"}, {mrIgnore, "mrIgnore"},
+    {mrYes, "mrYes"},     {mrNo, "mrNo"},       {mrAll, "mrAll"},
 };
 
 bool FocusableBelow(const TControl *C, const TControl *Top) {
@@ -41,17 +41,14 @@ TClass TForm::StaticClass() {
   static const TPropInfo Props[] = {
       OrdProp<&TForm::ClientWidthValue, &TForm::SetClientWidth>("ClientWidth", &TypeInfoInteger)
           .NotStored(),
-      OrdProp<&TForm::ClientHeightValue, &TForm::SetClientHeight>("ClientHeight",
-                                                                   &TypeInfoInteger)
+      OrdProp<&TForm::ClientHeightValue, &TForm::SetClientHeight>("ClientHeight", &TypeInfoInteger)
           .NotStored(),
       StrProp<&TControl::Caption, &TControl::SetCaption>("Caption"),
-      OrdProp<&TForm::BorderStyle, &TForm::SetBorderStyle>("BorderStyle",
-                                                           &TypeInfoFormBorderStyle)
+      OrdProp<&TForm::BorderStyle, &TForm::SetBorderStyle>("BorderStyle", &TypeInfoFormBorderStyle)
           .WithDefault(static_cast<int>(TFormBorderStyle::bsSizeable)),
       OrdProp<&TForm::BorderIcons, &TForm::SetBorderIcons>("BorderIcons", &TypeInfoBorderIcons)
           .WithDefault(7),
-      OrdProp<&TForm::Position, &TForm::SetPosition>("Position", &TypeInfoPosition)
-          .WithDefault(0),
+      OrdProp<&TForm::Position, &TForm::SetPosition>("Position", &TypeInfoPosition).WithDefault(0),
       OrdProp<&TForm::KeyPreview, &TForm::SetKeyPreview>("KeyPreview", &TypeInfoBoolean)
           .WithDefault(0),
       ObjProp<&TForm::ActiveControl, &TForm::SetActiveControl>("ActiveControl"),
@@ -68,8 +65,7 @@ TClass TForm::StaticClass() {
       EventProp<&TForm::OnClose, &TForm::OnClose>("OnClose"),
       EventProp<&TForm::OnCreate, &TForm::OnCreate>("OnCreate"),
   };
-  static const TClassInfo Info("TForm", TWinControl::StaticClass(), ConstructorOf<TForm>(),
-                               Props);
+  static const TClassInfo Info("TForm", TWinControl::StaticClass(), ConstructorOf<TForm>(), Props);
   return &Info;
 }
 
@@ -119,7 +115,8 @@ TRect TForm::FrameInsets() const {
 
 TRect TForm::ClientRect() const {
   TRect I = FrameInsets();
-  return Rect(0, 0, std::max(0, FWidth - I.Left - I.Right), std::max(0, FHeight - I.Top - I.Bottom));
+  return Rect(0, 0, std::max(0, FWidth - I.Left - I.Right),
+              std::max(0, FHeight - I.Top - I.Bottom));
 }
 
 TPoint TForm::ClientOrigin() const {
@@ -238,7 +235,9 @@ void TForm::BringToFront() {
   if (FHandle && FShowing) BringWindowToTop(FHandle);
 }
 
-bool TForm::CanFocus() const { return FVisible && FEnabled; }
+bool TForm::CanFocus() const {
+  return FVisible && FEnabled;
+}
 
 void TForm::SetFocus() {
   if (!CanFocus()) throw EInvalidOperation(SysMsg::CannotFocus);
@@ -257,8 +256,10 @@ void TForm::SetActiveControl(TWinControl *Control) {
   FActiveControl = Control;
   if (ComponentState().Contains(TComponentStateItem::csLoading)) return;
   if (FActive && FShowing) {
-    if (Control) ::SetFocus(Control->Handle());
-    else if (FHandle) ::SetFocus(FHandle);
+    if (Control)
+      ::SetFocus(Control->Handle());
+    else if (FHandle)
+      ::SetFocus(FHandle);
   }
 }
 
@@ -292,9 +293,12 @@ void TForm::Close() {
   TCloseAction Action = TCloseAction::caHide;
   OnClose(this, Action);
   if (Action == TCloseAction::caNone) return;
-  if (Application->MainForm() == this) Application->Terminate();
-  else if (Action == TCloseAction::caFree) Release();
-  else Hide();
+  if (Application->MainForm() == this)
+    Application->Terminate();
+  else if (Action == TCloseAction::caFree)
+    Release();
+  else
+    Hide();
 }
 
 bool TForm::CloseModal() {
@@ -321,8 +325,10 @@ TModalResult TForm::ShowModal() {
     Show();
     while (FModalResult == mrNone) {
       Application->HandleMessage();
-      if (Application->Terminated()) FModalResult = mrCancel;
-      else if (FModalResult != mrNone) CloseModal();
+      if (Application->Terminated())
+        FModalResult = mrCancel;
+      else if (FModalResult != mrNone)
+        CloseModal();
     }
   } catch (...) {
     End();
@@ -333,11 +339,15 @@ TModalResult TForm::ShowModal() {
 }
 
 void TForm::Release() {
-  if (FHandle) PostMessage(FHandle, CM_RELEASE, 0, 0);
-  else delete this;
+  if (FHandle)
+    PostMessage(FHandle, CM_RELEASE, 0, 0);
+  else
+    delete this;
 }
 
-void TForm::CMRelease(TMessage &) { delete this; }
+void TForm::CMRelease(TMessage &) {
+  delete this;
+}
 
 // ---- Activation, keys and painting
 void TForm::Activate() {
@@ -356,19 +366,25 @@ void TForm::WMActivate(TMessage &M) {
     Screen->FActiveForm = this;
     if (Prev && Prev != this && Prev->FActive) Prev->Deactivate();
     if (!FActive) Activate();
-    if (FActiveControl && FActiveControl->CanFocus()) ::SetFocus(FActiveControl->Handle());
+    if (FActiveControl && FActiveControl->CanFocus())
+      ::SetFocus(FActiveControl->Handle());
     else if (TWinControl *First = FindNextControl(nullptr, true, true, false))
       ::SetFocus(First->Handle());
-    else DefaultHandler(M);
+    else
+      DefaultHandler(M);
     return;
   }
   // Focus moving to another window of the program deactivates the form; the program losing
   // the activation to another program does not (the application hears of that).
-  if (M.LParamWnd() && FActive) Deactivate();
-  else if (!FShowing) FActive = false;
+  if (M.LParamWnd() && FActive)
+    Deactivate();
+  else if (!FShowing)
+    FActive = false;
 }
 
-void TForm::WMClose(TMessage &) { Close(); }
+void TForm::WMClose(TMessage &) {
+  Close();
+}
 
 void TForm::WMMoveSize(TMessage &M) {
   if (FPlacing) return;
@@ -393,7 +409,9 @@ void TForm::Dispatch(TMessage &M) {
   }
 }
 
-void TForm::KeyDown(WORD &Key, TShiftState Shift) { TWinControl::KeyDown(Key, Shift); }
+void TForm::KeyDown(WORD &Key, TShiftState Shift) {
+  TWinControl::KeyDown(Key, Shift);
+}
 
 bool TForm::DialogKey(WORD Key, TShiftState Shift, LPARAM KeyData) {
   if (Key == VK_TAB) {
@@ -406,7 +424,9 @@ bool TForm::DialogKey(WORD Key, TShiftState Shift, LPARAM KeyData) {
   return false;
 }
 
-bool TForm::DialogChar(WORD Ch) { return Broadcast(CM_DIALOGCHAR, Ch, 0) != 0; }
+bool TForm::DialogChar(WORD Ch) {
+  return Broadcast(CM_DIALOGCHAR, Ch, 0) != 0;
+}
 
 LRESULT TForm::Broadcast(UINT Msg, WPARAM WParam, LPARAM LParam) {
   std::function<LRESULT(TWinControl *)> Walk = [&](TWinControl *P) -> LRESULT {

@@ -218,7 +218,7 @@ class TScreen : public TComponent {
 
   explicit TScreen(TComponent *AOwner) : TComponent(AOwner) {}
 
-  int Width() const;  // of the screen the program shows on
+  int Width() const; // of the screen the program shows on
   int Height() const;
   TForm *ActiveForm() const { return FActiveForm; }
   // The program-wide cursor: crDefault gives each window its own; any other value shows that

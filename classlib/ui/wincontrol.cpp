@@ -109,8 +109,8 @@ void TWinControl::CreateWnd() {
 }
 
 void TWinControl::CreateWindowHandle(const TCreateParams &P) {
-  FHandle = CreateWindowEx(P.ExStyle, P.WinClassName.c_str(), P.Caption.c_str(), P.Style, P.X,
-                           P.Y, P.Width, P.Height, P.WndParent, nullptr, HInstance, this);
+  FHandle = CreateWindowEx(P.ExStyle, P.WinClassName.c_str(), P.Caption.c_str(), P.Style, P.X, P.Y,
+                           P.Width, P.Height, P.WndParent, nullptr, HInstance, this);
 }
 
 void TWinControl::CreateHandle() {
@@ -229,8 +229,10 @@ void TWinControl::Update() {
 }
 
 void TWinControl::VisibleChanged() {
-  if (FHandle) ShowWindow(FHandle, FVisible ? SW_SHOWNA : SW_HIDE);
-  else if (FVisible && FParent && FParent->HandleAllocated()) CreateHandle();
+  if (FHandle)
+    ShowWindow(FHandle, FVisible ? SW_SHOWNA : SW_HIDE);
+  else if (FVisible && FParent && FParent->HandleAllocated())
+    CreateHandle();
 }
 
 void TWinControl::EnabledChanged() {
@@ -253,7 +255,9 @@ void TWinControl::SetTabStop(bool Value) {
   FTabStop = Value;
   if (FHandle) {
     LONG S = GetWindowLong(FHandle, GWL_STYLE);
-    SetWindowLong(FHandle, GWL_STYLE, Value ? (S | static_cast<LONG>(WS_TABSTOP)) : (S & ~static_cast<LONG>(WS_TABSTOP)));
+    SetWindowLong(FHandle, GWL_STYLE,
+                  Value ? (S | static_cast<LONG>(WS_TABSTOP))
+                        : (S & ~static_cast<LONG>(WS_TABSTOP)));
   }
 }
 
@@ -327,7 +331,9 @@ void TWinControl::SetFocus() {
   ::SetFocus(Handle());
 }
 
-bool TWinControl::Focused() const { return FHandle && GetFocus() == FHandle; }
+bool TWinControl::Focused() const {
+  return FHandle && GetFocus() == FHandle;
+}
 
 // ---- Messages
 void TWinControl::WndProc(TMessage &M) {
@@ -354,8 +360,10 @@ void TWinControl::WndProc(TMessage &M) {
 bool TWinControl::IsControlMouseMsg(TMessage &M) {
   TControl *C = nullptr;
   TControl *Cap = GetCaptureControl();
-  if (Cap && Cap != this && Cap->Parent() == this && !Is<TWinControl>(Cap)) C = Cap;
-  else if (!GetCapture()) C = ControlAtPos(M.Pos(), false);
+  if (Cap && Cap != this && Cap->Parent() == this && !Is<TWinControl>(Cap))
+    C = Cap;
+  else if (!GetCapture())
+    C = ControlAtPos(M.Pos(), false);
   if (!C) return false;
   M.Result = C->Perform(M.Msg, M.WParam, MAKELPARAM(M.XPos() - C->Left(), M.YPos() - C->Top()));
   return true;
@@ -440,9 +448,15 @@ void TWinControl::WMKillFocus(TMessage &M) {
   DefaultHandler(M);
 }
 
-void TWinControl::KeyDown(WORD &Key, TShiftState Shift) { OnKeyDown(this, Key, Shift); }
-void TWinControl::KeyUp(WORD &Key, TShiftState Shift) { OnKeyUp(this, Key, Shift); }
-void TWinControl::KeyPress(char &Key) { OnKeyPress(this, Key); }
+void TWinControl::KeyDown(WORD &Key, TShiftState Shift) {
+  OnKeyDown(this, Key, Shift);
+}
+void TWinControl::KeyUp(WORD &Key, TShiftState Shift) {
+  OnKeyUp(this, Key, Shift);
+}
+void TWinControl::KeyPress(char &Key) {
+  OnKeyPress(this, Key);
+}
 
 bool TWinControl::DoKeyDown(WORD &Key, TShiftState Shift) {
   TForm *F = GetParentForm(this);

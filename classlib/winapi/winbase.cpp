@@ -17,7 +17,9 @@ BOOL IntersectRect(TRect *Dest, const TRect *A, const TRect *B) {
   return TRUE;
 }
 
-BOOL IsRectEmpty(const TRect *R) { return !R || R->Left >= R->Right || R->Top >= R->Bottom; }
+BOOL IsRectEmpty(const TRect *R) {
+  return !R || R->Left >= R->Right || R->Top >= R->Bottom;
+}
 
 BOOL OffsetRect(TRect *R, int DX, int DY) {
   if (!R) return FALSE;
@@ -39,6 +41,10 @@ char *StrNew(const char *S) {
   return Copy;
 }
 
-void StrDispose(char *S) { delete[] S; }
+void StrDispose(char *S) {
+  delete[] S;
+}
 
-size_t StrLen(const char *S) { return S ? std::strlen(S) : 0; }
+size_t StrLen(const char *S) {
+  return S ? std::strlen(S) : 0;
+}

@@ -2,9 +2,9 @@
 // values. Implemented by the Qt backend (classlib/qt); nothing here names a Qt type.
 #pragma once
 
+#include "winext.h"
 #include "wingdi.h"
 #include "winhelp.h"
 #include "winmsg.h"
 #include "wintypes.h"
 #include "winuser.h"
-#include "winext.h"

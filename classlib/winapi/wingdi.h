@@ -3,9 +3,15 @@
 
 #include "wintypes.h"
 
-constexpr BYTE GetRValue(COLORREF C) { return static_cast<BYTE>(C & 0xFF); }
-constexpr BYTE GetGValue(COLORREF C) { return static_cast<BYTE>((C >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF C) { return static_cast<BYTE>((C >> 16) & 0xFF); }
+constexpr BYTE GetRValue(COLORREF C) {
+  return static_cast<BYTE>(C & 0xFF);
+}
+constexpr BYTE GetGValue(COLORREF C) {
+  return static_cast<BYTE>((C >> 8) & 0xFF);
+}
+constexpr BYTE GetBValue(COLORREF C) {
+  return static_cast<BYTE>((C >> 16) & 0xFF);
+}
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 // ---- Stock objects

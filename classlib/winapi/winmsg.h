@@ -9,7 +9,8 @@ inline constexpr UINT WM_CREATE = 0x0001;
 inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_MOVE = 0x0003;
 inline constexpr UINT WM_SIZE = 0x0005;
-inline constexpr UINT WM_ACTIVATE = 0x0006; // WParam WA_*, LParam the other window (0: none of ours)
+inline constexpr UINT WM_ACTIVATE =
+    0x0006; // WParam WA_*, LParam the other window (0: none of ours)
 inline constexpr UINT WM_SETFOCUS = 0x0007;  // WParam the window that lost the focus
 inline constexpr UINT WM_KILLFOCUS = 0x0008; // WParam the window that gets it (0: none of ours)
 inline constexpr UINT WM_ENABLE = 0x000A;

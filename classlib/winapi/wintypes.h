@@ -44,8 +44,12 @@ using HINSTANCE = WORD;
 // The program's own instance: what GetWindowWord(Wnd, GWW_HINSTANCE) answers for our windows.
 inline constexpr HINSTANCE HInstance = 0x1A2B;
 
-constexpr WORD LOWORD(uintptr_t V) { return static_cast<WORD>(V & 0xFFFF); }
-constexpr WORD HIWORD(uintptr_t V) { return static_cast<WORD>((V >> 16) & 0xFFFF); }
+constexpr WORD LOWORD(uintptr_t V) {
+  return static_cast<WORD>(V & 0xFFFF);
+}
+constexpr WORD HIWORD(uintptr_t V) {
+  return static_cast<WORD>((V >> 16) & 0xFFFF);
+}
 constexpr LPARAM MAKELPARAM(int Lo, int Hi) {
   return static_cast<LPARAM>(static_cast<int32_t>((static_cast<uint32_t>(Hi) & 0xFFFF) << 16 |
                                                   (static_cast<uint32_t>(Lo) & 0xFFFF)));
@@ -55,8 +59,12 @@ constexpr WPARAM MAKEWPARAM(int Lo, int Hi) {
                              (static_cast<uint32_t>(Lo) & 0xFFFF));
 }
 // Signed coordinates packed into an LPARAM.
-constexpr int GET_X_LPARAM(LPARAM L) { return static_cast<SHORT>(L & 0xFFFF); }
-constexpr int GET_Y_LPARAM(LPARAM L) { return static_cast<SHORT>((L >> 16) & 0xFFFF); }
+constexpr int GET_X_LPARAM(LPARAM L) {
+  return static_cast<SHORT>(L & 0xFFFF);
+}
+constexpr int GET_Y_LPARAM(LPARAM L) {
+  return static_cast<SHORT>((L >> 16) & 0xFFFF);
+}
 
 // Resource names may be numbers (MAKEINTRESOURCE).
 inline const char *MAKEINTRESOURCE(int Id) {
@@ -93,7 +101,9 @@ using POINT = TPoint;
 using RECT = TRect;
 using SIZE = TSize;
 
-constexpr TPoint Point(int X, int Y) { return TPoint{static_cast<SHORT>(X), static_cast<SHORT>(Y)}; }
+constexpr TPoint Point(int X, int Y) {
+  return TPoint{static_cast<SHORT>(X), static_cast<SHORT>(Y)};
+}
 constexpr TRect Rect(int Left, int Top, int Right, int Bottom) {
   return TRect{static_cast<SHORT>(Left), static_cast<SHORT>(Top), static_cast<SHORT>(Right),
                static_cast<SHORT>(Bottom)};
@@ -106,7 +116,9 @@ constexpr TRect Bounds(int Left, int Top, int Width, int Height) {
 constexpr BOOL PtInRect(const TRect &R, TPoint P) {
   return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
 }
-inline BOOL PtInRect(const TRect *R, TPoint P) { return R && PtInRect(*R, P); }
+inline BOOL PtInRect(const TRect *R, TPoint P) {
+  return R && PtInRect(*R, P);
+}
 BOOL IntersectRect(TRect *Dest, const TRect *A, const TRect *B);
 BOOL IsRectEmpty(const TRect *R);
 BOOL OffsetRect(TRect *R, int DX, int DY);

@@ -93,7 +93,8 @@ TEST_F(QtTest, QtInputArrivesAsMessagesOfTheControlUnderIt) {
   TProbe *P = NewProbe(F, 20, 30, 100, 50);
   F->Show();
   Pump();
-  QWindow *Win = QGuiApplication::topLevelWindows().isEmpty() ? nullptr : QGuiApplication::focusWindow();
+  QWindow *Win =
+      QGuiApplication::topLevelWindows().isEmpty() ? nullptr : QGuiApplication::focusWindow();
   ASSERT_NE(Win, nullptr);
   QTest::mouseClick(Win, Qt::LeftButton, Qt::NoModifier, QPoint(25, 35));
   QTest::mouseClick(Win, Qt::RightButton, Qt::NoModifier, QPoint(30, 40));
@@ -231,8 +232,10 @@ TEST_F(QtTest, DrawTextMeasuresAndDrawsTheSameLines) {
     TEXTMETRIC TM;
     GetTextMetrics(A.DC, &TM);
     EXPECT_EQ(H % TM.tmHeight, 0) << C.Text;
-    if (C.Width == 60) EXPECT_GT(Measured.Right, 60); // the long word stands alone
-    else EXPECT_LE(Measured.Right, C.Width);
+    if (C.Width == 60)
+      EXPECT_GT(Measured.Right, 60); // the long word stands alone
+    else
+      EXPECT_LE(Measured.Right, C.Width);
   }
 }
 
@@ -389,8 +392,8 @@ TEST_F(QtTest, LosingTheActivationToAnotherProgramKillsTheFocusAndTellsTheApplic
   P->Messages.clear();
   static int Deactivations = 0;
   Deactivations = 0;
-  Application->OnDeactivate =
-      TNotifyEvent(nullptr, [](TObject *, TObject *Sender) { Deactivations += Sender == Application; });
+  Application->OnDeactivate = TNotifyEvent(
+      nullptr, [](TObject *, TObject *Sender) { Deactivations += Sender == Application; });
   // A window that is none of the program's stands for another program.
   QWidget Foreign;
   Foreign.setGeometry(400, 300, 50, 50);

@@ -132,17 +132,34 @@ TEST_F(FormTest, ActiveControlRefusesWhatCannotTakeTheFocus) {
       {"a control of the form", [&] { return Form->bCancel; }, "no error"},
       {"a control inside a group", [&] { return Form->bInner; }, "no error"},
       {"a control of another form", [&] { return Foreign; }, SysMsg::CannotFocus},
-      {"a hidden control", [&] { Form->bCancel->Hide(); return Form->bCancel; }, SysMsg::CannotFocus},
-      {"a disabled control", [&] { Form->bOK->SetEnabled(false); return Form->bOK; }, SysMsg::CannotFocus},
-      {"inside a hidden group", [&] { Form->Panel1->Hide(); return Form->bInner; }, SysMsg::CannotFocus},
+      {"a hidden control",
+       [&] {
+         Form->bCancel->Hide();
+         return Form->bCancel;
+       },
+       SysMsg::CannotFocus},
+      {"a disabled control",
+       [&] {
+         Form->bOK->SetEnabled(false);
+         return Form->bOK;
+       },
+       SysMsg::CannotFocus},
+      {"inside a hidden group",
+       [&] {
+         Form->Panel1->Hide();
+         return Form->bInner;
+       },
+       SysMsg::CannotFocus},
   };
   for (const TCase &C : Cases) {
     TWinControl *Before = Form->ActiveControl();
     TWinControl *T = C.Target();
     EXPECT_EQ(kivtest::ErrorOf<EInvalidOperation>([&] { Form->SetActiveControl(T); }), C.Error)
         << C.What;
-    if (std::string(C.Error) == "no error") EXPECT_EQ(Form->ActiveControl(), T) << C.What;
-    else EXPECT_EQ(Form->ActiveControl(), Before) << C.What;
+    if (std::string(C.Error) == "no error")
+      EXPECT_EQ(Form->ActiveControl(), T) << C.What;
+    else
+      EXPECT_EQ(Form->ActiveControl(), Before) << C.What;
   }
 }
 
@@ -211,11 +228,11 @@ TEST_F(FormTest, FocusMovesReachTheLoserBeforeTheCallReturns) {
 
 TEST_F(FormTest, KeyPreviewShowsEveryKeyToTheFormFirst) {
   std::vector<std::string> &Log = Form->Log;
-  Form->bOK->OnKeyDown =
-      TKeyEvent(reinterpret_cast<TObject *>(&Log), [](TObject *L, TObject *, WORD &Key, TShiftState) {
-        reinterpret_cast<std::vector<std::string> *>(L)->push_back("control key " +
-                                                                    std::to_string(Key));
-      });
+  Form->bOK->OnKeyDown = TKeyEvent(reinterpret_cast<TObject *>(&Log),
+                                   [](TObject *L, TObject *, WORD &Key, TShiftState) {
+                                     reinterpret_cast<std::vector<std::string> *>(L)->push_back(
+                                         "control key " + std::to_string(Key));
+                                   });
   Form->Show();
   Pump();
   struct TCase {
@@ -281,9 +298,20 @@ TEST_F(FormTest, ShowModalEndsWithTheResultOfWhatEndedIt) {
     TModalResult Result;
   } Cases[] = {
       {"OK clicked", [](TTestForm *F) { SendMessage(F->bOK->Handle(), BM_CLICK, 0, 0); }, mrOk},
-      {"Cancel clicked", [](TTestForm *F) { SendMessage(F->bCancel->Handle(), BM_CLICK, 0, 0); }, mrCancel},
-      {"Escape", [](TTestForm *F) { SendMessage(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1); (void)F; }, mrCancel},
-      {"Enter", [](TTestForm *F) { SendMessage(GetFocus(), WM_KEYDOWN, VK_RETURN, 1); (void)F; }, mrOk},
+      {"Cancel clicked", [](TTestForm *F) { SendMessage(F->bCancel->Handle(), BM_CLICK, 0, 0); },
+       mrCancel},
+      {"Escape",
+       [](TTestForm *F) {
+         SendMessage(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1);
+         (void)F;
+       },
+       mrCancel},
+      {"Enter",
+       [](TTestForm *F) {
+         SendMessage(GetFocus(), WM_KEYDOWN, VK_RETURN, 1);
+         (void)F;
+       },
+       mrOk},
       {"close command", [](TTestForm *F) { SendMessage(F->Handle(), WM_CLOSE, 0, 0); }, mrCancel},
       {"Close", [](TTestForm *F) { F->Close(); }, mrCancel},
   };
@@ -309,8 +337,9 @@ TEST_F(FormTest, ShowModalEndsWithTheResultOfWhatEndedIt) {
 
 TEST_F(FormTest, MnemonicClicksTheButtonWithThatAccelerator) {
   int Clicks = 0;
-  Form->bInner->OnClick = TNotifyEvent(reinterpret_cast<TObject *>(&Clicks),
-                                       [](TObject *N, TObject *) { ++*reinterpret_cast<int *>(N); });
+  Form->bInner->OnClick =
+      TNotifyEvent(reinterpret_cast<TObject *>(&Clicks),
+                   [](TObject *N, TObject *) { ++*reinterpret_cast<int *>(N); });
   Form->Show();
   Pump();
   SendMessage(Form->bOK->Handle(), WM_SYSCHAR, 'i', KF_ALTDOWN);

@@ -145,10 +145,8 @@ inline TClass TTestForm::StaticClass() {
       PublishedMethod<&TTestForm::FormDeactivate>("FormDeactivate"),
   };
   static const TFieldInfo Fields[] = {
-      PublishedField<&TTestForm::Label1>("Label1"),
-      PublishedField<&TTestForm::Panel1>("Panel1"),
-      PublishedField<&TTestForm::bInner>("bInner"),
-      PublishedField<&TTestForm::bOK>("bOK"),
+      PublishedField<&TTestForm::Label1>("Label1"),   PublishedField<&TTestForm::Panel1>("Panel1"),
+      PublishedField<&TTestForm::bInner>("bInner"),   PublishedField<&TTestForm::bOK>("bOK"),
       PublishedField<&TTestForm::bCancel>("bCancel"),
   };
   static const TClassInfo Info("TTestForm", TForm::StaticClass(), ConstructorOf<TTestForm>(), {},
