@@ -1,0 +1,107 @@
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
+
+#include "windows.h"
+#include "winsim.h"
+
+namespace {
+Qt::Key QtKey(WORD Vk) {
+  if (Vk >= 'A' && Vk <= 'Z') return static_cast<Qt::Key>(Qt::Key_A + (Vk - 'A'));
+  if (Vk >= '0' && Vk <= '9') return static_cast<Qt::Key>(Qt::Key_0 + (Vk - '0'));
+  if (Vk >= VK_F1 && Vk <= VK_F1 + 23) return static_cast<Qt::Key>(Qt::Key_F1 + (Vk - VK_F1));
+  switch (Vk) {
+  case VK_ESCAPE: return Qt::Key_Escape;
+  case VK_RETURN: return Qt::Key_Return;
+  case VK_TAB: return Qt::Key_Tab;
+  case VK_SPACE: return Qt::Key_Space;
+  case VK_SHIFT: return Qt::Key_Shift;
+  case VK_CONTROL: return Qt::Key_Control;
+  case VK_MENU: return Qt::Key_Alt;
+  case VK_LEFT: return Qt::Key_Left;
+  case VK_RIGHT: return Qt::Key_Right;
+  case VK_UP: return Qt::Key_Up;
+  case VK_DOWN: return Qt::Key_Down;
+  default: return Qt::Key_unknown;
+  }
+}
+
+QString KeyText(WORD Vk) {
+  if (Vk >= 'A' && Vk <= 'Z') return QString(QChar(Vk - 'A' + 'a'));
+  if (Vk >= '0' && Vk <= '9') return QString(QChar(Vk));
+  if (Vk == VK_SPACE) return QStringLiteral(" ");
+  if (Vk == VK_RETURN) return QStringLiteral("\r");
+  return {};
+}
+
+// Where the platform delivers a press at a screen point: the window holding the mouse grab,
+// else the top-level window there.
+QWindow *TargetWindow(QPoint Global) {
+  if (QWidget *Grabber = QWidget::mouseGrabber())
+    if (QWidget *Top = Grabber->window(); Top && Top->windowHandle()) return Top->windowHandle();
+  if (QWindow *W = QGuiApplication::topLevelAt(Global)) return W;
+  return QGuiApplication::focusWindow();
+}
+} // namespace
+
+BOOL SetCursorPos(int X, int Y) {
+  QCursor::setPos(X, Y);
+  QWindow *W = TargetWindow({X, Y});
+  if (W) {
+    QPoint Global(X, Y);
+    QWindowSystemInterface::handleMouseEvent(W, W->mapFromGlobal(Global), Global, Qt::NoButton,
+                                             Qt::NoButton, QEvent::MouseMove);
+    QWindowSystemInterface::flushWindowSystemEvents();
+  }
+  return TRUE;
+}
+
+void SimulateKey(WORD VirtKey, BOOL Shift) {
+  QWindow *W = QGuiApplication::focusWindow();
+  if (!W) return;
+  Qt::KeyboardModifiers Mods = Shift ? Qt::ShiftModifier : Qt::NoModifier;
+  Qt::Key Key = QtKey(VirtKey);
+  QString Text = KeyText(VirtKey);
+  if (Shift) Text = Text.toUpper();
+  QWindowSystemInterface::handleKeyEvent(W, QEvent::KeyPress, Key, Mods, Text);
+  QWindowSystemInterface::flushWindowSystemEvents();
+  if (QWindow *After = QGuiApplication::focusWindow()) W = After;
+  QWindowSystemInterface::handleKeyEvent(W, QEvent::KeyRelease, Key, Mods, Text);
+  QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+void SimulateClick(int X, int Y, int Button) {
+  Qt::MouseButton B = Button == VK_RBUTTON   ? Qt::RightButton
+                      : Button == VK_MBUTTON ? Qt::MiddleButton
+                                             : Qt::LeftButton;
+  QPoint Global(X, Y);
+  QCursor::setPos(Global);
+  QWindow *W = TargetWindow(Global);
+  if (!W) return;
+  QWindowSystemInterface::handleMouseEvent(W, W->mapFromGlobal(Global), Global, B, B,
+                                           QEvent::MouseButtonPress);
+  QWindowSystemInterface::flushWindowSystemEvents();
+  // The press may have moved the grab or closed the window; the release goes where it now would.
+  W = TargetWindow(Global);
+  if (!W) return;
+  QWindowSystemInterface::handleMouseEvent(W, W->mapFromGlobal(Global), Global, Qt::NoButton, B,
+                                           QEvent::MouseButtonRelease);
+  QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+BOOL SaveScreenImage(const char *FileName) {
+  QScreen *S = QGuiApplication::primaryScreen();
+  if (!S) return FALSE;
+  return S->grabWindow(0).toImage().save(QString::fromLocal8Bit(FileName), "PNG") ? TRUE : FALSE;
+}
+
+void PostCallAfter(UINT Milliseconds, TQueuedProc Proc, void *Data) {
+  QTimer::singleShot(static_cast<int>(Milliseconds), QCoreApplication::instance(),
+                     [Proc, Data] { Proc(Data); });
+}

@@ -1,0 +1,19 @@
+// Input as the user would give it, and the screen as the user sees it: for the demonstration's
+// tour and for tests that must go the whole way through the platform's input handling (grabs,
+// focus, modality) rather than call handlers directly.
+#pragma once
+
+#include "winext.h"
+#include "wintypes.h"
+
+// Moves the pointer (no click).
+BOOL SetCursorPos(int X, int Y);
+// A press and release of the key, to the window with the keyboard focus; Shift held if asked.
+void SimulateKey(WORD VirtKey, BOOL Shift = FALSE);
+// A press and release of a button (VK_LBUTTON, VK_RBUTTON, VK_MBUTTON) at a screen point, to
+// whatever window the platform sends it to (the capturing one, the one under the point).
+void SimulateClick(int X, int Y, int Button);
+// The whole screen as a PNG file.
+BOOL SaveScreenImage(const char *FileName);
+// Queues Proc(Data) to the message loop once Milliseconds have passed.
+void PostCallAfter(UINT Milliseconds, TQueuedProc Proc, void *Data);
