@@ -201,13 +201,19 @@ TWnd *WndOfWindow(const QWindow *Win) {
   return nullptr;
 }
 
-// Called a moment after Qt's focus window changed: a null or foreign focus window (a window of
-// another program, the help viewer) means the program lost the activation.
-void CheckApplicationActive() {
+// Called once Qt's focus window has stayed the same for a moment, or before the next input
+// event: the platform's word on which window is active. On X it comes tens of milliseconds
+// after the program's own activation requests, and a window manager echoes each of them (a
+// window shown, then another one activated, arrive as a quick series of changes): reporting
+// each change at once would flip the activation between forms of the program. A null or foreign
+// focus window (a window of another program, the help viewer) means the program lost the
+// activation.
+void CheckActivation() {
   QWindow *F = QGuiApplication::focusWindow();
   TWnd *Own = WndOfWindow(F);
-  bool Popup = F && F->type() == Qt::Popup;
-  if (!Own && !Popup && GAppActive) {
+  if (F && F->type() == Qt::Popup) return;
+  if (!Own) {
+    if (!GAppActive) return;
     GAppActive = false;
     if (TWnd *Old = GFocus) {
       GFocus = nullptr;
@@ -220,10 +226,19 @@ void CheckApplicationActive() {
       Guarded([H] { SendMessage(H, WM_ACTIVATE, WA_INACTIVE, 0); });
     }
     PostToTopLevels(WM_ACTIVATEAPP, FALSE);
-  } else if (Own && !GAppActive) {
-    GAppActive = true;
-    PostToTopLevels(WM_ACTIVATEAPP, TRUE);
-    ActivateNow(Own);
+    return;
+  }
+  ActivateNow(Own); // nothing when it is the active one already
+}
+
+QPointer<QTimer> GActivationCheck;
+
+// Input goes to the window that the platform made active for it: a check still waiting is
+// made first, so that the activation comes before the press or key that caused it.
+void CheckActivationNow() {
+  if (GActivationCheck && GActivationCheck->isActive()) {
+    GActivationCheck->stop();
+    CheckActivation();
   }
 }
 
@@ -298,7 +313,11 @@ void MoveFocus(TWnd *Target) {
 }
 
 void ActivateNow(TWnd *Top) {
-  if (Top) GAppActive = true;
+  // The program's first activation (or one after another program had it) is the application's.
+  if (Top && !GAppActive) {
+    GAppActive = true;
+    PostToTopLevels(WM_ACTIVATEAPP, TRUE);
+  }
   TWnd *Old = GActive;
   if (Old == Top) return;
   GActive = Top;
@@ -344,7 +363,8 @@ void InstallApplicationHooks() {
   auto *Timer = new QTimer(qApp);
   Timer->setSingleShot(true);
   Timer->setInterval(30);
-  QObject::connect(Timer, &QTimer::timeout, [] { CheckApplicationActive(); });
+  GActivationCheck = Timer;
+  QObject::connect(Timer, &QTimer::timeout, [] { CheckActivation(); });
   QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, Timer,
                    [Timer](QWindow *) { Timer->start(); });
 }
@@ -394,6 +414,14 @@ bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent 
   }
   TDispatchScope Scope(W);
   bool Requested = false;
+  if (E->type() == QEvent::MouseButtonPress || E->type() == QEvent::MouseButtonDblClick ||
+      E->type() == QEvent::KeyPress) {
+    CheckActivationNow();
+    if (!Scope.Alive()) {
+      E->accept();
+      return true;
+    }
+  }
   switch (E->type()) {
   case QEvent::ShortcutOverride:
     // Keys are the class library's: no Qt shortcut may take one first.
@@ -408,8 +436,11 @@ bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent 
   case QEvent::KeyPress:
   case QEvent::KeyRelease: return TranslateKey(W, Scope, static_cast<QKeyEvent *>(E), Base);
   case QEvent::FocusIn: {
+    // A window's activation brings the focus to its control through WM_ACTIVATE, once the
+    // activation has settled (CheckActivation); Qt's restoring the focus is not a move.
     auto R = static_cast<QFocusEvent *>(E)->reason();
-    if (R != Qt::PopupFocusReason && GFocus != W && GAppActive) MoveFocusImpl(W, false);
+    if (R != Qt::PopupFocusReason && R != Qt::ActiveWindowFocusReason && GFocus != W && GAppActive)
+      MoveFocusImpl(W, false);
     return Scope.Alive() ? Base(E) : true;
   }
   case QEvent::FocusOut: {
@@ -419,15 +450,6 @@ bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent 
       MoveFocusImpl(WndOfWidget(QApplication::focusWidget()), false);
     return Scope.Alive() ? Base(E) : true;
   }
-  case QEvent::WindowActivate:
-    if (!W->IsChild()) {
-      if (!GAppActive) {
-        GAppActive = true;
-        PostToTopLevels(WM_ACTIVATEAPP, TRUE);
-      }
-      ActivateNow(W);
-    }
-    return Scope.Alive() ? Base(E) : true;
   case QEvent::Paint: {
     auto *PE = static_cast<QPaintEvent *>(E);
     if (W->Class->Kind == TWidgetKind::Plain) {

@@ -58,6 +58,14 @@ QImage MonoImage(int W, int H) {
 }
 
 QFont MakeFont(const LOGFONT &L) {
+  // The classic dialog face is not installed; a face with Arial's metrics comes closest to its
+  // widths, where the default sans face runs wider and cuts captions off.
+  static const bool Substituted = [] {
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    return true;
+  }();
+  (void)Substituted;
   QFont F(QString::fromLatin1(L.lfFaceName[0] ? L.lfFaceName : "MS Sans Serif"));
   LONG H = L.lfHeight < 0 ? -L.lfHeight : L.lfHeight;
   F.setPixelSize(H > 0 ? static_cast<int>(H) : 13);

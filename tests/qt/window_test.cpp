@@ -33,6 +33,28 @@ void Pump(int Rounds = 5) {
   for (int I = 0; I < Rounds; ++I) Application->ProcessMessages();
 }
 
+// The Qt window that shows a form, once it is exposed and (with Active) has the focus. On a real
+// X server both come some tens of milliseconds after Show; offscreen at the next events.
+QWindow *WindowOf(TForm *F, bool Active = true) {
+  QWindow *Found = nullptr;
+  const bool Ready = QTest::qWaitFor(
+      [&] {
+        const TPoint O = F->ClientToScreen(Point(0, 0));
+        Found = nullptr;
+        for (QWindow *W : QGuiApplication::topLevelWindows())
+          if (W->isExposed() && W->geometry().topLeft() == QPoint(O.X, O.Y)) Found = W;
+        return Found && (!Active || QGuiApplication::focusWindow() == Found);
+      },
+      5000);
+  Pump();
+  return Ready ? Found : nullptr;
+}
+
+// The colour of a screen pixel as the screen shows it now.
+QColor ScreenPixel(int X, int Y) {
+  return QColor(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixel(X, Y));
+}
+
 // A control that records its messages by number.
 class TProbe : public TCustomControl {
   KIV_CLASS(TProbe, TCustomControl)
@@ -92,9 +114,7 @@ TEST_F(QtTest, QtInputArrivesAsMessagesOfTheControlUnderIt) {
   TForm *F = NewForm(10, 10);
   TProbe *P = NewProbe(F, 20, 30, 100, 50);
   F->Show();
-  Pump();
-  QWindow *Win =
-      QGuiApplication::topLevelWindows().isEmpty() ? nullptr : QGuiApplication::focusWindow();
+  QWindow *Win = WindowOf(F);
   ASSERT_NE(Win, nullptr);
   QTest::mouseClick(Win, Qt::LeftButton, Qt::NoModifier, QPoint(25, 35));
   QTest::mouseClick(Win, Qt::RightButton, Qt::NoModifier, QPoint(30, 40));
@@ -129,8 +149,9 @@ TEST_F(QtTest, StandardButtonClickedByTheMouseNotifiesItsParent) {
   TLog::Commands.clear();
   TLog::Old = reinterpret_cast<WNDPROC>(GetWindowLongPtr(F->Handle(), GWL_WNDPROC));
   SetWindowLongPtr(F->Handle(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&TLog::Proc));
-  Pump();
-  QTest::mouseClick(QGuiApplication::focusWindow(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 20));
+  QWindow *Win = WindowOf(F);
+  ASSERT_NE(Win, nullptr);
+  QTest::mouseClick(Win, Qt::LeftButton, Qt::NoModifier, QPoint(30, 20));
   Pump();
   SetWindowLongPtr(F->Handle(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(TLog::Old));
   ASSERT_EQ(TLog::Commands.size(), 1u);
@@ -146,13 +167,11 @@ TEST_F(QtTest, CaptureRoutesPressesOverAnotherFormToTheCapturingControl) {
   TProbe *Q = NewProbe(B, 0, 0, 200, 150);
   A->Show();
   B->Show();
-  Pump();
+  ASSERT_NE(WindowOf(A, false), nullptr);
+  QWindow *BWin = WindowOf(B);
+  ASSERT_NE(BWin, nullptr);
   SetCaptureControl(P);
   EXPECT_EQ(GetCaptureControl(), P);
-  QWindow *BWin = nullptr;
-  for (QWindow *W : QGuiApplication::topLevelWindows())
-    if (W->isVisible() && W->geometry().topLeft() == QPoint(300, 10)) BWin = W;
-  ASSERT_NE(BWin, nullptr);
   QTest::mouseClick(BWin, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
   Pump();
   EXPECT_TRUE(Q->Points.empty());
@@ -317,15 +336,15 @@ TEST_F(QtTest, SnapshotWindowKeepsTheScreenBeneathWhereNothingPaints) {
   TProbe *P = NewProbe(Under, 0, 0, 300, 200);
   P->Fill = static_cast<TColor>(0x00FF00); // green
   Under->Show();
-  Pump();
-  QApplication::processEvents();
+  ASSERT_NE(WindowOf(Under), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([] { return ScreenPixel(100, 80) == QColor(0, 255, 0); }, 5000));
   auto *S = new TSnapshotForm(Application);
   Forms.push_back(S);
   S->SetBounds(50, 40, 60, 50);
   S->Show();
-  Pump();
-  QScreen *Scr = QGuiApplication::primaryScreen();
-  QImage Shot = Scr->grabWindow(0).toImage();
+  ASSERT_NE(WindowOf(S), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([] { return ScreenPixel(55, 45) == QColor(255, 0, 0); }, 5000));
+  QImage Shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
   EXPECT_EQ(QColor(Shot.pixel(55, 45)), QColor(255, 0, 0));  // what it paints
   EXPECT_EQ(QColor(Shot.pixel(100, 80)), QColor(0, 255, 0)); // the screen beneath
   EXPECT_EQ(QColor(Shot.pixel(75, 45)), QColor(0, 255, 0));
@@ -334,6 +353,7 @@ TEST_F(QtTest, SnapshotWindowKeepsTheScreenBeneathWhereNothingPaints) {
 TEST_F(QtTest, SetWindowPosTopmostKeepsPlaceAndSize) {
   TForm *F = NewForm(30, 40, 100, 80);
   F->Show();
+  ASSERT_NE(WindowOf(F), nullptr);
   TRect Before;
   GetWindowRect(F->Handle(), &Before);
   EXPECT_TRUE(SetWindowPos(F->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
@@ -387,7 +407,7 @@ TEST_F(QtTest, LosingTheActivationToAnotherProgramKillsTheFocusAndTellsTheApplic
   TForm *F = NewForm(10, 10);
   TProbe *P = NewProbe(F, 0, 0, 50, 50);
   F->Show();
-  Pump();
+  ASSERT_NE(WindowOf(F), nullptr);
   P->SetFocus();
   P->Messages.clear();
   static int Deactivations = 0;
@@ -399,7 +419,9 @@ TEST_F(QtTest, LosingTheActivationToAnotherProgramKillsTheFocusAndTellsTheApplic
   Foreign.setGeometry(400, 300, 50, 50);
   Foreign.show();
   Foreign.activateWindow();
-  QTest::qWait(100);
+  // On X the platform reports the loss about a tenth of a second after the focus moved.
+  EXPECT_TRUE(QTest::qWaitFor([] { return Deactivations > 0; }, 5000));
+  QTest::qWait(50);
   Pump();
   EXPECT_EQ(P->Messages, std::vector<UINT>{WM_KILLFOCUS});
   EXPECT_EQ(Deactivations, 1);

@@ -1,0 +1,115 @@
+// Buttons with glyphs: TSpeedButton, a graphic control that can latch down in a group, and
+// TBitBtn, a push button with a glyph beside its caption.
+//
+// A glyph is one bitmap holding NumGlyphs images of equal width side by side: up, disabled,
+// pressed, latched down. Missing images fall back to the first. The colour of the bitmap's
+// bottom-left pixel is left out when a glyph is drawn.
+#pragma once
+
+#include "canvas.h"
+#include "stdctrls.h"
+
+enum class TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
+
+// A flat-faced button without a window. GroupIndex 0: a push button that springs back.
+// GroupIndex > 0: a click toggles it down or up, then fires OnClick; of the buttons of one group
+// on one parent at most one is down; the down button of a group goes up only with AllowAllUp.
+class TSpeedButton : public TGraphicControl {
+  KIV_CLASS(TSpeedButton, TGraphicControl)
+
+  explicit TSpeedButton(TComponent *AOwner);
+  ~TSpeedButton() override;
+
+  TBitmap *Glyph() const { return FGlyph; }
+  void SetGlyph(TBitmap *Value) { FGlyph->Assign(Value); }
+  int NumGlyphs() const { return FNumGlyphs; }
+  void SetNumGlyphs(int Value);
+  int GroupIndex() const { return FGroupIndex; }
+  void SetGroupIndex(int Value);
+  bool AllowAllUp() const { return FAllowAllUp; }
+  void SetAllowAllUp(bool Value);
+  bool Down() const { return FDown; }
+  // False on a button that is up changes nothing; on the down button of a group it is refused
+  // unless AllowAllUp; True on a group-0 button is refused.
+  void SetDown(bool Value);
+  int Margin() const { return FMargin; }
+  void SetMargin(int Value);
+  int Spacing() const { return FSpacing; }
+  void SetSpacing(int Value);
+  TButtonState State() const { return FState; }
+
+  void Loaded() override;
+
+protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+  void GlyphChanged(TObject *Sender);
+  // The other buttons of this one's group on the same parent.
+  template <class F> void ForEachInGroup(F &&Fn);
+  void SetState(TButtonState Value);
+  TBitmap *FGlyph;
+  int FNumGlyphs = 1;
+  int FGroupIndex = 0;
+  bool FAllowAllUp = false;
+  bool FDown = false;
+  bool FDragging = false; // the left button went down on it and is still held
+  int FMargin = -1;
+  int FSpacing = 4;
+  TButtonState FState = TButtonState::bsUp;
+};
+
+enum class TBitBtnKind { bkCustom, bkOK, bkCancel };
+extern const TTypeInfo TypeInfoBitBtnKind;
+
+// A push button drawn by the class library: the glyph at Margin from the left (centred with
+// the caption when Margin is -1), the caption Spacing pixels right of it (centred in the space
+// right of the glyph when Spacing is -1). A Kind other than bkCustom brings its caption,
+// standard glyph, Default or Cancel and ModalResult.
+class TBitBtn : public TButton {
+  KIV_CLASS(TBitBtn, TButton)
+
+  explicit TBitBtn(TComponent *AOwner);
+  ~TBitBtn() override;
+
+  TBitBtnKind Kind() const { return FKind; }
+  void SetKind(TBitBtnKind Value);
+  TBitmap *Glyph() const { return FGlyph; }
+  void SetGlyph(TBitmap *Value) { FGlyph->Assign(Value); }
+  int NumGlyphs() const { return FNumGlyphs; }
+  void SetNumGlyphs(int Value);
+  int Margin() const { return FMargin; }
+  void SetMargin(int Value);
+  int Spacing() const { return FSpacing; }
+  void SetSpacing(int Value);
+  bool Pressed() const { return FPressed; }
+
+  void Dispatch(TMessage &Message) override;
+
+protected:
+  void CreateParams(TCreateParams &Params) override;
+  void SetButtonStyle(bool ADefault) override;
+  void PaintWindow(HDC DC) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+  friend struct TBitBtnStorage;
+  void GlyphChanged(TObject *Sender);
+  void Paint();
+  void SetPressed(bool Value);
+  TControlCanvas *FCanvas;
+  TBitmap *FGlyph;
+  TBitBtnKind FKind = TBitBtnKind::bkCustom;
+  int FNumGlyphs = 1;
+  int FMargin = -1;
+  int FSpacing = 4;
+  bool FPressed = false;
+  bool FMouseDown = false;
+  bool FSpaceDown = false;
+  bool FSettingKind = false;
+};

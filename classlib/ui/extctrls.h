@@ -1,0 +1,44 @@
+// Graphic controls for the look of a form: TBevel (lines and frames in the 3-D style) and
+// TPaintBox (a surface its owner paints in OnPaint).
+#pragma once
+
+#include "canvas.h"
+#include "controls.h"
+
+enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine };
+enum class TBevelStyle { bsLowered, bsRaised };
+extern const TTypeInfo TypeInfoBevelShape;
+extern const TTypeInfo TypeInfoBevelStyle;
+
+// Lowered: shadow (grey) where light would not fall, highlight (white) where it would; raised
+// swaps them. bsBox outlines the rectangle, bsFrame etches a double line around it, the line
+// shapes draw one etched line along one side.
+class TBevel : public TGraphicControl {
+  KIV_CLASS(TBevel, TGraphicControl)
+
+  explicit TBevel(TComponent *AOwner);
+
+  TBevelShape Shape() const { return FShape; }
+  void SetShape(TBevelShape Value);
+  TBevelStyle Style() const { return FStyle; }
+  void SetStyle(TBevelStyle Value);
+
+protected:
+  void Paint() override;
+
+private:
+  TBevelShape FShape = TBevelShape::bsBox;
+  TBevelStyle FStyle = TBevelStyle::bsLowered;
+};
+
+// OnPaint draws on Canvas, which starts each paint with the control's font and colour.
+class TPaintBox : public TGraphicControl {
+  KIV_CLASS(TPaintBox, TGraphicControl)
+
+  explicit TPaintBox(TComponent *AOwner);
+
+  TNotifyEvent OnPaint;
+
+protected:
+  void Paint() override;
+};

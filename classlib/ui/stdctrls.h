@@ -1,0 +1,123 @@
+// The standard controls: push buttons, check boxes, radio buttons, group boxes and labels here;
+// the text controls (edit, memo, list box) in stdedits.h. Each windowed one is a window of a
+// standard window class ("BUTTON", "EDIT", "LISTBOX") driven by its messages; its notifications
+// come back to it as CN_COMMAND.
+#pragma once
+
+#include "forms.h"
+#include "stdedits.h"
+
+// A push button. Default: Enter clicks it unless another button has the focus; Cancel: Escape
+// clicks it. A click with a ModalResult sets the form's ModalResult, which ends ShowModal.
+class TButton : public TWinControl {
+  KIV_CLASS(TButton, TWinControl)
+
+  explicit TButton(TComponent *AOwner);
+
+  bool Default() const { return FDefault; }
+  void SetDefault(bool Value);
+  bool Cancel() const { return FCancel; }
+  void SetCancel(bool Value) { FCancel = Value; }
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult Value) { FModalResult = Value; }
+
+  void Click() override;
+  void Dispatch(TMessage &Message) override;
+
+protected:
+  void CreateParams(TCreateParams &Params) override;
+  // The button that Enter clicks now: the focused button, or the default one while the focus
+  // is on something that is not a button.
+  bool IsActive() const { return FActive; }
+  virtual void SetButtonStyle(bool ADefault);
+
+private:
+  void CMDialogKey(TMessage &Message);
+  void CMDialogChar(TMessage &Message);
+  void CMFocusChanged(TMessage &Message);
+  bool FDefault = false;
+  bool FCancel = false;
+  bool FActive = false;
+  TModalResult FModalResult = mrNone;
+};
+
+class TCheckBox : public TWinControl {
+  KIV_CLASS(TCheckBox, TWinControl)
+
+  explicit TCheckBox(TComponent *AOwner);
+
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool Value);
+  void Dispatch(TMessage &Message) override;
+
+protected:
+  void CreateParams(TCreateParams &Params) override;
+  void InitializeWindow() override;
+
+private:
+  bool FChecked = false;
+};
+
+// Of the radio buttons that share a parent, at most one is checked.
+class TRadioButton : public TWinControl {
+  KIV_CLASS(TRadioButton, TWinControl)
+
+  explicit TRadioButton(TComponent *AOwner);
+
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool Value);
+  void Dispatch(TMessage &Message) override;
+
+protected:
+  void CreateParams(TCreateParams &Params) override;
+  void InitializeWindow() override;
+
+private:
+  bool FChecked = false;
+};
+
+// A frame with a caption around other controls.
+class TGroupBox : public TWinControl {
+  KIV_CLASS(TGroupBox, TWinControl)
+
+  explicit TGroupBox(TComponent *AOwner);
+  void Dispatch(TMessage &Message) override;
+
+protected:
+  void CreateParams(TCreateParams &Params) override;
+};
+
+// A caption drawn on the parent's background; '&' underlines the next character, whose
+// mnemonic focuses FocusControl. With AutoSize the label takes the size of its text.
+class TLabel : public TGraphicControl {
+  KIV_CLASS(TLabel, TGraphicControl)
+
+  explicit TLabel(TComponent *AOwner);
+
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  TWinControl *FocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl *Value);
+
+  void Loaded() override;
+  void Dispatch(TMessage &Message) override;
+
+protected:
+  void Paint() override;
+  void TextChanged() override { AdjustBounds(); }
+  void FontChanged() override;
+  void Notification(TComponent *AComponent, TOperation Operation) override;
+  // The DrawText flags of the caption.
+  UINT TextFlags() const;
+  void AdjustBounds();
+
+private:
+  bool FAutoSize = true;
+  bool FWordWrap = false;
+  TAlignment FAlignment = TAlignment::taLeftJustify;
+  TWinControl *FFocusControl = nullptr;
+};

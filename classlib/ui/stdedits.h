@@ -1,0 +1,167 @@
+// The standard text controls: single-line edits, memos and list boxes. Their text lives in the
+// control as well as in the window, so that it survives the window being made again.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "controls.h"
+#include "stringlist.h"
+
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+extern const TTypeInfo TypeInfoAlignment;
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+extern const TTypeInfo TypeInfoScrollStyle;
+enum class TListBoxStyle { lbStandard, lbOwnerDrawFixed };
+extern const TTypeInfo TypeInfoListBoxStyle;
+
+// An edit window ("EDIT"). Text follows what the user types (EN_CHANGE).
+class TCustomEdit : public TWinControl {
+  KIV_CLASS(TCustomEdit, TWinControl)
+
+  explicit TCustomEdit(TComponent *AOwner);
+
+  const std::string &Text() const { return FText; }
+  void SetText(std::string_view Value) { SetCaption(Value); }
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  void Dispatch(TMessage &Message) override;
+
+  TNotifyEvent OnChange;
+
+protected:
+  void CreateParams(TCreateParams &Params) override;
+  virtual void Change() { OnChange(this); }
+
+private:
+  void SyncText();
+  bool FReadOnly = false;
+};
+
+class TEdit : public TCustomEdit {
+  KIV_CLASS(TEdit, TCustomEdit)
+  explicit TEdit(TComponent *AOwner);
+
+protected:
+  void CreateParams(TCreateParams &Params) override;
+};
+
+class TMemo;
+
+// A memo's lines: the memo's text split at its line breaks (a break at the very end makes no
+// empty last line). Changes go to the memo at once, or at EndUpdate.
+class TMemoStrings : public TStrings {
+  KIV_CLASS(TMemoStrings, TStrings)
+
+  explicit TMemoStrings(TMemo *AMemo) : FMemo(AMemo) {}
+
+  int Count() const override;
+  std::string Strings(int Index) const override;
+  void SetStrings(int Index, std::string_view S) override;
+  void Insert(int Index, std::string_view S) override;
+  void Delete(int Index) override;
+  void Clear() override;
+
+protected:
+  void SetUpdateState(bool Updating) override;
+
+private:
+  const std::vector<std::string> &Lines() const;
+  void Commit();
+  TMemo *FMemo;
+  mutable std::vector<std::string> FLines;
+  bool FUpdating = false;
+};
+
+// A multi-line edit: Enter makes a new line; with WordWrap lines wrap at the window's width.
+class TMemo : public TCustomEdit {
+  KIV_CLASS(TMemo, TCustomEdit)
+
+  explicit TMemo(TComponent *AOwner);
+  ~TMemo() override;
+
+  TStrings *Lines() const { return FLines; }
+  void SetLines(TStrings *Value) { FLines->Assign(Value); }
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+  bool WantReturns() const { return FWantReturns; }
+  void SetWantReturns(bool Value);
+
+protected:
+  void CreateParams(TCreateParams &Params) override;
+
+private:
+  TMemoStrings *FLines;
+  TAlignment FAlignment = TAlignment::taLeftJustify;
+  bool FWordWrap = true;
+  bool FWantReturns = true;
+  TScrollStyle FScrollBars = TScrollStyle::ssNone;
+};
+
+class TListBox;
+
+// A list box's items, kept here and mirrored in the window. With Sorted, Add puts an item in
+// its place (letter case ignored), as the window does.
+class TListBoxStrings : public TStrings {
+  KIV_CLASS(TListBoxStrings, TStrings)
+
+  explicit TListBoxStrings(TListBox *AListBox) : FListBox(AListBox) {}
+
+  int Count() const override { return static_cast<int>(FItems.size()); }
+  std::string Strings(int Index) const override;
+  TObject *Objects(int Index) const override;
+  void SetObjects(int Index, TObject *AObject) override;
+  int AddObject(std::string_view S, TObject *AObject) override;
+  void Insert(int Index, std::string_view S) override;
+  void Delete(int Index) override;
+  void Clear() override;
+  void Sort();
+
+private:
+  friend class TListBox;
+  struct TItem {
+    std::string Str;
+    TObject *Obj = nullptr;
+  };
+  void CheckIndex(int Index) const;
+  TListBox *FListBox;
+  std::vector<TItem> FItems;
+};
+
+class TListBox : public TWinControl {
+  KIV_CLASS(TListBox, TWinControl)
+
+  explicit TListBox(TComponent *AOwner);
+  ~TListBox() override;
+
+  TStrings *Items() const { return FItems; }
+  void SetItems(TStrings *Value) { FItems->Assign(Value); }
+  bool Sorted() const { return FSorted; }
+  void SetSorted(bool Value);
+  TListBoxStyle Style() const { return FStyle; }
+  void SetStyle(TListBoxStyle Value);
+  int ItemHeight() const { return FItemHeight; }
+  void SetItemHeight(int Value);
+  // The selected item, -1 for none.
+  int ItemIndex() const;
+  void SetItemIndex(int Value);
+
+  void Dispatch(TMessage &Message) override;
+
+protected:
+  void CreateParams(TCreateParams &Params) override;
+  void InitializeWindow() override;
+  void DestroyWnd() override;
+
+private:
+  friend class TListBoxStrings;
+  TListBoxStrings *FItems;
+  bool FSorted = false;
+  TListBoxStyle FStyle = TListBoxStyle::lbStandard;
+  int FItemHeight = 16;
+  int FItemIndex = -1; // kept while there is no window
+};

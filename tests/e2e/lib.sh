@@ -1,0 +1,190 @@
+# Shared helpers for the end-to-end tests: a private X server with a window manager, programs
+# started on it and stopped at the end, windows found by name, keys and clicks through xdotool,
+# a program's log read line by line, and pixels read off screenshots.
+# Source it; call e2e_start first, e2e_done last. A failed check is counted and reported; the
+# script goes on, so that one run shows every fault.
+
+E2E_FAILS=0
+E2E_PIDS=()
+
+e2e_fail() {
+  echo "FAIL: $*" >&2
+  E2E_FAILS=$((E2E_FAILS + 1))
+}
+
+e2e_ok() { echo "ok: $*"; }
+
+e2e_check() { # e2e_check "what" command...
+  local what=$1
+  shift
+  if "$@"; then e2e_ok "$what"; else e2e_fail "$what"; fi
+}
+
+e2e_abort() { # a fault after which nothing more can be checked
+  e2e_fail "$*"
+  exit 1
+}
+
+e2e_until() { # e2e_until SECONDS command...: polls the command until it succeeds or time is up
+  local deadline=$(($(date +%s%N) / 1000000 + $1 * 1000))
+  shift
+  until "$@"; do
+    [ $(($(date +%s%N) / 1000000)) -ge $deadline ] && return 1
+    sleep 0.05
+  done
+}
+
+e2e_start() { # starts Xvfb on a display it picks itself, and openbox on it
+  for tool in Xvfb xdpyinfo openbox xdotool xwininfo xprop import; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+  E2E_OUT=${E2E_OUT:-$PWD/e2e-out}
+  mkdir -p "$E2E_OUT"
+  trap e2e_stop EXIT
+  local numfile="$E2E_OUT/display"
+  : >"$numfile"
+  # -displayfd: the server takes the first free display and writes its number once it listens.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numfile" >"$E2E_OUT/xvfb.log" 2>&1 &
+  E2E_XVFB=$!
+  e2e_until 15 test -s "$numfile" || e2e_abort "Xvfb did not start"
+  DISPLAY=:$(head -n 1 "$numfile")
+  export DISPLAY
+  e2e_until 15 xdpyinfo >/dev/null 2>&1 || e2e_abort "the X server on $DISPLAY does not answer"
+  openbox >"$E2E_OUT/openbox.log" 2>&1 &
+  E2E_WM=$!
+  # The window manager is up once it has named its check window on the root.
+  e2e_until 15 e2e_wm_running || e2e_abort "openbox did not start"
+  export QT_QPA_PLATFORM=xcb
+  unset QT_SCALE_FACTOR
+  export QT_AUTO_SCREEN_SCALE_FACTOR=0 QT_ENABLE_HIGHDPI_SCALING=0
+  export XDG_RUNTIME_DIR=$E2E_OUT/runtime
+  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+e2e_spawn() { # e2e_spawn LOGFILE command... -> starts it in the background, stopped at the end
+  local log=$1
+  shift
+  "$@" >"$log" 2>"$log.err" &
+  E2E_LAST_PID=$!
+  E2E_PIDS+=("$E2E_LAST_PID")
+}
+
+e2e_gone() { # e2e_gone PID...: none of them runs any more
+  local pid
+  for pid in "$@"; do
+    kill -0 "$pid" 2>/dev/null && return 1
+  done
+  return 0
+}
+
+e2e_stop() { # stops what e2e_start and e2e_spawn started, by process id, the server last
+  local pids=("${E2E_PIDS[@]}") pid
+  [ -n "${E2E_WM:-}" ] && pids+=("$E2E_WM")
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  e2e_until 2 e2e_gone "${pids[@]}" || for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  if [ -n "${E2E_XVFB:-}" ]; then
+    kill "$E2E_XVFB" 2>/dev/null
+    e2e_until 2 e2e_gone "$E2E_XVFB" || kill -9 "$E2E_XVFB" 2>/dev/null
+  fi
+  wait 2>/dev/null
+  true
+}
+
+e2e_find_window() { # e2e_find_window NAME -> the id of a visible window of that name
+  local id
+  id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+  [ -n "$id" ] && echo "$id"
+}
+
+e2e_wait_window() { # e2e_wait_window NAME [seconds] -> prints the window id
+  local limit=${2:-10}
+  e2e_until "$limit" e2e_find_window "$1" >/dev/null && e2e_find_window "$1" && return 0
+  e2e_fail "no window named '$1' within ${limit}s"
+  return 1
+}
+
+e2e_active_name() { xdotool getactivewindow getwindowname 2>/dev/null; }
+
+e2e_is_active() { [ "$(e2e_active_name)" = "$1" ]; }
+
+e2e_wait_active() { # e2e_wait_active NAME [seconds]: the window manager's active window is NAME
+  e2e_until "${2:-5}" e2e_is_active "$1"
+}
+
+e2e_geometry() { # e2e_geometry WINDOW -> "X Y W H" of its client area on the screen
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+    /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+}
+
+e2e_pixel() { # e2e_pixel X Y -> "R,G,B" of the screen pixel
+  # ImageMagick's text form ends each pixel with its colour as #RRGGBB, whatever its version.
+  local hex
+  hex=$(import -window root -crop 1x1+"$1"+"$2" -depth 8 txt:- 2>/dev/null |
+    sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -n 1)
+  [ -n "$hex" ] && printf '%d,%d,%d\n' "0x${hex:0:2}" "0x${hex:2:2}" "0x${hex:4:2}"
+}
+
+e2e_pixel_is() { [ "$(e2e_pixel "$1" "$2")" = "$3" ]; }
+
+e2e_wait_pixel() { # e2e_wait_pixel X Y R,G,B [seconds]: waits until the pixel has that colour
+  e2e_until "${4:-5}" e2e_pixel_is "$1" "$2" "$3" && return 0
+  echo "  pixel $1,$2 is $(e2e_pixel "$1" "$2"), not $3" >&2
+  return 1
+}
+
+e2e_shot() { # e2e_shot NAME -> a screenshot of the whole screen in $E2E_OUT/NAME.png
+  import -window root "$E2E_OUT/$1.png" 2>/dev/null
+}
+
+e2e_key() { xdotool key --clearmodifiers "$@"; }
+e2e_click() { xdotool mousemove "$1" "$2" click "${3:-1}"; } # e2e_click X Y [button]
+
+# ---- A program's log, one line per event. e2e_mark remembers where the log ends now; the
+# expectations then look at the lines written after the mark.
+e2e_log() { E2E_LOG=$1; } # the log file the other calls read
+
+e2e_mark() { E2E_MARK=$(wc -l <"$E2E_LOG"); }
+
+e2e_since_mark() { tail -n +$((E2E_MARK + 1)) "$E2E_LOG"; }
+
+# True when the lines since the mark hold lines matching each pattern (extended regular
+# expressions, each matching a whole line), in this order.
+e2e_in_order() {
+  e2e_since_mark | awk -v pats="$(printf '%s\n' "$@")" '
+    BEGIN { n = split(pats, p, "\n"); if (p[n] == "") n--; k = 1 }
+    k <= n && $0 ~ ("^" p[k] "$") { k++ }
+    END { exit k <= n }'
+}
+
+e2e_expect() { # e2e_expect "what" PATTERN... : waits up to 10 s for the lines, in order
+  local what=$1
+  shift
+  if e2e_until 10 e2e_in_order "$@"; then
+    e2e_ok "$what"
+    return 0
+  fi
+  e2e_fail "$what: expected, in order:"
+  printf '    %s\n' "$@" >&2
+  echo "  log since the mark:" >&2
+  e2e_since_mark | sed 's/^/    /' >&2
+  return 1
+}
+
+e2e_expect_none() { # e2e_expect_none "what" PATTERN : no line since the mark matches
+  if e2e_since_mark | grep -Eq "^$2\$"; then
+    e2e_fail "$1: unexpected line(s):"
+    e2e_since_mark | grep -E "^$2\$" | sed 's/^/    /' >&2
+    return 1
+  fi
+  e2e_ok "$1"
+}
+
+e2e_done() {
+  if [ "$E2E_FAILS" -gt 0 ]; then
+    echo "$E2E_FAILS check(s) failed; log and screenshots in $E2E_OUT"
+    exit 1
+  fi
+  echo "all checks passed"
+}
