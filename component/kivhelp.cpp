@@ -1,5 +1,16 @@
 #include "kivhelp.h"
 
+#include "mousehelp.h"
+#include "popup.h"
+
+// Generated from resources/ by the component's build.
+void RegisterKivHelpResources();
+
+namespace {
+// The component whose settings the help state holds now.
+const TKivHelp *SettingsSource = nullptr;
+} // namespace
+
 TKivHelpPopup *HelpPopup = nullptr;
 bool PopupCreated = false;
 bool CursorLoaded = false;
@@ -42,6 +53,14 @@ TKivHelp::TKivHelp(TComponent *AOwner) : TComponent(AOwner) {
 }
 
 TKivHelp::~TKivHelp() {
+  // The help state refers to this component's event and font (or its form's): nothing may
+  // call or draw with them once it is gone, so the popup they belong to goes first.
+  if (SettingsSource == this) {
+    SettingsSource = nullptr;
+    CurrentOnHelpDone = TNotifyEvent();
+    if (HelpPopup && HelpPopup->Visible()) HelpPopup->Hide();
+    CurrentFont = nullptr;
+  }
   delete FHelpText;
   delete FFont;
 }
@@ -70,8 +89,19 @@ void TKivHelp::ActivateSettings() {
         Font = static_cast<TFont *>(OwnerFont);
   CurrentFont = Font;
   CurrentMaxWidth = FMaxWidth;
+  SettingsSource = this;
 }
 
 void RegisterKivHelpClasses() {
-  RegisterClass(TKivHelp::StaticClass());
+  // The paint box is named by the popup's own description.
+  RegisterClasses({TKivHelp::StaticClass(), TKivHelpPopup::StaticClass(),
+                   TKivHelpMask::StaticClass(), TPaintBox::StaticClass()});
+}
+
+void NeedKivHelpResources() {
+  static bool Registered = false;
+  if (Registered) return;
+  Registered = true;
+  RegisterKivHelpResources();
+  RegisterKivHelpClasses();
 }

@@ -44,8 +44,16 @@ class TKivHelp : public TComponent {
   // Copies the colour, font, wrap width and hotspot text into the help state.
   void ActivateSettings();
 
+  // Mouse help mode: the next left click picks the control to show help for; Escape or a loss
+  // of the focus ends it without help.
+  void MouseHelp();
+  // Help for the control that has the focus on the owner form.
+  void FocusHelp();
+  // Help for Control (a control or nil), or for its nearest parent below the form with help.
+  void ControlHelp(TComponent *Control);
+
 private:
-  [[maybe_unused]] TKivHelpMask *FMask = nullptr; // set up by mouse help mode
+  TKivHelpMask *FMask = nullptr; // made by the latest MouseHelp
   TKivHelpText *FHelpText = nullptr;
   TKivHelpAbout *FAbout = nullptr;
   TColor FColor = 0;
@@ -68,3 +76,6 @@ extern std::string CurrentMoreText;
 
 // Makes the component's classes known to form descriptions.
 void RegisterKivHelpClasses();
+// Puts the popup's form description and the question cursor "QCURSOR" among the program's
+// resources, the first time it is called; the component calls it before it needs them.
+void NeedKivHelpResources();

@@ -7,6 +7,7 @@
 //
 // Errors go to standard error in the class library's words; the exit status is 1 on any error.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -93,6 +94,8 @@ int Run(const std::string &Command, const std::string &Arg, const std::string &F
 } // namespace
 
 int main(int argc, char **argv) {
+  // Reading controls may make fonts and bitmaps; the tool never shows a window.
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
   std::string Command = argc > 1 ? argv[1] : "";
   int Files = Command == "--to" ? 4 : 3;
   if (argc != Files || (Command != "--to" && Command != "--check" && Command != "--rewrite"))

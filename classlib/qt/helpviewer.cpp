@@ -124,6 +124,10 @@ bool THelpViewer::Navigate(int64_t Context, bool Remember) {
   if (Remember && FShown != -1 && FShown != Context) FHistory.push_back(FShown);
   if (const THelpTopic *Topic = FFile.FindTopic(Context)) {
     SetPage(TopicHtml(*Topic), Topic->Context);
+    // The topic in the title too, so that the window list tells which one is open.
+    const QString FileTitle = QString::fromStdString(FFile.Title());
+    const QString TopicTitle = QString::fromStdString(Topic->Title);
+    setWindowTitle(FileTitle.isEmpty() ? TopicTitle : FileTitle + " - " + TopicTitle);
     return true;
   }
   SetPage("<p>" +

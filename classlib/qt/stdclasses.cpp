@@ -101,12 +101,15 @@ QWidget *CreateWidget(TWnd *W, QWidget *Parent) {
       QTextOption O = M->document()->defaultTextOption();
       O.setAlignment(EditAlignment(S));
       M->document()->setDefaultTextOption(O);
+      // The toolkit's own cut/copy/paste menu would open where the program offers none.
+      M->setContextMenuPolicy(Qt::NoContextMenu);
       Wg = M;
     } else {
       auto *E = new TLineEditWidget(Parent);
       E->setAlignment(EditAlignment(S) | Qt::AlignVCenter);
       E->setReadOnly(S & ES_READONLY);
       if (S & ES_PASSWORD) E->setEchoMode(QLineEdit::Password);
+      E->setContextMenuPolicy(Qt::NoContextMenu);
       Wg = E;
     }
     break;

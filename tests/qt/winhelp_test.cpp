@@ -117,7 +117,7 @@ TEST_F(WinHelpTest, ShowsTheAskedTopicInOneRaisedActiveWindow) {
   EXPECT_EQ(HelpViewerShownContext(), 2);
   EXPECT_TRUE(Viewer()->isVisible());
   EXPECT_TRUE(Viewer()->isWindow());
-  EXPECT_EQ(Viewer()->windowTitle(), "Test Help");
+  EXPECT_EQ(Viewer()->windowTitle(), "Test Help - Second topic");
   EXPECT_TRUE(Page().startsWith("Second topic")) << Page().toStdString();
   EXPECT_TRUE(Page().contains("The second body, <b>not markup</b> & more."));
   EXPECT_TRUE(WaitUntilActive(Viewer()));
@@ -204,7 +204,8 @@ TEST_F(WinHelpTest, LooksInTheCurrentFolderThenBesideTheProgramThenInShare) {
   const QString OldCurrent = QDir::currentPath();
   QDir::setCurrent(FDir.path());
 
-  const char *Expected[] = {"Here", "Beside", "Share"};
+  // The window's title is the file's, then the topic's.
+  const char *Expected[] = {"Here - T", "Beside - T", "Share - T"};
   const QString Removed[] = {Here, BesideExe, InShare};
   for (int I = 0; I < 3; ++I) {
     EXPECT_TRUE(Ask(HELP_CONTEXT, 1, Name));

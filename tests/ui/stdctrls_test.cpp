@@ -256,6 +256,7 @@ TEST_F(StdCtrlsTest, DefaultAndCancelButtonsEndAModalForm) {
     EXPECT_EQ(Form->ShowModal(), Case.Result) << Case.What;
     Form->SetActiveControl(C<TEdit>("Edit1"));
   }
+  ++Turn; // safety nets still queued belong to cases that are over
   EXPECT_EQ(Exits, 2);
 }
 

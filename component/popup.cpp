@@ -1,0 +1,214 @@
+#include "popup.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kivhelp.h"
+
+namespace {
+// Rows of the shadow's 8 x 8 checkerboard, each padded to 16 bits.
+constexpr uint8_t ShadowBits[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0,
+                                    0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
+
+std::vector<TKivHelpPopup *> &LivePopups() {
+  static std::vector<TKivHelpPopup *> Popups;
+  return Popups;
+}
+
+// An entry about to be destroyed: a popup that shows it hides first, and none keeps it.
+void EntryGoing(TKivHelpData *Entry) {
+  for (TKivHelpPopup *P : std::vector<TKivHelpPopup *>(LivePopups())) {
+    if (P->FEntry != Entry) continue;
+    if (P->Visible()) P->Hide();
+    P->FEntry = nullptr;
+  }
+}
+} // namespace
+
+TClass TKivHelpPopup::StaticClass() {
+  static const TMethodInfo Methods[] = {
+      PublishedMethod<&TKivHelpPopup::FormShow>("FormShow"),
+      PublishedMethod<&TKivHelpPopup::FormPaint>("FormPaint"),
+      PublishedMethod<&TKivHelpPopup::FormKeyDown>("FormKeyDown"),
+      PublishedMethod<&TKivHelpPopup::PaintBox1Paint>("PaintBox1Paint"),
+      PublishedMethod<&TKivHelpPopup::FormHide>("FormHide"),
+      PublishedMethod<&TKivHelpPopup::FormDeactivate>("FormDeactivate"),
+      PublishedMethod<&TKivHelpPopup::PaintBox1MouseDown>("PaintBox1MouseDown"),
+  };
+  static const TFieldInfo Fields[] = {
+      PublishedField<&TKivHelpPopup::PaintBox1>("PaintBox1"),
+  };
+  static const TClassInfo Info("TKivHelpPopup", TForm::StaticClass(),
+                               ConstructorOf<TKivHelpPopup>(), {}, Methods, Fields);
+  return &Info;
+}
+
+TKivHelpPopup::TKivHelpPopup(TComponent *AOwner) : TForm(AOwner) {
+  LivePopups().push_back(this);
+  SetHelpEntryGoing(&EntryGoing);
+}
+
+TKivHelpPopup::~TKivHelpPopup() {
+  auto &Live = LivePopups();
+  Live.erase(std::remove(Live.begin(), Live.end(), this), Live.end());
+  // Freed while shown: the application keeps no handler of a freed popup.
+  if (Application->OnDeactivate == TNotifyEvent::Bind<&TKivHelpPopup::AppDeactivate>(this))
+    Application->OnDeactivate = FSavedOnDeactivate;
+  StrDispose(FText);
+  FText = nullptr;
+  if (HelpPopup == this) {
+    HelpPopup = nullptr;
+    PopupCreated = false;
+  }
+}
+
+void TKivHelpPopup::CreateParams(TCreateParams &Params) {
+  TForm::CreateParams(Params);
+  // No background: where nothing paints, the screen beneath shows; the screen image under the
+  // short-lived popup is kept, so that hiding it makes nothing beneath repaint.
+  Params.WindowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+  Params.WindowClass.style |= CS_SAVEBITS;
+}
+
+void TKivHelpPopup::Dispatch(TMessage &Message) {
+  if (Message.Msg == WM_ERASEBKGND) return WMEraseBkgnd(Message);
+  TForm::Dispatch(Message);
+}
+
+void TKivHelpPopup::WMEraseBkgnd(TMessage &Message) {
+  Message.Result = 1;
+}
+
+TFont *TKivHelpPopup::TextFont() const {
+  return CurrentFont ? CurrentFont : Font();
+}
+
+int32_t TKivHelpPopup::ContextId() const {
+  return FEntry ? FEntry->ContextId : 0;
+}
+
+void TKivHelpPopup::FormShow(TObject *) {
+  // Another user of the hook may have replaced it since the popup was made.
+  SetHelpEntryGoing(&EntryGoing);
+  FSavedOnDeactivate = Application->OnDeactivate;
+  FDeactivated = false;
+  Application->OnDeactivate = TNotifyEvent::Bind<&TKivHelpPopup::AppDeactivate>(this);
+  FText = StrNew(FEntry ? FEntry->Text : nullptr);
+  TCanvas *C = PaintBox1->Canvas();
+  C->SetFont(TextFont());
+  FHasMore = ContextId() != 0;
+  if (FHasMore) {
+    FMoreWidth = static_cast<uint16_t>(C->TextWidth(CurrentMoreText));
+    FMoreHeight = static_cast<uint16_t>(C->TextHeight(CurrentMoreText));
+  }
+  // A rectangle holds 16-bit signed coordinates: wider wrap widths wrap at the widest one.
+  FBoxRect = Rect(0, 0, std::min<int>(CurrentMaxWidth, 32767), 10);
+  DrawText(C->Handle(), FText, -1, &FBoxRect, DT_CALCRECT | DT_WORDBREAK);
+  LayOut();
+}
+
+void TKivHelpPopup::LayOut() {
+  const int BW = FBoxRect.Right + 16;
+  const int BH = FBoxRect.Bottom + 10;
+  FBoxRect.Right = static_cast<SHORT>(BW);
+  FBoxRect.Bottom = static_cast<SHORT>(BH);
+  PaintBox1->SetWidth(BW);
+  PaintBox1->SetHeight(BH);
+  if (FHasMore) PaintBox1->SetHeight(BH + 3 + FMoreHeight);
+  // The 6 pixels beyond the paint box carry the shadow.
+  SetHeight(PaintBox1->Height() + 6);
+  SetWidth(PaintBox1->Width() + 6);
+  // The box, not the window, is centred on the control's left edge; the popup covers the upper
+  // part of the control.
+  SetLeft(FControlRect.Left - BW / 2);
+  if (Left() < 0) SetLeft(0);
+  if (Left() + Width() > Screen->Width()) SetLeft(Screen->Width() - Width() - 10);
+  SetTop(FControlRect.Top + 8);
+  if (Top() + Height() > Screen->Height()) SetTop(Screen->Height() - Height() - 10);
+  SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TKivHelpPopup::FormPaint(TObject *) {
+  if (!Visible()) return;
+  HBITMAP Bits = CreateBitmap(8, 8, 1, 1, ShadowBits);
+  HDC DC = Canvas()->Handle();
+  SetBkMode(DC, TRANSPARENT);
+  TRect R = ClientRect();
+  // The pattern's 0 bits take the form font's colour and its 1 bits the canvas's white: the
+  // screen beneath is kept where the bit is 1 and darkened where it is 0.
+  HBRUSH Pattern = CreatePatternBrush(Bits);
+  HGDIOBJ Previous = SelectObject(DC, Pattern);
+  PatBlt(DC, R.Left + 6, R.Top + 6, R.Right, R.Bottom, PATAND);
+  SelectObject(DC, Previous);
+  DeleteObject(Pattern);
+  DeleteObject(Bits);
+}
+
+void TKivHelpPopup::PaintBox1Paint(TObject *) {
+  if (!Visible()) return;
+  TCanvas *C = PaintBox1->Canvas();
+  TRect TR = FBoxRect;
+  FMoreRect = FBoxRect;
+  TR.Left += 8;
+  TR.Right -= 8;
+  TR.Top += 4;
+  TR.Bottom += 10;
+  C->SetFont(TextFont());
+  C->Brush()->SetColor(FColor);
+  if (FHasMore) FMoreRect.Bottom += FMoreHeight;
+  C->Rectangle(0, 0, FMoreRect.Right, FMoreRect.Bottom);
+  HDC DC = C->Handle();
+  SetBkMode(DC, TRANSPARENT);
+  DrawText(DC, FText, -1, &TR, DT_WORDBREAK);
+  if (!FHasMore) return;
+  TFontStyles Style = C->Font()->Style();
+  if (Style.Contains(TFontStyle::fsBold))
+    Style.Exclude(TFontStyle::fsBold);
+  else
+    Style.Include(TFontStyle::fsBold);
+  C->Font()->SetStyle(Style);
+  FMoreRect.Right = TR.Right;
+  FMoreRect.Bottom -= 2;
+  const std::string More = CurrentMoreText.substr(0, 255);
+  // Selecting the changed font selects the canvas's opaque background again: the line stays
+  // transparent like the text above it.
+  DC = C->Handle();
+  SetBkMode(DC, TRANSPARENT);
+  DrawText(DC, More.c_str(), -1, &FMoreRect, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT);
+}
+
+TRect TKivHelpPopup::Hotspot() const {
+  return Rect(FMoreRect.Right - FMoreWidth, FMoreRect.Bottom - FMoreHeight, FMoreRect.Right,
+              FMoreRect.Bottom);
+}
+
+void TKivHelpPopup::FormKeyDown(TObject *, WORD &Key, TShiftState) {
+  if (FHasMore && Key == VK_F1)
+    Application->HelpCommand(HELP_CONTEXT, static_cast<uint32_t>(ContextId()));
+  Hide();
+}
+
+void TKivHelpPopup::PaintBox1MouseDown(TObject *, TMouseButton Button, TShiftState, int X, int Y) {
+  if (Button != TMouseButton::mbLeft) return;
+  if (FHasMore && PtInRect(Hotspot(), Point(X, Y)))
+    Application->HelpCommand(HELP_CONTEXT, static_cast<uint32_t>(ContextId()));
+  Hide();
+}
+
+void TKivHelpPopup::FormHide(TObject *) {
+  StrDispose(FText);
+  FText = nullptr;
+  Application->OnDeactivate = FSavedOnDeactivate;
+  if (CurrentOnHelpDone) CurrentOnHelpDone(this);
+  if (FSavedOnDeactivate && FDeactivated) FSavedOnDeactivate(this);
+}
+
+void TKivHelpPopup::FormDeactivate(TObject *) {
+  FDeactivated = true;
+  Hide();
+}
+
+void TKivHelpPopup::AppDeactivate(TObject *) {
+  Hide();
+}

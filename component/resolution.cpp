@@ -1,0 +1,98 @@
+#include "resolution.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "forms.h"
+#include "kivhelp.h"
+#include "popup.h"
+
+namespace {
+// Raises the form above the program's other windows, leaving the activation where it is: taking
+// it from a popup that is still shown would hide that popup, which is to stay up and take the
+// new entry.
+void RaiseForm(TForm *Form) {
+  if (Form->HandleAllocated() && Form->Visible())
+    SetWindowPos(Form->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+} // namespace
+
+TRect ControlScreenRect(const TControl *Control) {
+  const TWinControl *P = Control->Parent();
+  TPoint TopLeft = P->ClientToScreen(Point(Control->Left(), Control->Top()));
+  TPoint BottomRight = P->ClientToScreen(
+      Point(Control->Left() + Control->Width(), Control->Top() + Control->Height()));
+  return TRect{TopLeft.X, TopLeft.Y, BottomRight.X, BottomRight.Y};
+}
+
+bool ShowHelpFor(TControl *Control, TRect R) {
+  if (!PopupCreated) {
+    NeedKivHelpResources();
+    Application->CreateForm(HelpPopup);
+    PopupCreated = true;
+  }
+  std::string Name = Control->Name();
+  TForm *Form = Is<TForm>(Control->Owner()) ? static_cast<TForm *>(Control->Owner()) : nullptr;
+  if (!Form) return false;
+  // The last help component of the form supplies the table, whichever one asked for help.
+  TKivHelpText *Table = nullptr;
+  for (int I = 0; I < Form->ComponentCount(); ++I)
+    if (Is<TKivHelp>(Form->Components(I)))
+      Table = static_cast<TKivHelp *>(Form->Components(I))->HelpText();
+  if (!Table) return false;
+
+  // The names looked for so far: a redirect back to one of them would repeat the same passes
+  // for ever, so it ends the lookup without help.
+  std::vector<std::string> Visited;
+  for (;;) {
+    Visited.push_back(Name);
+    bool Redirect = false;
+    for (int J = 0; J < Table->Count(); ++J) {
+      if (Table->Strings(J) != Name) continue; // byte for byte: letter case counts
+      TObject *Object = Table->Objects(J);
+      auto *Entry = Is<TKivHelpData>(Object) ? static_cast<TKivHelpData *>(Object) : nullptr;
+      if (!Entry || !Entry->Text) continue;
+      if (std::strncmp(Entry->Text, "->", 2) == 0) {
+        Name = Entry->Text + 2;
+        Redirect = true;
+        break;
+      }
+      RaiseForm(Form);
+      HelpPopup->FEntry = Entry;
+      // The first windowed control with a help context decides a shared entry's topic.
+      if (Entry->ContextId == 0 && Is<TWinControl>(Control))
+        Entry->ContextId = static_cast<TWinControl *>(Control)->HelpContext();
+      HelpPopup->FControlRect = R;
+      HelpPopup->FColor = CurrentColor;
+      HelpPopup->Show();
+      return true;
+    }
+    if (!Redirect) return false;
+    if (std::find(Visited.begin(), Visited.end(), Name) != Visited.end()) return false;
+  }
+}
+
+void TKivHelp::ControlHelp(TComponent *Control) {
+  CurrentOnHelpDone = FOnHelpDone;
+  ActivateSettings();
+  if (!Control) {
+    if (CurrentOnHelpDone) CurrentOnHelpDone(this);
+    return;
+  }
+  TControl *C = As<TControl>(Control);
+  // Up through the parents until one has help; the form at the top is never looked up.
+  for (;;) {
+    if (!C->Parent()) return;
+    if (ShowHelpFor(C, ControlScreenRect(C))) return;
+    C = C->Parent();
+    if (Is<TForm>(C)) return;
+  }
+}
+
+void TKivHelp::FocusHelp() {
+  // An owner that is not a form has no active control: as for a form without one.
+  TForm *Form = Is<TForm>(Owner()) ? static_cast<TForm *>(Owner()) : nullptr;
+  ControlHelp(Form ? Form->ActiveControl() : nullptr);
+}

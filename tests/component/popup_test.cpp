@@ -1,0 +1,466 @@
+// The popup window: its layout and clamping, its painted pixels, its dismissal and the end of
+// help it announces, and what it does when what it shows goes away.
+#include "popupfixture.h"
+
+#include <memory>
+
+using namespace popuptest;
+
+namespace {
+
+constexpr COLORREF Under = 0x3080C0; // what the screen shows beneath the popup
+constexpr TColor Fill = 0x00E8FFFF;
+
+// A memory surface of the popup's size, filled with the screen colour Under; the popup paints
+// into it as into its window.
+struct TSurface {
+  explicit TSurface(TKivHelpPopup *P) : W(P->ClientWidth()), H(P->ClientHeight()) {
+    HDC Win = GetDC(P->Handle());
+    DC = CreateCompatibleDC(Win);
+    ReleaseDC(P->Handle(), Win);
+    Bitmap = CreateCompatibleBitmap(DC, W, H);
+    Old = SelectObject(DC, Bitmap);
+    HBRUSH B = CreateSolidBrush(Under);
+    TRect All = Rect(0, 0, W, H);
+    FillRect(DC, &All, B);
+    DeleteObject(B);
+  }
+  ~TSurface() {
+    SelectObject(DC, Old);
+    DeleteObject(Bitmap);
+    DeleteDC(DC);
+  }
+  void Paint(TKivHelpPopup *P) { P->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0); }
+  COLORREF At(int X, int Y) const { return GetPixel(DC, X, Y); }
+  int W, H;
+  HDC DC;
+  HBITMAP Bitmap;
+  HGDIOBJ Old;
+};
+
+class PopupTest : public HelpTest {
+protected:
+  // The popup showing an entry of ContextId Ctx for Button1 of a shown form.
+  TKivHelpPopup *ShowButtonHelp(int32_t Ctx, const char *Text = "Exit the program.",
+                                const char *MoreText = nullptr) {
+    Form = ShownForm();
+    if (MoreText) Form->KivHelp1->SetMoreText(MoreText);
+    Entry = AddHelp(Form->KivHelp1, "Button1", Text, Ctx);
+    Form->KivHelp1->ControlHelp(Form->Button1);
+    Pump();
+    return HelpPopup;
+  }
+  // The popup shown for an empty entry, then laid out from injected measurements: text TW x TH,
+  // the "more" text 40 x 16 when Ctx is not 0, the control's top left at (X, Y).
+  TKivHelpPopup *InjectedLayout(int X, int Y, int TW = 200, int TH = 32, int32_t Ctx = 1) {
+    Form = NewForm();
+    Form->KivHelp1->SetColor(Fill);
+    Form->KivHelp1->ActivateSettings();
+    CurrentMoreText.clear(); // nothing drawn where the pixels are checked
+    Entry = AddHelp(Form->KivHelp1, "Button1", "", Ctx);
+    TKivHelpPopup *P = ThePopup();
+    P->FEntry = Entry;
+    P->FControlRect = Rect(X, Y, X + 50, Y + 20);
+    P->FColor = Fill;
+    P->Show();
+    P->FBoxRect = Rect(0, 0, TW, TH);
+    P->FHasMore = Ctx != 0;
+    P->FMoreWidth = 40;
+    P->FMoreHeight = 16;
+    P->LayOut();
+    return P;
+  }
+  // A press as the platform delivers it to the popup's window, in its client coordinates.
+  void Press(TKivHelpPopup *P, int X, int Y, UINT Down = WM_LBUTTONDOWN) {
+    const WPARAM Keys = Down == WM_LBUTTONDOWN   ? MK_LBUTTON
+                        : Down == WM_RBUTTONDOWN ? MK_RBUTTON
+                                                 : MK_MBUTTON;
+    PostMessage(P->Handle(), Down, Keys, MAKELPARAM(X, Y));
+    PostMessage(P->Handle(), Down + 1, 0, MAKELPARAM(X, Y));
+    Pump();
+  }
+  THelpTestForm *Form = nullptr;
+  TKivHelpData *Entry = nullptr;
+};
+
+TEST_F(PopupTest, WorkedExampleSizesPlacesAndPaintsExactly) {
+  TKivHelpPopup *P = InjectedLayout(300, 100);
+  EXPECT_EQ(P->FBoxRect, Rect(0, 0, 216, 42));
+  EXPECT_EQ(P->PaintBox1->BoundsRect(), Rect(0, 0, 216, 61));
+  EXPECT_EQ(P->BoundsRect(), Bounds(192, 108, 222, 67));
+  TRect OnScreen;
+  GetWindowRect(P->Handle(), &OnScreen);
+  EXPECT_EQ(OnScreen, Bounds(192, 108, 222, 67));
+  EXPECT_TRUE(GetWindowLong(P->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+
+  TSurface S(P);
+  S.Paint(P);
+  EXPECT_EQ(P->FMoreRect, Rect(0, 0, 208, 56));
+  EXPECT_EQ(P->Hotspot(), Rect(168, 40, 208, 56));
+  int Wrong = 0;
+  for (int Y = 0; Y < 67; ++Y)
+    for (int X = 0; X < 222; ++X) {
+      COLORREF Want = Under;
+      if (X <= 215 && Y <= 57) // the frame over (0, 0)-(215, 57)
+        Want = X == 0 || X == 215 || Y == 0 || Y == 57 ? 0 : static_cast<COLORREF>(Fill);
+      else if (X >= 6 && Y >= 6) // the shadow: the 3 unpainted rows, the bands right and below
+        Want = (X + Y) % 2 ? 0 : Under;
+      // else untouched: the 6 x 6 square at the top right, the strip below the box left of 6
+      if (S.At(X, Y) != Want && ++Wrong < 10)
+        ADD_FAILURE() << "pixel " << X << "," << Y << ": " << std::hex << S.At(X, Y);
+    }
+  EXPECT_EQ(Wrong, 0);
+}
+
+TEST_F(PopupTest, WithoutMoreLineTheShadowBandBelowIsSixPixelsDeep) {
+  TKivHelpPopup *P = InjectedLayout(300, 100, 200, 32, 0);
+  EXPECT_EQ(P->PaintBox1->BoundsRect(), Rect(0, 0, 216, 42));
+  EXPECT_EQ(P->BoundsRect(), Bounds(192, 108, 222, 48));
+  TSurface S(P);
+  S.Paint(P);
+  EXPECT_EQ(S.At(215, 41), 0u); // the frame's corner
+  EXPECT_EQ(S.At(216, 41), 0u); // shadow (216 + 41 odd)
+  EXPECT_EQ(S.At(215, 42), 0u);
+  EXPECT_EQ(S.At(216, 42), Under);
+  EXPECT_EQ(S.At(221, 46), 0u);
+  EXPECT_EQ(S.At(221, 47), Under);
+  EXPECT_EQ(S.At(5, 47), Under); // the strip left of x = 6
+  EXPECT_EQ(S.At(221, 5), Under);
+}
+
+TEST_F(PopupTest, ClampsAtTheFourScreenEdgesAsTheLayoutSays) {
+  const int SW = Screen->Width(), SH = Screen->Height();
+  ASSERT_GT(SW, 400);
+  ASSERT_GT(SH, 300);
+  // Box 216 x 42, window 222 x 48 without a "more" line; Left = X - 108, Top = Y + 8.
+  struct TCase {
+    const char *What;
+    int X, Y, TW;
+    int Left, Top;
+  } Cases[] = {
+      {"in the open", 300, 100, 200, 192, 108},
+      {"left edge: no margin", 50, 100, 200, 0, 108},
+      {"past the right edge: 10 pixels left", SW - 50, 100, 200, SW - 232, 108},
+      {"right edge within 10 pixels: stays", SW - 119, 100, 200, SW - 227, 108},
+      {"right edge on the screen edge: stays", SW - 114, 100, 200, SW - 222, 108},
+      {"past the bottom: 10 pixels above", 300, SH - 20, 200, 192, SH - 58},
+      {"bottom within 10 pixels: stays", 300, SH - 60, 200, 192, SH - 52},
+      {"above the top: stays negative", 300, -30, 200, 192, -22},
+      {"wider than the screen: negative", 300, 100, SW, -32, 108},
+  };
+  for (const TCase &C : Cases) {
+    TKivHelpPopup *P = InjectedLayout(C.X, C.Y, C.TW, 32, 0);
+    EXPECT_EQ(P->Left(), C.Left) << C.What;
+    EXPECT_EQ(P->Top(), C.Top) << C.What;
+    P->Hide();
+    delete Forms.back();
+    Forms.pop_back();
+  }
+}
+
+TEST_F(PopupTest, ShowMeasuresTheCopiedTextInTheCurrentFont) {
+  TKivHelpPopup *P =
+      ShowButtonHelp(1, "Exit the program and all of the windows it has opened since it started.");
+  ASSERT_TRUE(P->Visible());
+  // Measured the same way, independently.
+  HDC DC = CreateCompatibleDC(nullptr);
+  SelectObject(DC, FontHandle(Form->Font()));
+  TRect R = Rect(0, 0, 200, 10);
+  DrawText(DC, Entry->Text, -1, &R, DT_CALCRECT | DT_WORDBREAK);
+  TSize More;
+  GetTextExtentPoint(DC, CurrentMoreText.c_str(), -1, &More);
+  DeleteDC(DC);
+  ASSERT_GT(R.Bottom, 13); // wrapped
+  EXPECT_EQ(P->FBoxRect, Rect(0, 0, R.Right + 16, R.Bottom + 10));
+  EXPECT_EQ(P->FMoreWidth, More.cx);
+  EXPECT_EQ(P->FMoreHeight, More.cy);
+  EXPECT_EQ(P->PaintBox1->Height(), R.Bottom + 10 + 3 + More.cy);
+  // The popup's own copy, released when it hides.
+  ASSERT_NE(P->FText, nullptr);
+  EXPECT_NE(P->FText, Entry->Text);
+  EXPECT_STREQ(P->FText, Entry->Text);
+  EXPECT_EQ(P->FEntry, Entry);
+  SimulateKey('A');
+  EXPECT_FALSE(P->Visible());
+  EXPECT_EQ(P->FText, nullptr);
+  // Nothing paints while hidden.
+  TSurface S(P);
+  S.Paint(P);
+  for (int Y = 0; Y < S.H; Y += 3)
+    for (int X = 0; X < S.W; X += 3) ASSERT_EQ(S.At(X, Y), Under) << X << "," << Y;
+}
+
+TEST_F(PopupTest, WrapWidthEdgeCases) {
+  Form = ShownForm();
+  const char *Long = "Supercalifragilisticexpialidocious";
+  AddHelp(Form->KivHelp1, "Button1", Long);
+  HDC DC = CreateCompatibleDC(nullptr);
+  SelectObject(DC, FontHandle(Form->Font()));
+  TSize Word;
+  GetTextExtentPoint(DC, Long, -1, &Word);
+  const char *Sentence = "A sentence much wider than any screen could ever be when it goes on "
+                         "and on and on and on and on and on and on and on and on and on and on";
+  AddHelp(Form->KivHelp1, "Label1", Sentence);
+  TSize Line;
+  GetTextExtentPoint(DC, Sentence, -1, &Line);
+  DeleteDC(DC);
+  // A word wider than the wrap width widens the box to that word.
+  Form->KivHelp1->SetMaxWidth(20);
+  Form->KivHelp1->ControlHelp(Form->Button1);
+  EXPECT_EQ(HelpPopup->FBoxRect.Right, Word.cx + 16);
+  HelpPopup->Hide();
+  // The widest wrap width keeps a long sentence on one line.
+  Form->KivHelp1->SetMaxWidth(65535);
+  Form->KivHelp1->ControlHelp(Form->Label1);
+  EXPECT_EQ(HelpPopup->FBoxRect, Rect(0, 0, Line.cx + 16, Line.cy + 10));
+}
+
+TEST_F(PopupTest, PaintsTextAndBoldMoreLineInsideTheirRectangles) {
+  TKivHelpPopup *P = ShowButtonHelp(1, "Exit the program and all of its windows.", "More...");
+  P->FColor = Fill;
+  TSurface S(P);
+  S.Paint(P);
+  const TRect H = P->Hotspot();
+  const int BW = P->FBoxRect.Right, BH = P->FBoxRect.Bottom;
+  int TextInk = 0, MoreInk = 0, Stray = 0;
+  for (int Y = 1; Y < BH + P->FMoreHeight - 1; ++Y)
+    for (int X = 1; X < BW - 1; ++X) {
+      if (S.At(X, Y) == static_cast<COLORREF>(Fill)) continue;
+      if (X >= 8 && Y >= 4 && Y < BH - 6 && X < BW - 8)
+        ++TextInk;
+      else if (Y >= BH - 2 && Y < BH + P->FMoreHeight - 2 && X < BW - 8)
+        ++MoreInk;
+      else
+        ++Stray;
+    }
+  EXPECT_GT(TextInk, 0);
+  EXPECT_GT(MoreInk, 0);
+  EXPECT_EQ(Stray, 0);
+  // The more line is drawn bold: wider than its measured cell, reaching left of the hotspot.
+  int Leftmost = BW;
+  for (int Y = H.Top; Y < H.Bottom; ++Y)
+    for (int X = 1; X < BW - 8; ++X)
+      if (S.At(X, Y) != static_cast<COLORREF>(Fill)) Leftmost = std::min(Leftmost, X);
+  EXPECT_LT(Leftmost, H.Left);
+  // A repaint starts from the settings' font again: the toggle does not accumulate.
+  S.Paint(P);
+  EXPECT_FALSE(CurrentFont->Style().Contains(TFontStyle::fsBold));
+}
+
+TEST_F(PopupTest, AMoreLineWiderThanTheBoxIsCutAtItsLeftEdge) {
+  TKivHelpPopup *P = ShowButtonHelp(1, "Exit");
+  ASSERT_LT(P->Hotspot().Left, 0); // the hotspot reaches left beyond the box
+  EXPECT_EQ(P->FBoxRect.Right, P->PaintBox1->Width());
+  TSurface S(P);
+  S.Paint(P);
+  // Drawn without a background, the line leaves the frame's left edge alone.
+  for (int Y = 0; Y < P->FBoxRect.Bottom + P->FMoreHeight; ++Y) ASSERT_EQ(S.At(0, Y), 0u) << Y;
+}
+
+// Keys and presses on the popup: which ask for help, which hide it.
+TEST_F(PopupTest, DismissalTable) {
+  enum TAct { KeyF1, KeyA, KeyShift, KeyCtrl, LeftHotspot, LeftBox, LeftMargin, Right, Middle };
+  struct TCase {
+    const char *What;
+    int32_t Ctx;
+    TAct Act;
+    bool Help, Hides;
+  } Cases[] = {
+      {"F1 without a more line", 0, KeyF1, false, true},
+      {"F1 with a more line", 4, KeyF1, true, true},
+      {"any other key", 4, KeyA, false, true},
+      {"Shift alone", 4, KeyShift, false, true},
+      {"Ctrl alone", 4, KeyCtrl, false, true},
+      {"left press in the hotspot", 4, LeftHotspot, true, true},
+      {"left press in the box", 4, LeftBox, false, true},
+      {"left press on the margin", 4, LeftMargin, false, true},
+      {"left press without a more line", 0, LeftHotspot, false, true},
+      {"right press", 4, Right, false, false},
+      {"middle press", 4, Middle, false, false},
+  };
+  for (const TCase &C : Cases) {
+    Log().clear();
+    TKivHelpPopup *P = ShowButtonHelp(C.Ctx);
+    ASSERT_TRUE(P->Visible()) << C.What;
+    ASSERT_EQ(GetFocus(), P->Handle()) << C.What;
+    const TRect H = Rect(P->FBoxRect.Right - 8 - P->FMoreWidth, P->FBoxRect.Bottom - 2,
+                         P->FBoxRect.Right - 8, P->FBoxRect.Bottom + P->FMoreHeight - 2);
+    if (C.Ctx) {
+      ASSERT_EQ(P->Hotspot(), H) << C.What << ": painted";
+    }
+    switch (C.Act) {
+    case KeyF1: SimulateKey(VK_F1); break;
+    case KeyA: SimulateKey('A'); break;
+    case KeyShift: SimulateKey(VK_SHIFT); break;
+    case KeyCtrl: SimulateKey(VK_CONTROL); break;
+    case LeftHotspot: Press(P, H.Right - 2, H.Bottom - 2); break;
+    case LeftBox: Press(P, 10, 10); break;
+    case LeftMargin: Press(P, P->Width() - 2, 2); break;
+    case Right: Press(P, H.Right - 2, H.Bottom - 2, WM_RBUTTONDOWN); break;
+    case Middle: Press(P, 10, 10, WM_MBUTTONDOWN); break;
+    }
+    Pump();
+    std::vector<std::string> Want;
+    if (C.Help) Want.push_back("help 1 " + std::to_string(C.Ctx));
+    if (C.Hides) Want.push_back("done TKivHelpPopup");
+    EXPECT_EQ(Log(), Want) << C.What;
+    EXPECT_EQ(P->Visible(), !C.Hides) << C.What;
+    if (C.Hides) {
+      EXPECT_EQ(Senders().back(), P) << C.What;
+    }
+    if (P->Visible()) P->Hide();
+    delete Forms.back();
+    Forms.pop_back();
+  }
+}
+
+TEST_F(PopupTest, FocusToAnotherFormFiresOnHelpDoneThenTheSavedApplicationHandler) {
+  Application->OnDeactivate = Recorder.App();
+  TKivHelpPopup *P = ShowButtonHelp(1);
+  EXPECT_EQ(Application->OnDeactivate, TNotifyEvent::Bind<&TKivHelpPopup::AppDeactivate>(P));
+  THelpTestForm *Other = NewForm(500, 300);
+  Other->Show();
+  Pump();
+  EXPECT_FALSE(P->Visible());
+  EXPECT_EQ(Log(), (std::vector<std::string>{"done TKivHelpPopup", "app TKivHelpPopup"}));
+  EXPECT_EQ(Senders(), (std::vector<TObject *>{P, P}));
+  EXPECT_EQ(Application->OnDeactivate, Recorder.App());
+}
+
+TEST_F(PopupTest, ApplicationDeactivatedFiresOnHelpDoneOnly) {
+  Application->OnDeactivate = Recorder.App();
+  TKivHelpPopup *P = ShowButtonHelp(1);
+  SendMessage(Application->Handle(), WM_ACTIVATEAPP, FALSE, 0);
+  Pump();
+  EXPECT_FALSE(P->Visible());
+  EXPECT_EQ(Log(), std::vector<std::string>{"done TKivHelpPopup"});
+  EXPECT_EQ(Application->OnDeactivate, Recorder.App());
+  // Hidden by a key, the saved handler is not called either.
+  Log().clear();
+  ShowButtonHelp(1);
+  SimulateKey(VK_ESCAPE);
+  EXPECT_EQ(Log(), std::vector<std::string>{"done TKivHelpPopup"});
+}
+
+TEST_F(PopupTest, AHandlerInstalledWhileShownIsReplacedByTheSavedOne) {
+  Application->OnDeactivate = Recorder.App();
+  TKivHelpPopup *P = ShowButtonHelp(1);
+  TRecorder Other;
+  Application->OnDeactivate = Other.App();
+  SimulateKey('A');
+  EXPECT_FALSE(P->Visible());
+  EXPECT_EQ(Application->OnDeactivate, Recorder.App());
+}
+
+TEST_F(PopupTest, ShowWhileShownKeepsTheLayoutAndUsesTheNewColourAndContext) {
+  TKivHelpPopup *P = ShowButtonHelp(1, "First");
+  const TRect Bounds0 = P->BoundsRect(), Box0 = P->FBoxRect;
+  const char *Text0 = P->FText;
+  TKivHelpData *Second = AddHelp(Form->KivHelp1, "Label1", "A second, much longer entry", 9);
+  Form->KivHelp1->SetColor(clAqua);
+  Form->KivHelp1->ControlHelp(Form->Label1);
+  EXPECT_EQ(P->FEntry, Second);
+  EXPECT_EQ(P->FColor, clAqua);
+  EXPECT_EQ(P->BoundsRect(), Bounds0);
+  EXPECT_EQ(P->FBoxRect, Box0);
+  EXPECT_EQ(P->FText, Text0);
+  EXPECT_STREQ(P->FText, "First");
+  TSurface S(P);
+  S.Paint(P);
+  EXPECT_EQ(S.At(3, 3), static_cast<COLORREF>(clAqua));
+  SimulateKey(VK_F1);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"help 1 9", "done TKivHelpPopup"}));
+}
+
+TEST_F(PopupTest, ShownOverAModalDialogTakesKeys) {
+  THelpTestForm *Main = ShownForm();
+  THelpTestForm *Dialog = NewForm(200, 150);
+  AddHelp(Dialog->KivHelp1, "Button1", "In the dialog", 3);
+  static THelpTestForm *Current = nullptr;
+  static bool WasShown = false;
+  Current = Dialog;
+  WasShown = false;
+  // Should anything go wrong, the dialog still ends.
+  PostCallAfter(
+      3000, [](void *) { Current->SetModalResult(mrAbort); }, nullptr);
+  PostCall(
+      [](void *) {
+        Current->KivHelp1->ControlHelp(Current->Button1);
+        Pump();
+        WasShown = HelpPopup->Visible() && GetFocus() == HelpPopup->Handle();
+        SimulateKey(VK_F1);
+        Current->SetModalResult(mrOk);
+      },
+      nullptr);
+  EXPECT_EQ(Dialog->ShowModal(), mrOk);
+  EXPECT_TRUE(WasShown);
+  EXPECT_FALSE(HelpPopup->Visible());
+  EXPECT_EQ(Log(), (std::vector<std::string>{"help 1 3", "done TKivHelpPopup"}));
+  (void)Main;
+}
+
+// What the popup shows or draws with going away while it is up.
+TEST_F(PopupTest, AnEntryDestroyedWhileShownHidesThePopupFirst) {
+  TKivHelpPopup *P = ShowButtonHelp(1);
+  Form->KivHelp1->HelpText()->Clear();
+  EXPECT_FALSE(P->Visible());
+  EXPECT_EQ(P->FEntry, nullptr);
+  EXPECT_EQ(Log(), std::vector<std::string>{"done TKivHelpPopup"});
+}
+
+TEST_F(PopupTest, AComponentDestroyedWhileItsSettingsAreCurrentHidesThePopupSilently) {
+  TKivHelpPopup *P = ShowButtonHelp(1);
+  // A second component on the form supplies the table; the first one's settings are current.
+  auto *Second = new TKivHelp(Form);
+  AddHelp(Second, "Button1", "From the second table", 2);
+  Form->KivHelp1->ControlHelp(Form->Button1);
+  delete Form->KivHelp1;
+  Form->KivHelp1 = nullptr;
+  EXPECT_FALSE(P->Visible());
+  EXPECT_TRUE(Log().empty()); // its OnHelpDone is gone with it
+  EXPECT_FALSE(CurrentOnHelpDone);
+  EXPECT_EQ(CurrentFont, nullptr);
+  // The next start of help brings settings again.
+  Second->ControlHelp(Form->Button1);
+  EXPECT_TRUE(P->Visible());
+  EXPECT_EQ(CurrentFont, Form->Font());
+}
+
+TEST_F(PopupTest, AFormDestroyedWhileItsPopupIsUpLeavesNothingBehind) {
+  TKivHelpPopup *P = ShowButtonHelp(1);
+  delete Form;
+  Forms.pop_back();
+  EXPECT_FALSE(P->Visible());
+  EXPECT_EQ(CurrentFont, nullptr);
+  EXPECT_EQ(P->FEntry, nullptr);
+  Pump();
+}
+
+TEST_F(PopupTest, WithoutSettingsThePopupDrawsWithItsOwnFont) {
+  TKivHelpPopup *P = ThePopup();
+  Form = NewForm();
+  Entry = AddHelp(Form->KivHelp1, "Button1", "Text", 1);
+  CurrentFont = nullptr;
+  P->FEntry = Entry;
+  P->FControlRect = Rect(10, 10, 20, 20);
+  P->Show();
+  EXPECT_TRUE(P->Visible());
+  TSurface S(P);
+  S.Paint(P);
+  EXPECT_EQ(S.At(0, 0), 0u);
+}
+
+TEST_F(PopupTest, FreedWhileShownGivesTheApplicationItsHandlerBack) {
+  Application->OnDeactivate = Recorder.App();
+  TKivHelpPopup *P = ShowButtonHelp(1);
+  delete P;
+  EXPECT_EQ(HelpPopup, nullptr);
+  EXPECT_FALSE(PopupCreated);
+  EXPECT_EQ(Application->OnDeactivate, Recorder.App());
+  // The next request makes a new one.
+  Form->KivHelp1->ControlHelp(Form->Button1);
+  ASSERT_NE(HelpPopup, nullptr);
+  EXPECT_TRUE(HelpPopup->Visible());
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+#!/bin/bash
+# The demonstration program on a real X server with a window manager, driven as a user would:
+# F1, "What's This?", mouse help mode on the three forms, the hotspot line and the help viewer,
+# the dialog's own popup look, and the end of the program.
+# Usage: demo_e2e.sh KIVHDEMO
+set -u
+DEMO=${1:?usage: demo_e2e.sh KIVHDEMO}
+source "$(dirname "$0")/lib.sh"
+
+E2E_OUT=${E2E_OUT:-$PWD/e2e-demo}
+rm -rf "$E2E_OUT"
+e2e_start
+
+MAIN_TITLE="TKivHelp Component Demonstration"
+e2e_spawn "$E2E_OUT/demo.log" "$DEMO"
+DEMO_PID=$E2E_LAST_PID
+MAIN=$(e2e_wait_window "$MAIN_TITLE") || e2e_abort "the main form did not show"
+e2e_check "the main form is active after start-up" e2e_wait_active "$MAIN_TITLE"
+sleep 0.3
+read -r MX MY MW MH < <(e2e_geometry "$MAIN")
+e2e_check "the main form's client area is its outer size less the frame" test "${MW}x${MH}" = "431x274"
+
+# Screen point of a control at (L, T) of the main form's client area; radio buttons sit in the
+# group box at (8, 84).
+at() { echo $((MX + $1)) $((MY + $2)); }
+popup_id() { e2e_find_window KivHelpPopUp; }
+popup_gone() { [ -z "$(popup_id)" ]; }
+popup_up() { [ -n "$(popup_id)" ]; }
+windows_of_demo() { xdotool search --all --onlyvisible --pid "$DEMO_PID" --name '.*' | wc -l; }
+# The popup's box is centred on the control's left edge, its top 8 pixels below the control's.
+popup_beside() { # popup_beside SCREEN_LEFT SCREEN_TOP
+  local id x y w h
+  id=$(popup_id) && [ -n "$id" ] || return 1
+  read -r x y w h < <(e2e_geometry "$id")
+  local want_x=$(($1 - (w - 6) / 2))
+  [ "$want_x" -lt 0 ] && want_x=0
+  [ "$x" -eq "$want_x" ] && [ "$y" -eq $(($2 + 8)) ]
+}
+popup_geometry() { e2e_geometry "$(popup_id)"; }
+dismiss() { e2e_key Escape; e2e_until 3 popup_gone; }
+speed_button_pixel() { e2e_pixel $((MX + 389)) $((MY + 5)); }
+viewer_shows() { # viewer_shows TOPIC-TITLE
+  local v
+  for v in $(xdotool search --onlyvisible --name '^TKivHelp Help' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$v" 2>/dev/null)" = "TKivHelp Help - $1" ] && return 0
+  done
+  return 1
+}
+close_viewer() {
+  local v
+  for v in $(xdotool search --onlyvisible --name '^TKivHelp Help' 2>/dev/null); do
+    # As a user closes it: the window manager's close, which the program hears of.
+    xdotool windowactivate --sync "$v" 2>/dev/null
+    e2e_key alt+F4
+  done
+  e2e_until 3 bash -c "! xdotool search --onlyvisible --name '^TKivHelp Help' >/dev/null 2>&1"
+  xdotool windowactivate --sync "$MAIN" 2>/dev/null
+  sleep 0.3
+}
+
+# ---- F1 right after start-up: bExit's help beside bExit, with the hotspot line.
+UP_PIXEL=$(speed_button_pixel)
+e2e_key F1
+e2e_check "F1 at start-up shows a popup" e2e_until 3 popup_up
+e2e_check "... beside bExit" popup_beside $(at 336 224)
+e2e_shot f1-exit
+read -r PX PY PW PH < <(popup_geometry)
+# The hotspot: the "more" line's cell, right-aligned 8 pixels in from the box's right edge and
+# 2 pixels above the frame's bottom; a press inside it asks for the entry's topic.
+e2e_click $((PX + PW - 6 - 8 - 10)) $((PY + PH - 6 - 3 - 2 - 4))
+e2e_check "a press on the hotspot line hides the popup" e2e_until 3 popup_gone
+e2e_check "... and opens the help topic of context 1" e2e_until 5 viewer_shows "What is popup help?"
+close_viewer
+
+# ---- F1 on the memo, on the group box and on RadioButton2.
+e2e_click $(at 200 200)
+e2e_key F1
+e2e_check "F1 on the memo shows the memo's help beside it" e2e_until 3 popup_beside $(at 140 92)
+dismiss
+e2e_click $(at 24 132)
+e2e_key F1
+e2e_check "F1 on RadioButton2 shows the group box's help beside the group box" \
+  e2e_until 3 popup_beside $(at 8 84)
+dismiss
+e2e_key shift+F1
+e2e_check "Shift+F1 does the same" e2e_until 3 popup_beside $(at 8 84)
+dismiss
+
+# ---- "What's This?" on RadioButton3: RadioButton1's text beside RadioButton3.
+BEFORE=$(windows_of_demo)
+e2e_click $(( MX + 16 + 50 )) $(( MY + 144 + 8 )) 3
+e2e_check "a right click on RadioButton3 opens the menu" e2e_until 3 test "$(windows_of_demo)" -gt "$BEFORE"
+e2e_click $(( MX + 16 + 50 + 20 )) $(( MY + 144 + 8 + 10 ))
+e2e_check "\"What's This?\" on RadioButton3 shows help beside RadioButton3" \
+  e2e_until 3 popup_beside $(at 16 144)
+e2e_shot whats-this-radiobutton3
+dismiss
+
+# ---- No menu on the memo, the speed button or the bare form.
+for spot in "200 200" "400 16" "260 260"; do
+  BEFORE=$(windows_of_demo)
+  e2e_click $(at $spot) 3
+  sleep 0.4
+  e2e_check "a right click at ($spot) opens no menu" test "$(windows_of_demo)" -eq "$BEFORE"
+  e2e_key Escape
+done
+
+# ---- Mouse help mode: the question-mark button stays down until the popup hides.
+e2e_click $(at 400 16)
+e2e_check "the question-mark button goes down" e2e_until 2 test "$(speed_button_pixel)" != "$UP_PIXEL"
+e2e_key Escape
+e2e_check "Escape in mouse help mode brings it up again, with no popup" \
+  e2e_until 2 test "$(speed_button_pixel)" = "$UP_PIXEL"
+e2e_check "... and shows nothing" popup_gone
+e2e_click $(at 400 16)
+e2e_click $(at 100 20)
+e2e_check "a pick on Label2 shows its help beside it" e2e_until 3 popup_beside $(at 8 4)
+e2e_check "the button stays down while the popup is up" test "$(speed_button_pixel)" != "$UP_PIXEL"
+e2e_key a
+e2e_check "any key hides the popup" e2e_until 3 popup_gone
+e2e_check "... and the button comes up" e2e_until 2 test "$(speed_button_pixel)" = "$UP_PIXEL"
+
+# ---- "Ordering..." opens context 9999.
+e2e_click $(at 374 132)
+e2e_check "Ordering... opens the ordering topic" e2e_until 5 viewer_shows "Ordering, upgrades and versions"
+close_viewer
+
+# ---- The modal dialog.
+e2e_click $(at 374 208)
+DIALOG=$(e2e_wait_window "Modal Dialog") || e2e_abort "the dialog did not show"
+sleep 0.4
+read -r DX DY _ _ < <(e2e_geometry "$DIALOG")
+dat() { echo $((DX + $1)) $((DY + $2)); }
+e2e_click $(dat 120 193)
+e2e_click $(dat 270 193)
+e2e_check "CancelBtn picked in mouse help mode shows its help" e2e_until 3 popup_beside $(dat 232 180)
+e2e_shot dialog-cancel
+read -r PX PY PW PH < <(popup_geometry)
+e2e_check "... on a white popup" e2e_pixel_is $((PX + 3)) $((PY + 3)) "255,255,255"
+dismiss
+e2e_click $(dat 120 193)
+e2e_click $(dat 182 193)
+e2e_check "OK picked in mouse help mode shows its help" e2e_until 3 popup_beside $(dat 144 180)
+dismiss
+e2e_check "... and does not close the dialog" test -n "$(e2e_find_window 'Modal Dialog')"
+e2e_click $(dat 120 193)
+e2e_key Escape
+sleep 0.4
+e2e_check "Escape in mouse help mode leaves the dialog open" test -n "$(e2e_find_window 'Modal Dialog')"
+e2e_key Escape
+e2e_check "a second Escape cancels it" e2e_until 3 test -z "$(e2e_find_window 'Modal Dialog')"
+
+# ---- The modeless window: mouse help started there, a pick on bExit of the main form.
+e2e_click $(at 374 180)
+WINDOW=$(e2e_wait_window "Modeless Window") || e2e_abort "the window did not show"
+sleep 0.4
+read -r WX WY _ _ < <(e2e_geometry "$WINDOW")
+e2e_click $((WX + 84)) $((WY + 116))
+e2e_click $(at 374 236)
+e2e_check "a pick on bExit from the window's mouse help shows bExit's help" \
+  e2e_until 3 popup_beside $(at 336 224)
+e2e_shot window-picks-exit
+dismiss
+
+# ---- Closing the main form while the window is up ends the program.
+xdotool windowactivate --sync "$MAIN" 2>/dev/null
+sleep 0.3
+e2e_click $(at 374 236)
+e2e_check "Exit ends the program" e2e_until 5 e2e_gone "$DEMO_PID"
+e2e_done
