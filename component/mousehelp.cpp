@@ -52,7 +52,7 @@ TClass TKivHelpMask::StaticClass() {
 TKivHelpMask::TKivHelpMask(TComponent *AOwner) : TWinControl(AOwner) {}
 
 TKivHelpMask::~TKivHelpMask() {
-  if (FAlive) *FAlive = false;
+  *FAlive = false;
   auto &Pending = PendingRelease();
   Pending.erase(std::remove(Pending.begin(), Pending.end(), this), Pending.end());
   // Freed with its form while the mode runs: the mode ends here, calling nothing out, since
@@ -93,21 +93,15 @@ void TKivHelpMask::Dispatch(TMessage &Message) {
 
 template <class F> void TKivHelpMask::EndMode(F &&CallOut) {
   FHolding = false;
-  bool Alive = true;
-  FAlive = &Alive;
+  std::shared_ptr<bool> Alive = FAlive;
   try {
     CallOut();
-    if (Alive) RestoreFocus();
+    if (*Alive) RestoreFocus();
   } catch (...) {
-    if (Alive) {
-      FAlive = nullptr;
-      ReleaseMask(this);
-    }
+    if (*Alive) ReleaseMask(this);
     throw;
   }
-  if (!Alive) return;
-  FAlive = nullptr;
-  ReleaseMask(this);
+  if (*Alive) ReleaseMask(this);
 }
 
 void TKivHelpMask::RestoreFocus() {

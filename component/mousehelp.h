@@ -2,6 +2,8 @@
 // focus and the mouse capture while the user points at the control of interest.
 #pragma once
 
+#include <memory>
+
 #include "controls.h"
 
 // The question cursor's place in the screen's cursor table.
@@ -33,7 +35,8 @@ private:
   // CallOut still ends the mode; nothing touches the mask once a call out has freed it.
   template <class F> void EndMode(F &&CallOut);
   void RestoreFocus();
-  bool *FAlive = nullptr; // cleared by the destructor while an ending calls out
+  // False once the mask is destroyed; an ending that calls out holds a share of it.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 // Ends the mask's life once the handler that asked for it has returned: its window first, then

@@ -1,4 +1,9 @@
+#include <algorithm>
+#include <vector>
+
+#include <QApplication>
 #include <QCursor>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -98,7 +103,30 @@ void SimulateClick(int X, int Y, int Button) {
 BOOL SaveScreenImage(const char *FileName) {
   QScreen *S = QGuiApplication::primaryScreen();
   if (!S) return FALSE;
-  return S->grabWindow(0).toImage().save(QString::fromLocal8Bit(FileName), "PNG") ? TRUE : FALSE;
+  const QString Name = QString::fromLocal8Bit(FileName);
+  if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+    return S->grabWindow(0).toImage().save(Name, "PNG") ? TRUE : FALSE;
+  // The offscreen screen has no desktop and stacks windows in the order they were made: compose
+  // the picture as a screen would show it, over a plain desktop, the active and the modal window
+  // above the others and the topmost ones above all.
+  QImage Picture(S->size(), QImage::Format_RGB32);
+  Picture.fill(QColor(0, 128, 128));
+  QWidget *Active = QApplication::activeWindow();
+  QWidget *Modal = QApplication::activeModalWidget();
+  std::vector<QWidget *> Order;
+  for (QWidget *W : QApplication::topLevelWidgets())
+    if (W->isVisible() && W->windowHandle()) Order.push_back(W);
+  auto Rank = [&](QWidget *W) {
+    if (W->windowFlags() & Qt::WindowStaysOnTopHint) return 3;
+    if (W == Modal) return 2;
+    return W == Active ? 1 : 0;
+  };
+  std::stable_sort(Order.begin(), Order.end(),
+                   [&](QWidget *A, QWidget *B) { return Rank(A) < Rank(B); });
+  QPainter P(&Picture);
+  for (QWidget *W : Order) P.drawPixmap(W->geometry().topLeft(), S->grabWindow(W->winId()));
+  P.end();
+  return Picture.save(Name, "PNG") ? TRUE : FALSE;
 }
 
 void PostCallAfter(UINT Milliseconds, TQueuedProc Proc, void *Data) {

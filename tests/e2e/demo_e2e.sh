@@ -12,6 +12,10 @@ rm -rf "$E2E_OUT"
 e2e_start
 
 MAIN_TITLE="TKivHelp Component Demonstration"
+# Another program, in the top left corner, away from the demonstration's forms.
+command -v xmessage >/dev/null || { echo "SKIP: xmessage is not installed"; exit 77; }
+e2e_spawn "$E2E_OUT/xmessage.log" xmessage -geometry +10+10 -name Other "Another program"
+OTHER=$(e2e_wait_window Other) || e2e_abort "xmessage did not show"
 e2e_spawn "$E2E_OUT/demo.log" "$DEMO"
 DEMO_PID=$E2E_LAST_PID
 MAIN=$(e2e_wait_window "$MAIN_TITLE") || e2e_abort "the main form did not show"
@@ -119,6 +123,17 @@ e2e_check "the button stays down while the popup is up" test "$(speed_button_pix
 e2e_key a
 e2e_check "any key hides the popup" e2e_until 3 popup_gone
 e2e_check "... and the button comes up" e2e_until 2 test "$(speed_button_pixel)" = "$UP_PIXEL"
+
+# ---- Mouse help mode and another program: a pick on its window shows nothing and ends the mode.
+e2e_click $(at 400 16)
+e2e_check "the button goes down again" e2e_until 2 test "$(speed_button_pixel)" != "$UP_PIXEL"
+read -r OX OY _ _ < <(e2e_geometry "$OTHER")
+e2e_click $((OX + 20)) $((OY + 10))
+e2e_check "a pick on another program's window ends the mode: the button comes up" \
+  e2e_until 2 test "$(speed_button_pixel)" = "$UP_PIXEL"
+e2e_check "... with no popup" popup_gone
+xdotool windowactivate --sync "$MAIN" 2>/dev/null
+sleep 0.3
 
 # ---- "Ordering..." opens context 9999.
 e2e_click $(at 374 132)
