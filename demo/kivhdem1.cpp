@@ -35,25 +35,39 @@ TClass TForm1::StaticClass() {
       PublishedMethod<&TForm1::bOrderClick>("bOrderClick"),
       PublishedMethod<&TForm1::KivHelp1HelpDone>("KivHelp1HelpDone"),
   };
-  static const TClassInfo Info("TForm1", TForm::StaticClass(), ConstructorOf<TForm1>(), {},
-                               Methods, Fields);
+  static const TClassInfo Info("TForm1", TForm::StaticClass(), ConstructorOf<TForm1>(), {}, Methods,
+                               Fields);
   return &Info;
 }
 
-void TForm1::SpeedButtonClick(TObject *) { KivHelp1->MouseHelp(); }
+void TForm1::SpeedButtonClick(TObject *) {
+  KivHelp1->MouseHelp();
+}
 
-void TForm1::bExitClick(TObject *) { Close(); }
+void TForm1::bExitClick(TObject *) {
+  Close();
+}
 
 void TForm1::FormKeyDown(TObject *, WORD &Key, TShiftState) {
   if (Key == VK_F1) KivHelp1->FocusHelp();
 }
 
-void TForm1::bModalClick(TObject *) { ModalDialog->ShowModal(); }
+void TForm1::bModalClick(TObject *) {
+  ModalDialog->ShowModal();
+}
 
-void TForm1::WhatsThis1Click(TObject *) { KivHelp1->ControlHelp(PopupMenu1->PopupComponent()); }
+void TForm1::WhatsThis1Click(TObject *) {
+  KivHelp1->ControlHelp(PopupMenu1->PopupComponent());
+}
 
-void TForm1::bModelessClick(TObject *) { fModeless->Show(); }
+void TForm1::bModelessClick(TObject *) {
+  fModeless->Show();
+}
 
-void TForm1::bOrderClick(TObject *) { Application->HelpCommand(HELP_CONTEXT, 9999); }
+void TForm1::bOrderClick(TObject *) {
+  Application->HelpCommand(HELP_CONTEXT, 9999);
+}
 
-void TForm1::KivHelp1HelpDone(TObject *) { SpeedButton->SetDown(false); }
+void TForm1::KivHelp1HelpDone(TObject *) {
+  SpeedButton->SetDown(false);
+}

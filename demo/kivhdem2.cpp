@@ -14,9 +14,11 @@ TClass TModalDialog::StaticClass() {
   static const TMethodInfo Methods[] = {
       PublishedMethod<&TModalDialog::SpeedButton1Click>("SpeedButton1Click"),
   };
-  static const TClassInfo Info("TModalDialog", TForm::StaticClass(),
-                               ConstructorOf<TModalDialog>(), {}, Methods, Fields);
+  static const TClassInfo Info("TModalDialog", TForm::StaticClass(), ConstructorOf<TModalDialog>(),
+                               {}, Methods, Fields);
   return &Info;
 }
 
-void TModalDialog::SpeedButton1Click(TObject *) { KivHelp1->MouseHelp(); }
+void TModalDialog::SpeedButton1Click(TObject *) {
+  KivHelp1->MouseHelp();
+}

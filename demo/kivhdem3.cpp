@@ -13,11 +13,15 @@ TClass TfModeless::StaticClass() {
       PublishedMethod<&TfModeless::SpeedButton1Click>("SpeedButton1Click"),
       PublishedMethod<&TfModeless::Button1Click>("Button1Click"),
   };
-  static const TClassInfo Info("TfModeless", TForm::StaticClass(), ConstructorOf<TfModeless>(),
-                               {}, Methods, Fields);
+  static const TClassInfo Info("TfModeless", TForm::StaticClass(), ConstructorOf<TfModeless>(), {},
+                               Methods, Fields);
   return &Info;
 }
 
-void TfModeless::SpeedButton1Click(TObject *) { KivHelp1->MouseHelp(); }
+void TfModeless::SpeedButton1Click(TObject *) {
+  KivHelp1->MouseHelp();
+}
 
-void TfModeless::Button1Click(TObject *) { Close(); }
+void TfModeless::Button1Click(TObject *) {
+  Close();
+}

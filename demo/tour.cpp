@@ -25,7 +25,8 @@ struct TTour {
 TTour *Tour = nullptr;
 
 TPoint Centre(const TControl *C) {
-  return C->ClientToScreen({static_cast<SHORT>(C->Width() / 2), static_cast<SHORT>(C->Height() / 2)});
+  return C->ClientToScreen(
+      {static_cast<SHORT>(C->Width() / 2), static_cast<SHORT>(C->Height() / 2)});
 }
 
 void Click(const TControl *C, int Button = VK_LBUTTON) {
@@ -35,8 +36,10 @@ void Click(const TControl *C, int Button = VK_LBUTTON) {
 
 void Shot(const char *Name) {
   std::string Path = Tour->Dir + "/" + Name;
-  if (SaveScreenImage(Path.c_str())) std::printf("%s\n", Path.c_str());
-  else std::fprintf(stderr, "kivhdemo: could not write %s\n", Path.c_str());
+  if (SaveScreenImage(Path.c_str()))
+    std::printf("%s\n", Path.c_str());
+  else
+    std::fprintf(stderr, "kivhdemo: could not write %s\n", Path.c_str());
 }
 
 void RunNext(void *) {

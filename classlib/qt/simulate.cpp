@@ -3,9 +3,9 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QPainter>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
