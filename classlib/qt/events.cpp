@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -194,6 +195,11 @@ void PostToTopLevels(UINT Msg, WPARAM WP) {
     if (!W->IsChild()) PostMessage(W->Handle, Msg, WP, 0);
 }
 
+// The window the program activated last, and when: see CheckActivation.
+HWND GRequested = nullptr;
+QElapsedTimer GRequestTime;
+extern QPointer<QTimer> GActivationCheck;
+
 TWnd *WndOfWindow(const QWindow *Win) {
   if (!Win) return nullptr;
   for (TWnd *W : AllWnds())
@@ -212,6 +218,13 @@ void CheckActivation() {
   QWindow *F = QGuiApplication::focusWindow();
   TWnd *Own = WndOfWindow(F);
   if (F && F->type() == Qt::Popup) return;
+  // A report of another window of ours, just after the program activated a window itself, is
+  // the platform catching up on an earlier activation: wait for its word on the latest one.
+  if (Own && GActive && Own != GActive && GActive->Handle == GRequested && GRequestTime.isValid() &&
+      GRequestTime.elapsed() < 300) {
+    if (GActivationCheck) GActivationCheck->start();
+    return;
+  }
   if (!Own) {
     if (!GAppActive) return;
     GAppActive = false;
@@ -313,6 +326,8 @@ void MoveFocus(TWnd *Target) {
 }
 
 void ActivateNow(TWnd *Top) {
+  GRequested = Top ? Top->Handle : nullptr;
+  GRequestTime.start();
   // The program's first activation (or one after another program had it) is the application's.
   if (Top && !GAppActive) {
     GAppActive = true;
