@@ -50,10 +50,17 @@ e2e_start() { # starts Xvfb on a display it picks itself, and openbox on it
   DISPLAY=:$(head -n 1 "$numfile")
   export DISPLAY
   e2e_until 15 xdpyinfo >/dev/null 2>&1 || e2e_abort "the X server on $DISPLAY does not answer"
-  openbox >"$E2E_OUT/openbox.log" 2>&1 &
-  E2E_WM=$!
-  # The window manager is up once it has named its check window on the root.
-  e2e_until 15 e2e_wm_running || e2e_abort "openbox did not start"
+  # The window manager is up once it has named its check window on the root; on a loaded
+  # machine its first try can miss a server that has only just started, so it gets a second.
+  local try
+  for try in 1 2; do
+    openbox >"$E2E_OUT/openbox.log" 2>&1 &
+    E2E_WM=$!
+    e2e_until 15 e2e_wm_running && break
+    kill "$E2E_WM" 2>/dev/null
+    [ "$try" = 2 ] && e2e_abort "openbox did not start"
+    sleep 0.5
+  done
   export QT_QPA_PLATFORM=xcb
   unset QT_SCALE_FACTOR
   export QT_AUTO_SCREEN_SCALE_FACTOR=0 QT_ENABLE_HIGHDPI_SCALING=0
