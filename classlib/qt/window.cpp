@@ -2,8 +2,12 @@
 #include "backend.h"
 #include "widgets.h"
 
+#include "resources.h"
+
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 #include <QWindow>
 
@@ -238,6 +242,20 @@ BOOL GetClassInfo(HINSTANCE, const char *ClassName, WNDCLASS *WC) {
   return TRUE;
 }
 
+namespace {
+// The program's icon, its ICON resource "MAINICON", on every top-level window it makes.
+void ApplyProgramIcon() {
+  static bool Done = false;
+  if (Done) return;
+  std::span<const uint8_t> Data;
+  if (!FindResource("ICON", "MAINICON", Data)) return;
+  Done = true;
+  QPixmap Icon;
+  if (Icon.loadFromData(Data.data(), static_cast<uint>(Data.size()), "ICO"))
+    QApplication::setWindowIcon(QIcon(Icon));
+}
+} // namespace
+
 HWND CreateWindowEx(DWORD ExStyle, const char *ClassName, const char *WindowName, DWORD Style,
                     int X, int Y, int Width, int Height, HWND Parent, HMENU Menu, HINSTANCE,
                     void *Param) {
@@ -271,6 +289,7 @@ HWND CreateWindowEx(DWORD ExStyle, const char *ClassName, const char *WindowName
   if (!ParentWnd) {
     Wg->setWindowFlags(TopLevelFlags(W));
     Wg->setWindowTitle(ToQ(W->Text));
+    ApplyProgramIcon();
   }
   Wg->setGeometry(X, Y, std::max(Width, 0), std::max(Height, 0));
   ApplySizePolicy(W);
