@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace kivqt {
@@ -733,6 +735,38 @@ BOOL GetTextMetrics(HDC DC, TEXTMETRIC *M) {
   return TRUE;
 }
 
+namespace {
+struct TStringHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view S) const { return std::hash<std::string_view>()(S); }
+};
+
+// Widths of runs of text, by font. The same words come back at every paint (a label, the popup
+// measured at its show and drawn at its paint) and shaping them is the dearest part of laying
+// text out; the fonts' advances are whole pixels, so a width once known stays true.
+class TWidthCache {
+public:
+  explicit TWidthCache(const QFont &F) : FM(F) {
+    static std::unordered_map<QString, TWidths> ByFont;
+    if (ByFont.size() > 64) ByFont.clear();
+    Widths = &ByFont[F.key()];
+    if (Widths->size() > 8192) Widths->clear();
+  }
+  int operator()(std::string_view S) {
+    auto It = Widths->find(S);
+    if (It != Widths->end()) return It->second;
+    int W = FM.horizontalAdvance(ToQ(S));
+    Widths->emplace(std::string(S), W);
+    return W;
+  }
+  const QFontMetrics FM;
+
+private:
+  using TWidths = std::unordered_map<std::string, int, TStringHash, std::equal_to<>>;
+  TWidths *Widths;
+};
+} // namespace
+
 static std::string_view TextArg(const char *Text, int Count) {
   if (!Text) return {};
   if (Count < 0) return Text;
@@ -742,9 +776,9 @@ static std::string_view TextArg(const char *Text, int Count) {
 BOOL GetTextExtentPoint(HDC DC, const char *Text, int Count, TSize *Size) {
   TDC *D = FindDC(DC);
   if (!D || !Size) return FALSE;
-  QFontMetrics FM(DCFont(D));
-  Size->cx = FM.horizontalAdvance(ToQ(TextArg(Text, Count)));
-  Size->cy = FM.height();
+  TWidthCache Width(DCFont(D));
+  Size->cx = Width(TextArg(Text, Count));
+  Size->cy = Width.FM.height();
   return TRUE;
 }
 
@@ -767,14 +801,15 @@ int DrawText(HDC DC, const char *Text, int Count, TRect *R, UINT Format) {
   TDC *D = FindDC(DC);
   if (!D || !R) return 0;
   QFont F = DCFont(D);
-  QFontMetrics FM(F);
+  TWidthCache Width(F);
+  const QFontMetrics &FM = Width.FM;
   TTextLayoutOptions O;
   O.WordBreak = Format & DT_WORDBREAK;
   O.SingleLine = Format & DT_SINGLELINE;
   O.Prefix = !(Format & DT_NOPREFIX);
   O.MaxWidth = R->Width();
-  std::vector<TTextLine> Lines = LayoutText(
-      TextArg(Text, Count), O, [&FM](std::string_view S) { return FM.horizontalAdvance(ToQ(S)); });
+  std::vector<TTextLine> Lines =
+      LayoutText(TextArg(Text, Count), O, [&Width](std::string_view S) { return Width(S); });
   const int LH = FM.height();
   const int Height = LH * static_cast<int>(Lines.size());
   if (Format & DT_CALCRECT) {

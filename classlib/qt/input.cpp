@@ -8,6 +8,7 @@
 #include <QBitmap>
 #include <QCursor>
 #include <QMessageBox>
+#include <QPalette>
 #include <QScreen>
 
 #include <algorithm>
@@ -118,6 +119,14 @@ void EnsureApplication() {
     static char Name[] = "kivhelp";
     static char *Argv[] = {Name, nullptr};
     new QApplication(Argc, Argv);
+    // Controls look the same whether their window is active or not; that also spares every
+    // window a full repaint each time the activation moves (the popup takes it at each showing).
+    QPalette P = QApplication::palette();
+    for (int R = 0; R < QPalette::NColorRoles; ++R) {
+      const auto Role = static_cast<QPalette::ColorRole>(R);
+      P.setBrush(QPalette::Inactive, Role, P.brush(QPalette::Active, Role));
+    }
+    QApplication::setPalette(P);
   }
   if (Hooked != QCoreApplication::instance()) {
     Hooked = QCoreApplication::instance();

@@ -50,11 +50,14 @@ std::vector<TTextLine> LayoutText(std::string_view Text, const TTextLayoutOption
   TRun All = StripPrefixes(Text, O.Prefix);
   std::string_view S = All.Text;
   size_t NextMark = 0;
-  auto Emit = [&](size_t Begin, size_t End) {
-    End = TrimEnd(S, Begin, End);
+  // Known is the width of S[Begin, End) when the caller has it already, else -1.
+  auto Emit = [&](size_t Begin, size_t End, int Known) {
+    const size_t Trimmed = TrimEnd(S, Begin, End);
+    if (Trimmed != End) Known = -1;
+    End = Trimmed;
     TTextLine L;
     L.Text = std::string(S.substr(Begin, End - Begin));
-    L.Width = L.Text.empty() ? 0 : Measure(L.Text);
+    L.Width = L.Text.empty() ? 0 : Known >= 0 ? Known : Measure(L.Text);
     const size_t Off = static_cast<size_t>(S.data() - All.Text.data());
     while (NextMark < All.Marks.size() && size_t(All.Marks[NextMark]) < Off + Begin) ++NextMark;
     if (NextMark < All.Marks.size() && size_t(All.Marks[NextMark]) < Off + End)
@@ -65,12 +68,13 @@ std::vector<TTextLine> LayoutText(std::string_view Text, const TTextLayoutOption
     const size_t PBegin = static_cast<size_t>(P.data() - S.data());
     const size_t PEnd = PBegin + P.size();
     if (!O.WordBreak || O.SingleLine) {
-      Emit(PBegin, PEnd);
+      Emit(PBegin, PEnd, -1);
       continue;
     }
     size_t LineStart = PBegin;
     do {
       size_t LineEnd = LineStart; // end of the last word taken
+      int LineWidth = 0;          // of S[LineStart, LineEnd)
       size_t I = LineStart;
       bool First = true;
       while (I < PEnd || First) {
@@ -79,14 +83,18 @@ std::vector<TTextLine> LayoutText(std::string_view Text, const TTextLayoutOption
         size_t WordEnd = WordStart;
         while (WordEnd < PEnd && S[WordEnd] != ' ') ++WordEnd;
         if (WordStart == WordEnd && !First) break; // only blanks left
-        bool Fits = Measure(S.substr(LineStart, WordEnd - LineStart)) <= O.MaxWidth;
+        // Each word is measured once, with the blanks before it: widths add up, so the line
+        // so far is never measured again.
+        const int Width = LineWidth + Measure(S.substr(I, WordEnd - I));
+        bool Fits = Width <= O.MaxWidth;
         if (!Fits && !First) break;
         LineEnd = WordEnd;
+        LineWidth = Width;
         I = WordEnd;
         if (!Fits) break; // a word wider than the line stands alone
         First = false;
       }
-      Emit(LineStart, LineEnd);
+      Emit(LineStart, LineEnd, LineWidth);
       LineStart = LineEnd;
       while (LineStart < PEnd && S[LineStart] == ' ') ++LineStart;
     } while (LineStart < PEnd);

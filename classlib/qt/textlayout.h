@@ -25,7 +25,8 @@ struct TTextLayoutOptions {
 // Lines break at CR LF, a lone CR or a lone LF (unless SingleLine) and, with WordBreak, at
 // blanks: a line takes as many words as fit within MaxWidth, a word wider than that stands
 // alone at its full width, and the blanks at a break belong to neither line. An empty text has
-// no lines.
+// no lines. Measure must be additive (the width of a run is the sum of the widths of its parts
+// split before a blank), as the backend's fonts are: whole-pixel advances and no kerning.
 std::vector<TTextLine> LayoutText(std::string_view Text, const TTextLayoutOptions &Options,
                                   const std::function<int(std::string_view)> &Measure);
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QWindow>
@@ -17,6 +18,7 @@
 #include <iostream>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 namespace kivqt {
 namespace {
@@ -105,12 +107,39 @@ void TakeSnapshot(TWnd *W) {
   QWidget *Wg = W->Widget;
   QScreen *S = Wg->screen() ? Wg->screen() : QGuiApplication::primaryScreen();
   if (!S) return;
-  // A partial grab is only valid over Qt windows on some platforms: grab all, then crop.
+  // Only the window's own area: the screen itself where the platform has one; else (offscreen)
+  // the program's own windows under it, over a plain desktop, since a grab there holds no valid
+  // pixels outside them.
   QRect R(Wg->mapToGlobal(QPoint(0, 0)), Wg->size());
-  QPixmap All = S->grabWindow(0);
-  QRect Local = R.translated(-S->geometry().topLeft());
-  W->Snapshot = All.copy(Local);
   W->SnapshotRect = R;
+  const QRect Local = R.translated(-S->geometry().topLeft());
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    W->Snapshot = S->grabWindow(0, Local.x(), Local.y(), Local.width(), Local.height());
+    return;
+  }
+  // The pixels of the last showing are reused when the size is the same: a short-lived popup
+  // would otherwise make and free a block at every showing.
+  if (W->Snapshot.size() != R.size()) W->Snapshot = QPixmap(R.size());
+  W->Snapshot.fill(QColor(0, 128, 128));
+  QPainter P(&W->Snapshot);
+  QWidget *Active = QApplication::activeWindow();
+  std::vector<QWidget *> Order;
+  for (QWidget *O : QApplication::topLevelWidgets())
+    if (O != Wg && O->isVisible() && O->windowHandle() && O->geometry().intersects(R))
+      Order.push_back(O);
+  // The active window lies above the others, the topmost ones above all.
+  auto Rank = [&](QWidget *O) {
+    return (O->windowFlags() & Qt::WindowStaysOnTopHint) ? 2 : O == Active ? 1 : 0;
+  };
+  std::stable_sort(Order.begin(), Order.end(),
+                   [&](QWidget *A, QWidget *B) { return Rank(A) < Rank(B); });
+  for (QWidget *O : Order) {
+    const QRect Part = O->geometry().intersected(R);
+    const QRect InO = Part.translated(-O->geometry().topLeft());
+    P.drawPixmap(Part.topLeft() - R.topLeft(),
+                 S->grabWindow(O->winId(), InO.x(), InO.y(), InO.width(), InO.height()));
+  }
+  P.end();
 }
 
 void ShowTopLevel(TWnd *W, bool Activate) {
@@ -134,7 +163,6 @@ void ShowTopLevel(TWnd *W, bool Activate) {
 void HideTopLevel(TWnd *W) {
   bool WasActive = ActiveWnd() == W;
   W->Widget->hide();
-  W->Snapshot = QPixmap();
   if (!WasActive) return;
   // The platform hands the activation on to another window of the program, as the classic one
   // did; the last shown visible one takes it.

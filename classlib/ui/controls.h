@@ -278,7 +278,8 @@ protected:
 
   virtual void PaintWindow(HDC DC);
   void PaintHandler(TMessage &Message);
-  void PaintControls(HDC DC);
+  // Paints the graphic controls; with Area, only those that reach into it.
+  void PaintControls(HDC DC, const TRect *Area = nullptr);
   virtual void KeyDown(WORD &Key, TShiftState Shift);
   virtual void KeyUp(WORD &Key, TShiftState Shift);
   virtual void KeyPress(char &Key);

@@ -407,7 +407,7 @@ void TWinControl::PaintHandler(TMessage &M) {
   if (!DC) DC = BeginPaint(FHandle, &PS);
   try {
     PaintWindow(DC);
-    PaintControls(DC);
+    PaintControls(DC, M.DC() ? nullptr : &PS.rcPaint);
   } catch (...) {
     if (!M.DC()) EndPaint(FHandle, &PS);
     throw;
@@ -417,9 +417,14 @@ void TWinControl::PaintHandler(TMessage &M) {
 
 void TWinControl::PaintWindow(HDC) {}
 
-void TWinControl::PaintControls(HDC DC) {
+void TWinControl::PaintControls(HDC DC, const TRect *Area) {
   for (TControl *C : std::vector<TControl *>(FControls)) {
     if (Is<TWinControl>(C) || !C->Visible() || C->Width() <= 0 || C->Height() <= 0) continue;
+    // A control outside the area to paint would draw nothing that shows: laying out its text
+    // is all it would cost.
+    TRect Bounds = Rect(C->Left(), C->Top(), C->Left() + C->Width(), C->Top() + C->Height());
+    TRect Common;
+    if (Area && !IntersectRect(&Common, &Bounds, Area)) continue;
     int Saved = SaveDC(DC);
     TPoint Org;
     SetViewportOrgEx(DC, 0, 0, &Org);

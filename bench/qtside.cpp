@@ -1,0 +1,154 @@
+// The Qt side of the comparisons: Qt's What's This popup and the main form built with Qt.
+#include "qtside.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QWhatsThis>
+#include <QWidget>
+
+#ifndef KIV_SOURCE_DIR
+#define KIV_SOURCE_DIR "."
+#endif
+
+namespace qtside {
+namespace {
+
+QString FromLatin1(const std::string &S) {
+  return QString::fromLatin1(S.data(), static_cast<qsizetype>(S.size()));
+}
+
+// Watches the application for the paints of Qt's What's This popup (an internal widget class).
+class TWatcher : public QObject {
+public:
+  bool Painted = false;
+  QPointer<QWidget> Popup;
+
+protected:
+  bool eventFilter(QObject *O, QEvent *E) override {
+    if (E->type() == QEvent::Paint && O->isWidgetType() && O->inherits("QWhatsThat")) {
+      Popup = static_cast<QWidget *>(O);
+      // The paint is complete when the event has been handled: the caller tests the flag after
+      // its turn of the event loop, as it does for the popup it compares with.
+      Painted = true;
+    }
+    return false;
+  }
+};
+
+TWatcher &Watcher() {
+  static TWatcher *W = [] {
+    auto *N = new TWatcher();
+    qApp->installEventFilter(N);
+    return N;
+  }();
+  return *W;
+}
+
+QFont MakeFont(const TFontSpec &F) {
+  QFont Font(FromLatin1(F.Face));
+  Font.setPixelSize(F.PixelHeight);
+  Font.setBold(F.Bold);
+  Font.setItalic(F.Italic);
+  Font.setHintingPreference(QFont::PreferFullHinting);
+  Font.setKerning(false);
+  return Font;
+}
+
+template <class W>
+W *Place(QWidget *Parent, const char *Name, int X, int Y, int Width, int Height) {
+  auto *C = new W(Parent);
+  C->setObjectName(QLatin1String(Name));
+  C->setGeometry(X, Y, Width, Height);
+  return C;
+}
+} // namespace
+
+void ShowWhatsThis(int X, int Y, const std::string &Text, const TFontSpec &Font) {
+  TWatcher &W = Watcher();
+  W.Painted = false;
+  QApplication::setFont(MakeFont(Font), "QWhatsThat");
+  QString T = FromLatin1(Text);
+  T.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  QWhatsThis::showText(QPoint(X, Y), T);
+}
+
+bool WhatsThisPainted() {
+  return Watcher().Painted;
+}
+
+bool WhatsThisVisible() {
+  QWidget *P = Watcher().Popup;
+  return P && P->isVisible();
+}
+
+void *BuildMainForm(const THelpTexts &Help) {
+  auto *Form = new QWidget(nullptr);
+  Form->setObjectName(QStringLiteral("Form1"));
+  Form->setWindowTitle(QStringLiteral("TKivHelp Component Demonstration"));
+  Form->setGeometry(200, 100, 431, 273);
+  Form->setFont(MakeFont({"MS Sans Serif", 11}));
+
+  auto *Speed = Place<QToolButton>(Form, "SpeedButton", 388, 4, 25, 25);
+  Speed->setCheckable(true);
+  Speed->setIcon(QIcon(QStringLiteral(KIV_SOURCE_DIR "/resources/qmark.bmp")));
+  Place<QLabel>(Form, "Label1", 8, 64, 245, 13)
+      ->setText(QStringLiteral("Works with non-Windowed controls too!"));
+  auto *Label2 = Place<QLabel>(Form, "Label2", 8, 4, 369, 33);
+  Label2->setWordWrap(true);
+  Label2->setText(QStringLiteral(
+      "Press the button with the question mark on it and then select items of interest."));
+  Place<QPushButton>(Form, "bExit", 336, 224, 77, 25)->setText(QStringLiteral("E&xit"));
+  auto *Check = Place<QCheckBox>(Form, "CheckBox", 8, 40, 301, 17);
+  Check->setText(QStringLiteral("Simple To Use - Minimal Coding Required"));
+  Check->setChecked(true);
+  Place<QListWidget>(Form, "ListBox", 8, 180, 121, 69)->addItem(QStringLiteral("Standard Listbox"));
+  auto *Group = Place<QGroupBox>(Form, "GroupBox", 8, 84, 121, 85);
+  Group->setTitle(QStringLiteral("A GroupBox"));
+  Place<QRadioButton>(Group, "RadioButton1", 8, 20, 101, 17)
+      ->setText(QStringLiteral("RadioButton 1"));
+  Place<QRadioButton>(Group, "RadioButton2", 8, 40, 101, 17)
+      ->setText(QStringLiteral("RadioButton 2"));
+  Place<QRadioButton>(Group, "RadioButton3", 8, 60, 105, 17)
+      ->setText(QStringLiteral("RadioButton3"));
+  Group->findChild<QRadioButton *>(QStringLiteral("RadioButton1"))->setChecked(true);
+  Place<QPushButton>(Form, "bModal", 336, 196, 77, 25)->setText(QStringLiteral("Dialog..."));
+  auto *Memo = Place<QPlainTextEdit>(Form, "Memo", 140, 92, 177, 157);
+  Memo->setFont(MakeFont({"MS Sans Serif", 13}));
+  Memo->setPlainText(QStringLiteral(
+      "The Windows 95 style \n\"What's This\" that appears \nwhen you click with the right \n"
+      "mouse button can be \nimplemented as well. Try \nright-clicking on various \n"
+      "controls - some have it and \nsome (like this memo) don't."));
+  Place<QPushButton>(Form, "bModeless", 336, 168, 77, 25)->setText(QStringLiteral("Window..."));
+  Place<QPushButton>(Form, "bOrder", 336, 120, 77, 25)->setText(QStringLiteral("Ordering..."));
+  auto *Menu = new QMenu(Form);
+  Menu->setObjectName(QStringLiteral("PopupMenu1"));
+  Menu->addAction(QStringLiteral("What's This?"));
+  for (QWidget *C : Form->findChildren<QWidget *>()) {
+    if (C == Menu) continue;
+    C->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(C, &QWidget::customContextMenuRequested, Menu,
+                     [Menu, C](const QPoint &P) { Menu->popup(C->mapToGlobal(P)); });
+  }
+  for (const auto &[Name, Text] : Help)
+    if (auto *C = Form->findChild<QWidget *>(FromLatin1(Name))) C->setWhatsThis(FromLatin1(Text));
+  return Form;
+}
+
+void ShowForm(void *Form) {
+  static_cast<QWidget *>(Form)->show();
+}
+
+void FreeForm(void *Form) {
+  delete static_cast<QWidget *>(Form);
+}
+
+} // namespace qtside
