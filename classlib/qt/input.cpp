@@ -112,8 +112,24 @@ Qt::CursorShape SystemShape(uintptr_t Id) {
 
 } // namespace
 
+namespace {
+QtMessageHandler GPreviousHandler = nullptr;
+
+// The offscreen platform says, at every raise and grab, that it cannot do them; it routes the
+// program's input as asked all the same, so the notices only bury what matters.
+void FilterPlatformNotices(QtMsgType Type, const QMessageLogContext &Context, const QString &Msg) {
+  if (Type == QtWarningMsg && Msg.startsWith(QLatin1String("This plugin does not support"))) return;
+  if (GPreviousHandler) GPreviousHandler(Type, Context, Msg);
+}
+} // namespace
+
 void EnsureApplication() {
   static QCoreApplication *Hooked = nullptr;
+  static bool Filtered = false;
+  if (!Filtered) {
+    Filtered = true;
+    GPreviousHandler = qInstallMessageHandler(&FilterPlatformNotices);
+  }
   if (!QCoreApplication::instance()) {
     static int Argc = 1;
     static char Name[] = "kivhelp";
