@@ -5,6 +5,7 @@
 #include "filer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr std::string_view BorderStyleNames[] = {"bsNone", "bsSingle", "bsSizeable", "bsDialog"};
@@ -94,6 +95,8 @@ void TForm::LoadDescription() {
 
 void TForm::Loaded() {
   TWinControl::Loaded();
+  if (FLoadedClientWidth >= 0) SetClientWidth(std::exchange(FLoadedClientWidth, -1));
+  if (FLoadedClientHeight >= 0) SetClientHeight(std::exchange(FLoadedClientHeight, -1));
   if (FVisible) {
     FVisible = false;
     SetVisible(true);
@@ -125,12 +128,22 @@ TPoint TForm::ClientOrigin() const {
   return Point(FLeft + I.Left, FTop + I.Top);
 }
 
+// While a description is read the border style may still come: the client size is applied
+// once the whole form is read, with the frame it ends up with.
 void TForm::SetClientWidth(int Value) {
+  if (ComponentState().Contains(TComponentStateItem::csLoading)) {
+    FLoadedClientWidth = Value;
+    return;
+  }
   TRect I = FrameInsets();
   SetWidth(Value + I.Left + I.Right);
 }
 
 void TForm::SetClientHeight(int Value) {
+  if (ComponentState().Contains(TComponentStateItem::csLoading)) {
+    FLoadedClientHeight = Value;
+    return;
+  }
   TRect I = FrameInsets();
   SetHeight(Value + I.Top + I.Bottom);
 }

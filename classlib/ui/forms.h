@@ -140,6 +140,8 @@ private:
   TBorderIcons FBorderIcons{TBorderIcon::biSystemMenu, TBorderIcon::biMinimize,
                             TBorderIcon::biMaximize};
   TPosition FPosition = TPosition::poDesigned;
+  int FLoadedClientWidth = -1; // client size read before the description was complete
+  int FLoadedClientHeight = -1;
   bool FKeyPreview = false;
   TWinControl *FActiveControl = nullptr;
   TModalResult FModalResult = mrNone;

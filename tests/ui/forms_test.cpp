@@ -1,5 +1,6 @@
 // Forms read from a text description: placement, tab order, messages by number, the active
 // control, modal forms, key preview, and the order of show, hide and activation events.
+#include "filer.h"
 #include "uitest.h"
 
 #include "kivtest.h"
@@ -399,6 +400,22 @@ TEST_F(FormTest, ScreenCentredFormAndFrameMetrics) {
     GetClientRect(Form->Handle(), &R);
     EXPECT_EQ(R, Rect(0, 0, 200, 100));
   }
+}
+
+TEST_F(FormTest, ClientSizeReadBeforeTheBorderStyleGetsTheFinalFrame) {
+  static const char Text[] = "object Dlg: TForm\n"
+                             "  ClientWidth = 340\n"
+                             "  ClientHeight = 226\n"
+                             "  BorderStyle = bsDialog\n"
+                             "end\n";
+  TCustomMemoryStream S(Text, sizeof Text - 1);
+  auto *Dlg = new TForm(Application);
+  ReadComponent(&S, Dlg);
+  EXPECT_EQ(Dlg->ClientWidth(), 340);
+  EXPECT_EQ(Dlg->ClientHeight(), 226);
+  EXPECT_EQ(Dlg->Width(), 346);
+  EXPECT_EQ(Dlg->Height(), 250);
+  delete Dlg;
 }
 
 TEST_F(FormTest, CreateFormOfAClassWithoutDescriptionFails) {
