@@ -105,6 +105,34 @@ void TButton::CMFocusChanged(TMessage &M) {
 }
 
 // ---------------------------------------------------------------------------------------------
+TClass TButtonControl::StaticClass() {
+  static const TClassInfo Info("TButtonControl", TWinControl::StaticClass(), nullptr);
+  return &Info;
+}
+
+TButtonControl::TButtonControl(TComponent *AOwner, DWORD ButtonStyle)
+    : TWinControl(AOwner), FButtonStyle(ButtonStyle) {
+  FColor = clBtnFace;
+  FControlStyle.Exclude(TControlStyleItem::csClickEvents);
+}
+
+void TButtonControl::CreateParams(TCreateParams &P) {
+  TWinControl::CreateParams(P);
+  CreateSubClass(P, "BUTTON");
+  P.Style |= FButtonStyle;
+}
+
+void TButtonControl::InitializeWindow() {
+  TWinControl::InitializeWindow();
+  SendMessage(FHandle, BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TButtonControl::StoreChecked(bool Value) {
+  FChecked = Value;
+  if (FHandle) SendMessage(FHandle, BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
 TClass TCheckBox::StaticClass() {
   static const TPropInfo Props[] = {
       ButtonFaceColor(),
@@ -113,33 +141,18 @@ TClass TCheckBox::StaticClass() {
       OrdProp<&TCheckBox::Checked, &TCheckBox::SetChecked>("Checked", &TypeInfoBoolean)
           .WithDefault(0),
   };
-  static const TClassInfo Info("TCheckBox", TWinControl::StaticClass(), ConstructorOf<TCheckBox>(),
-                               Props);
+  static const TClassInfo Info("TCheckBox", TButtonControl::StaticClass(),
+                               ConstructorOf<TCheckBox>(), Props);
   return &Info;
 }
 
-TCheckBox::TCheckBox(TComponent *AOwner) : TWinControl(AOwner) {
+TCheckBox::TCheckBox(TComponent *AOwner) : TButtonControl(AOwner, BS_AUTOCHECKBOX) {
   FTabStop = true;
-  FColor = clBtnFace;
-  FControlStyle.Exclude(TControlStyleItem::csClickEvents);
   SetBounds(0, 0, 97, 17);
 }
 
-void TCheckBox::CreateParams(TCreateParams &P) {
-  TWinControl::CreateParams(P);
-  CreateSubClass(P, "BUTTON");
-  P.Style |= BS_AUTOCHECKBOX;
-}
-
-void TCheckBox::InitializeWindow() {
-  TWinControl::InitializeWindow();
-  SendMessage(FHandle, BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-
 void TCheckBox::SetChecked(bool Value) {
-  if (FChecked == Value) return;
-  FChecked = Value;
-  if (FHandle) SendMessage(FHandle, BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (FChecked != Value) StoreChecked(Value);
 }
 
 void TCheckBox::Dispatch(TMessage &M) {
@@ -159,7 +172,7 @@ void TCheckBox::Dispatch(TMessage &M) {
       M.Result = 1;
     }
     return;
-  default: TWinControl::Dispatch(M);
+  default: TButtonControl::Dispatch(M);
   }
 }
 
@@ -171,32 +184,18 @@ TClass TRadioButton::StaticClass() {
       OrdProp<&TRadioButton::Checked, &TRadioButton::SetChecked>("Checked", &TypeInfoBoolean)
           .WithDefault(0),
   };
-  static const TClassInfo Info("TRadioButton", TWinControl::StaticClass(),
+  static const TClassInfo Info("TRadioButton", TButtonControl::StaticClass(),
                                ConstructorOf<TRadioButton>(), Props);
   return &Info;
 }
 
-TRadioButton::TRadioButton(TComponent *AOwner) : TWinControl(AOwner) {
-  FColor = clBtnFace;
-  FControlStyle.Exclude(TControlStyleItem::csClickEvents);
+TRadioButton::TRadioButton(TComponent *AOwner) : TButtonControl(AOwner, BS_RADIOBUTTON) {
   SetBounds(0, 0, 113, 17);
-}
-
-void TRadioButton::CreateParams(TCreateParams &P) {
-  TWinControl::CreateParams(P);
-  CreateSubClass(P, "BUTTON");
-  P.Style |= BS_RADIOBUTTON;
-}
-
-void TRadioButton::InitializeWindow() {
-  TWinControl::InitializeWindow();
-  SendMessage(FHandle, BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void TRadioButton::SetChecked(bool Value) {
   if (FChecked == Value) return;
-  FChecked = Value;
-  if (FHandle) SendMessage(FHandle, BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED, 0);
+  StoreChecked(Value);
   if (!Value || !FParent) return;
   for (int I = 0; I < FParent->ControlCount(); ++I) {
     TControl *C = FParent->Controls(I);
@@ -222,7 +221,7 @@ void TRadioButton::Dispatch(TMessage &M) {
       M.Result = 1;
     }
     return;
-  default: TWinControl::Dispatch(M);
+  default: TButtonControl::Dispatch(M);
   }
 }
 

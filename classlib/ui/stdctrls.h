@@ -41,39 +41,44 @@ private:
   TModalResult FModalResult = mrNone;
 };
 
-class TCheckBox : public TWinControl {
-  KIV_CLASS(TCheckBox, TWinControl)
+// A check box or a radio button: a "BUTTON" window of the given button style that shows a mark,
+// kept in step with the control's Checked state.
+class TButtonControl : public TWinControl {
+  KIV_CLASS(TButtonControl, TWinControl)
+
+  TButtonControl(TComponent *AOwner, DWORD ButtonStyle);
+
+  bool Checked() const { return FChecked; }
+
+protected:
+  void CreateParams(TCreateParams &Params) override;
+  void InitializeWindow() override;
+  // The state, and the window's mark when it has one.
+  void StoreChecked(bool Value);
+
+  bool FChecked = false;
+
+private:
+  DWORD FButtonStyle;
+};
+
+class TCheckBox : public TButtonControl {
+  KIV_CLASS(TCheckBox, TButtonControl)
 
   explicit TCheckBox(TComponent *AOwner);
 
-  bool Checked() const { return FChecked; }
   void SetChecked(bool Value);
   void Dispatch(TMessage &Message) override;
-
-protected:
-  void CreateParams(TCreateParams &Params) override;
-  void InitializeWindow() override;
-
-private:
-  bool FChecked = false;
 };
 
 // Of the radio buttons that share a parent, at most one is checked.
-class TRadioButton : public TWinControl {
-  KIV_CLASS(TRadioButton, TWinControl)
+class TRadioButton : public TButtonControl {
+  KIV_CLASS(TRadioButton, TButtonControl)
 
   explicit TRadioButton(TComponent *AOwner);
 
-  bool Checked() const { return FChecked; }
   void SetChecked(bool Value);
   void Dispatch(TMessage &Message) override;
-
-protected:
-  void CreateParams(TCreateParams &Params) override;
-  void InitializeWindow() override;
-
-private:
-  bool FChecked = false;
 };
 
 // A frame with a caption around other controls.
