@@ -10,6 +10,7 @@
 #include <string>
 
 #include "filer.h"
+#include "formtest.h"
 #include "helpform.h"
 #include "kivhelpp.h"
 #include "kivtest.h"
@@ -19,6 +20,7 @@ using kivtest::Contents;
 using kivtest::ErrorOf;
 using kivtest::Load;
 using kivtest::TTrickleStream;
+using namespace kivtest;
 
 namespace {
 
@@ -56,39 +58,15 @@ const std::string FormText = "object HelpForm: THelpForm\n"
                              "  end\n"
                              "end\n";
 
-std::string Convert(const std::string &In, bool ToText) {
-  TMemoryStream Input, Output;
-  Load(Input, In);
-  if (ToText)
-    ObjectBinaryToText(&Input, &Output);
-  else
-    ObjectTextToBinary(&Input, &Output);
-  return Contents(Output);
-}
-
 std::unique_ptr<TComponent> Read(const std::string &Bytes, bool Trickle = false) {
-  if (Trickle) {
-    TTrickleStream In(Bytes);
-    return std::unique_ptr<TComponent>(ReadComponent(&In, nullptr));
-  }
-  TMemoryStream In;
-  Load(In, Bytes);
+  if (!Trickle) return ReadDescription(Bytes);
+  TTrickleStream In(Bytes);
   return std::unique_ptr<TComponent>(ReadComponent(&In, nullptr));
 }
 
-std::string Write(TComponent *Root) {
-  TMemoryStream Out;
-  WriteComponent(&Out, Root);
-  return Contents(Out);
-}
-
-std::string ReadError(const std::string &Bytes) {
-  return ErrorOf<Exception>([&] { Read(Bytes); });
-}
-
 TEST(KivHelpForm, RoundTripsByteForByte) {
-  std::string Binary = Convert(FormText, false);
-  EXPECT_EQ(Convert(Binary, true), FormText);
+  std::string Binary = TextToBinary(FormText);
+  EXPECT_EQ(BinaryToText(Binary), FormText);
   for (bool Trickle : {false, true})
     for (const std::string &Input : {FormText, Binary}) {
       SCOPED_TRACE(Trickle ? "trickle" : "memory");
@@ -112,7 +90,7 @@ TEST(KivHelpForm, RoundTripsByteForByte) {
       EXPECT_EQ(Help->MoreText(), "It's more\r\nand more");
       Help->OnHelpDone()(Help);
       EXPECT_EQ(Form->LastDone, Help);
-      EXPECT_EQ(Write(Form), Binary);
+      EXPECT_EQ(WriteDescription(Form), Binary);
     }
 }
 
@@ -132,10 +110,10 @@ TEST(KivHelpForm, AComponentAtTheRootRoundTripsToo) {
                            "  MaxWidth = 300\n"
                            "  MoreText = 'Click here or press F1 for more...'\n"
                            "end\n";
-  std::string Binary = Convert(Text, false);
+  std::string Binary = TextToBinary(Text);
   auto Root = Read(Binary);
-  EXPECT_EQ(Write(Root.get()), Binary);
-  EXPECT_EQ(Convert(Write(Root.get()), true), Text);
+  EXPECT_EQ(WriteDescription(Root.get()), Binary);
+  EXPECT_EQ(BinaryToText(WriteDescription(Root.get())), Text);
 }
 
 TEST(KivHelpForm, ReadingIntoAnExistingComponentReplacesItsTable) {
@@ -199,7 +177,7 @@ TEST(KivHelpForm, ReaderFailuresInTheClassLibrarysWords) {
 }
 
 TEST(KivHelpForm, TruncatedOrOverlongBinaryFailsCleanly) {
-  std::string Binary = Convert(FormText, false);
+  std::string Binary = TextToBinary(FormText);
   for (size_t Length = 0; Length < Binary.size(); ++Length) {
     SCOPED_TRACE(Length);
     std::string Cut = Binary.substr(0, Length);
@@ -223,9 +201,9 @@ TEST(KivHelpForm, ShippedDescriptionsRoundTrip) {
     SCOPED_TRACE(Entry.path().filename().string());
     std::ifstream In(Entry.path(), std::ios::binary);
     std::string Text{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-    std::string Binary = Convert(Text, false);
-    std::string Back = Convert(Binary, true);
-    EXPECT_EQ(Convert(Back, false), Binary);
+    std::string Binary = TextToBinary(Text);
+    std::string Back = BinaryToText(Binary);
+    EXPECT_EQ(TextToBinary(Back), Binary);
 
     bool Known = true;
     std::istringstream Lines(Text);
@@ -244,7 +222,7 @@ TEST(KivHelpForm, ShippedDescriptionsRoundTrip) {
     }
     EXPECT_EQ(Back, Text);
     auto Root = Read(Binary);
-    EXPECT_EQ(Write(Root.get()), Binary);
+    EXPECT_EQ(WriteDescription(Root.get()), Binary);
   }
   EXPECT_GT(Files, 0);
   if (!Skipped.empty()) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "filer.h"
+#include "formtest.h"
 #include "graphics.h"
 #include "kivtest.h"
 #include "stringlist.h"
@@ -14,6 +15,7 @@
 using kivtest::Contents;
 using kivtest::ErrorOf;
 using kivtest::Load;
+using namespace kivtest;
 using namespace std::string_literals;
 
 namespace {
@@ -145,33 +147,6 @@ const std::string FullText =
     "  end\n"
     "end\n";
 
-std::string TextToBinary(const std::string &Text) {
-  TMemoryStream In, Out;
-  Load(In, Text);
-  ObjectTextToBinary(&In, &Out);
-  return Contents(Out);
-}
-
-std::string BinaryToText(const std::string &Binary) {
-  TMemoryStream In, Out;
-  Load(In, Binary);
-  ObjectBinaryToText(&In, &Out);
-  return Contents(Out);
-}
-
-// Reads a description (either format) into a new component of the class it names.
-std::unique_ptr<TComponent> Read(const std::string &Bytes) {
-  TMemoryStream In;
-  Load(In, Bytes);
-  return std::unique_ptr<TComponent>(ReadComponent(&In, nullptr));
-}
-
-std::string Write(TComponent *Root) {
-  TMemoryStream Out;
-  WriteComponent(&Out, Root);
-  return Contents(Out);
-}
-
 TEST(FormDescription, TextAndBinaryConvertIntoOneAnotherByteForByte) {
   std::string Binary = TextToBinary(FullText);
   EXPECT_EQ(Binary.substr(0, 4), "KVF1");
@@ -194,7 +169,7 @@ TEST(FormDescription, TextAndBinaryConvertIntoOneAnotherByteForByte) {
 TEST(FormDescription, ComponentsReadAndWrittenBackGiveTheSameBytes) {
   std::string Binary = TextToBinary(FullText);
   for (const std::string &Input : {FullText, Binary}) {
-    auto Root = Read(Input);
+    auto Root = ReadDescription(Input);
     auto *Form = As<TTestRoot>(Root.get());
     EXPECT_EQ(Form->Name(), "Root1");
     EXPECT_EQ(Form->Caption(), "It's #1, \xE9t\xE9\r\nsecond line of a caption that is long "
@@ -217,7 +192,7 @@ TEST(FormDescription, ComponentsReadAndWrittenBackGiveTheSameBytes) {
     EXPECT_EQ(Part2->Name(), "Part2");
     Form->OnPing()(Form);
     EXPECT_EQ(Form->Pings, 1);
-    EXPECT_EQ(Write(Form), Binary);
+    EXPECT_EQ(WriteDescription(Form), Binary);
   }
 }
 
@@ -228,26 +203,22 @@ TEST(FormDescription, EmptyValuesAndDefaultsAreNotWritten) {
   Part->SetName("P");
   // An empty string, an unassigned event, an empty list, an empty block and a property at its
   // declared default are left out; properties without a default are written whatever they hold.
-  EXPECT_EQ(BinaryToText(Write(&Form)), "object Bare: TTestRoot\n"
-                                        "  Tag = 0\n"
-                                        "  Width = 0\n"
-                                        "  Flag = False\n"
-                                        "  Color = clBlack\n"
-                                        "  Font.Color = clWindowText\n"
-                                        "  Font.Height = -11\n"
-                                        "  Font.Name = 'MS Sans Serif'\n"
-                                        "  Font.Style = []\n"
-                                        "  object P: TTestPart\n"
-                                        "  end\n"
-                                        "end\n");
+  EXPECT_EQ(BinaryToText(WriteDescription(&Form)), "object Bare: TTestRoot\n"
+                                                   "  Tag = 0\n"
+                                                   "  Width = 0\n"
+                                                   "  Flag = False\n"
+                                                   "  Color = clBlack\n"
+                                                   "  Font.Color = clWindowText\n"
+                                                   "  Font.Height = -11\n"
+                                                   "  Font.Name = 'MS Sans Serif'\n"
+                                                   "  Font.Style = []\n"
+                                                   "  object P: TTestPart\n"
+                                                   "  end\n"
+                                                   "end\n");
   // An event bound in code to something that a description cannot name is not written either.
   TTestRoot Other(nullptr);
   Form.SetOnPing(TNotifyEvent::Bind<&TTestRoot::Ping>(&Other));
-  EXPECT_EQ(BinaryToText(Write(&Form)).find("OnPing"), std::string::npos);
-}
-
-std::string ReadError(const std::string &Text) {
-  return ErrorOf<Exception>([&] { Read(Text); });
+  EXPECT_EQ(BinaryToText(WriteDescription(&Form)).find("OnPing"), std::string::npos);
 }
 
 TEST(FormDescription, MalformedTextFailsNamingTheLine) {
@@ -273,7 +244,8 @@ TEST(FormDescription, MalformedTextFailsNamingTheLine) {
   for (const auto &Case : Cases) {
     const std::string &Text = Case.first, &Where = Case.second;
     SCOPED_TRACE(Text);
-    EXPECT_EQ(ErrorOf<EReadError>([&] { Read(Text); }), "Invalid form description " + Where);
+    EXPECT_EQ(ErrorOf<EReadError>([&] { ReadDescription(Text); }),
+              "Invalid form description " + Where);
   }
   std::string Deep;
   for (int I = 0; I < 70; ++I) Deep += "object P" + std::to_string(I) + ": TTestPart\n";
@@ -348,12 +320,12 @@ TEST(FormDescription, TruncatedOrOverlongBinaryFailsCleanly) {
   for (size_t Length = 0; Length < Binary.size(); ++Length) {
     SCOPED_TRACE(Length);
     std::string Cut = Binary.substr(0, Length);
-    EXPECT_NE(ErrorOf<EReadError>([&] { Read(Cut); }), "no error");
+    EXPECT_NE(ErrorOf<EReadError>([&] { ReadDescription(Cut); }), "no error");
     EXPECT_NE(ErrorOf<EReadError>([&] { BinaryToText(Cut); }), "no error");
   }
   std::string Message = "Invalid form description at byte " + std::to_string(Binary.size()) +
                         ": data after the end of the description";
-  EXPECT_EQ(ErrorOf<EReadError>([&] { Read(Binary + '\0'); }), Message);
+  EXPECT_EQ(ErrorOf<EReadError>([&] { ReadDescription(Binary + '\0'); }), Message);
   EXPECT_EQ(ErrorOf<EReadError>([&] { BinaryToText(Binary + "x"); }), Message);
 }
 
@@ -363,7 +335,7 @@ TEST(FormDescription, HostileBinaryFailsCleanly) {
   for (int I = 0; I < 100000; ++I) Deep += "\x09TTestPart\0\0"s;
   std::string Message = "Invalid form description at byte " + std::to_string(4 + 12 * 65) +
                         ": objects nested too deeply";
-  EXPECT_EQ(ErrorOf<EReadError>([&] { Read(Deep); }), Message);
+  EXPECT_EQ(ErrorOf<EReadError>([&] { ReadDescription(Deep); }), Message);
   EXPECT_EQ(ErrorOf<EReadError>([&] { BinaryToText(Deep); }), Message);
 
   // Counts that claim more bytes than there are, unknown value tags, names that are not
