@@ -24,7 +24,7 @@ std::string DisplayName(const TComponent *C) {
   return C->Name().empty() ? std::string(C->ClassName()) : C->Name();
 }
 
-// Marks a component as being read and clears the mark again however reading ends.
+// Marks a component as being read; Loaded clears csLoading once the description is complete.
 void BeginLoading(TComponent *C) {
   C->SetComponentState(TComponentStateItem::csLoading, true);
   C->SetComponentState(TComponentStateItem::csReading, true);
