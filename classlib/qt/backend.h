@@ -55,6 +55,8 @@ struct TWnd {
   bool Topmost = false;
   int Dispatching = 0; // Qt events of this window being delivered right now
   TPendingDefault *Pending = nullptr;
+  // Where the program last put a top-level window, in screen pixels.
+  QRect Placed;
   // The screen under a snapshot window when it was shown, and where that was.
   QPixmap Snapshot;
   QRect SnapshotRect;

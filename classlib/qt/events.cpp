@@ -411,6 +411,45 @@ void ConnectNotifications(TWnd *W) {
   }
 }
 
+// Input that reaches a window no longer on the screen was typed or clicked before it went (the
+// platform had queued it there): it goes where the platform sends input now, as if it had come a
+// moment later. Keys go to the focused control, the mouse to the capture or the window under the
+// pointer; input for nobody of ours (another program, the desktop, a blocked form) is dropped.
+// A hidden window that still holds the focus or the capture keeps its input, as the platform
+// would give it (the release of the press that hid it ends its capture). True when the event was
+// taken care of here.
+bool RedirectFromHidden(TWnd *W, QEvent *E) {
+  TWnd *Top = TopLevelOf(W);
+  if (!Top->Widget || Top->Widget->isVisible()) return false;
+  auto Within = [Top](TWnd *T) { return T && IsInside(T, Top); };
+  auto Live = [Top](TWnd *T) {
+    if (!T || !T->Widget) return false;
+    TWnd *TT = TopLevelOf(T);
+    return TT != Top && TT->Widget && TT->Widget->isVisible() && !TT->Blocked;
+  };
+  if (E->type() == QEvent::KeyPress || E->type() == QEvent::KeyRelease) {
+    if (Within(GFocus)) return false;
+    E->accept();
+    if (!Live(GFocus)) return true;
+    auto *K = static_cast<QKeyEvent *>(E);
+    QKeyEvent Copy(K->type(), K->key(), K->modifiers(), K->nativeScanCode(), K->nativeVirtualKey(),
+                   K->nativeModifiers(), K->text(), K->isAutoRepeat(),
+                   static_cast<quint16>(K->count()));
+    QCoreApplication::sendEvent(GFocus->Widget, &Copy);
+    return true;
+  }
+  if (Within(GCapture)) return false;
+  E->accept();
+  auto *M = static_cast<QMouseEvent *>(E);
+  const QPointF Global = M->globalPosition();
+  QWidget *Under = GCapture ? GCapture->Widget.data() : QApplication::widgetAt(Global.toPoint());
+  if (!Under || !Live(WndOfWidget(Under))) return true;
+  QMouseEvent Copy(M->type(), Under->mapFromGlobal(Global), Under->window()->mapFromGlobal(Global),
+                   Global, M->button(), M->buttons(), M->modifiers(), M->pointingDevice());
+  QCoreApplication::sendEvent(Under, &Copy);
+  return true;
+}
+
 bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent *)> &Base) {
   auto *K = dynamic_cast<TKivWidgetBase *>(Widget);
   TWnd *W = K ? FindWnd(K->Wnd) : nullptr;
@@ -426,6 +465,17 @@ bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent 
     case QEvent::ContextMenu: E->accept(); return true;
     default: return Base(E);
     }
+  }
+  switch (E->type()) {
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonRelease:
+  case QEvent::MouseButtonDblClick:
+  case QEvent::MouseMove:
+  case QEvent::KeyPress:
+  case QEvent::KeyRelease:
+    if (RedirectFromHidden(W, E)) return true;
+    break;
+  default: break;
   }
   TDispatchScope Scope(W);
   bool Requested = false;
@@ -470,7 +520,10 @@ bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent 
     if (W->Class->Kind == TWidgetKind::Plain) {
       QPainter P(Widget);
       if (W->SavesScreen() && !W->Snapshot.isNull())
-        P.drawPixmap(W->SnapshotRect.topLeft() - Widget->mapToGlobal(QPoint(0, 0)), W->Snapshot);
+        // Where the program put the window, not where Qt thinks it is: at the first paint after a
+        // move the platform may not have reported the new position yet (or reports the window
+        // manager's frame-relative one).
+        P.drawPixmap(W->SnapshotRect.topLeft() - W->Placed.topLeft(), W->Snapshot);
       W->PaintPainter = &P;
       W->PaintRect = PE->rect();
       Deliver(W, WM_PAINT, 0, 0, Requested);

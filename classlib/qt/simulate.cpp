@@ -81,6 +81,19 @@ void SimulateKey(WORD VirtKey, BOOL Shift) {
   QWindowSystemInterface::flushWindowSystemEvents();
 }
 
+void SimulateTypeAhead(const WORD *VirtKeys, int Count) {
+  QWindow *W = QGuiApplication::focusWindow();
+  if (!W) return;
+  using Async = QWindowSystemInterface::AsynchronousDelivery;
+  for (int I = 0; I < Count; ++I) {
+    const Qt::Key Key = QtKey(VirtKeys[I]);
+    const QString Text = KeyText(VirtKeys[I]);
+    QWindowSystemInterface::handleKeyEvent<Async>(W, QEvent::KeyPress, Key, Qt::NoModifier, Text);
+    QWindowSystemInterface::handleKeyEvent<Async>(W, QEvent::KeyRelease, Key, Qt::NoModifier, Text);
+  }
+  QWindowSystemInterface::flushWindowSystemEvents();
+}
+
 void SimulateClick(int X, int Y, int Button) {
   Qt::MouseButton B = Button == VK_RBUTTON   ? Qt::RightButton
                       : Button == VK_MBUTTON ? Qt::MiddleButton

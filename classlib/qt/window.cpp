@@ -110,7 +110,9 @@ void TakeSnapshot(TWnd *W) {
   // Only the window's own area: the screen itself where the platform has one; else (offscreen)
   // the program's own windows under it, over a plain desktop, since a grab there holds no valid
   // pixels outside them.
-  QRect R(Wg->mapToGlobal(QPoint(0, 0)), Wg->size());
+  // The geometry the program gave is where the window will be: while it is hidden, the native
+  // window (and so mapToGlobal) still reports the place of the last showing.
+  const QRect R = W->Placed;
   W->SnapshotRect = R;
   const QRect Local = R.translated(-S->geometry().topLeft());
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
@@ -320,6 +322,7 @@ HWND CreateWindowEx(DWORD ExStyle, const char *ClassName, const char *WindowName
     ApplyProgramIcon();
   }
   Wg->setGeometry(X, Y, std::max(Width, 0), std::max(Height, 0));
+  W->Placed = Wg->geometry();
   ApplySizePolicy(W);
   if (W->Disabled) Wg->setEnabled(false);
   if (ParentWnd) Wg->setVisible(false); // a child shows only when asked, as WS_VISIBLE says
@@ -520,6 +523,7 @@ BOOL SetWindowPos(HWND H, HWND InsertAfter, int X, int Y, int Width, int Height,
     if (!W->IsChild())
       Wg->setMinimumSize(0, 0), Wg->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     Wg->setGeometry(G);
+    W->Placed = G;
     ApplySizePolicy(W);
   }
   if (Flags & SWP_SHOWWINDOW) ShowWindow(H, (Flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);

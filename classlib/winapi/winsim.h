@@ -10,6 +10,9 @@
 BOOL SetCursorPos(int X, int Y);
 // A press and release of the key, to the window with the keyboard focus; Shift held if asked.
 void SimulateKey(WORD VirtKey, BOOL Shift = FALSE);
+// Keys typed faster than the program reads them: the presses and releases of all of them are
+// queued for the window that has the keyboard focus now, and only then handled, in order.
+void SimulateTypeAhead(const WORD *VirtKeys, int Count);
 // A press and release of a button (VK_LBUTTON, VK_RBUTTON, VK_MBUTTON) at a screen point, to
 // whatever window the platform sends it to (the capturing one, the one under the point).
 void SimulateClick(int X, int Y, int Button);

@@ -314,6 +314,58 @@ TEST_F(PopupTest, DismissalTable) {
   }
 }
 
+// A form that asks for help on F1, as the demonstration's forms do, and records other keys.
+class TF1Form : public TObject {
+public:
+  explicit TF1Form(THelpTestForm *F) : Form(F) {
+    F->SetKeyPreview(true);
+    F->OnKeyDown = TKeyEvent::Bind<&TF1Form::KeyDown>(this);
+  }
+  void KeyDown(TObject *, WORD &Key, TShiftState) {
+    if (Key == VK_F1)
+      Form->KivHelp1->FocusHelp();
+    else
+      Log().push_back("key " + std::to_string(Key));
+  }
+  THelpTestForm *Form;
+};
+
+// Keys typed right behind the one that hides the popup were queued for the popup's window; they
+// go to the focused control of the form, as if typed a moment later.
+TEST_F(PopupTest, KeysTypedBehindTheDismissingKeyGoToTheFocusedControl) {
+  struct TCase {
+    const char *What;
+    WORD Second;
+    std::vector<std::string> Want;
+    bool ShownAgain;
+  } Cases[] = {
+      {"F1 asks for help again, not for the hidden popup's topic",
+       VK_F1,
+       {"done TKivHelpPopup"},
+       true},
+      {"a letter reaches the form", 'A', {"done TKivHelpPopup", "key 65"}, false},
+  };
+  for (const TCase &C : Cases) {
+    Form = ShownForm();
+    TF1Form Keys(Form);
+    Entry = AddHelp(Form->KivHelp1, "Button1", "Exit the program.", 1);
+    Form->Button1->SetFocus();
+    Form->KivHelp1->FocusHelp();
+    Pump();
+    ASSERT_TRUE(HelpPopup->Visible()) << C.What;
+    ASSERT_EQ(GetFocus(), HelpPopup->Handle()) << C.What;
+    Log().clear();
+    const WORD Typed[] = {VK_ESCAPE, C.Second};
+    SimulateTypeAhead(Typed, 2);
+    Pump();
+    EXPECT_EQ(Log(), C.Want) << C.What;
+    EXPECT_EQ(HelpPopup->Visible(), C.ShownAgain) << C.What;
+    if (HelpPopup->Visible()) HelpPopup->Hide();
+    delete Forms.back();
+    Forms.pop_back();
+  }
+}
+
 TEST_F(PopupTest, FocusToAnotherFormFiresOnHelpDoneThenTheSavedApplicationHandler) {
   Application->OnDeactivate = Recorder.App();
   TKivHelpPopup *P = ShowButtonHelp(1);

@@ -2,9 +2,10 @@
 # The demonstration program on a real X server with a window manager, driven as a user would:
 # F1, "What's This?", mouse help mode on the three forms, the hotspot line and the help viewer,
 # the dialog's own popup look, and the end of the program.
-# Usage: demo_e2e.sh KIVHDEMO
+# Usage: demo_e2e.sh KIVHDEMO SHADOWCHECK
 set -u
-DEMO=${1:?usage: demo_e2e.sh KIVHDEMO}
+DEMO=${1:?usage: demo_e2e.sh KIVHDEMO SHADOWCHECK}
+SHADOWCHECK=${2:?usage: demo_e2e.sh KIVHDEMO SHADOWCHECK}
 source "$(dirname "$0")/lib.sh"
 
 E2E_OUT=${E2E_OUT:-$PWD/e2e-demo}
@@ -12,6 +13,9 @@ rm -rf "$E2E_OUT"
 e2e_start
 
 MAIN_TITLE="TKivHelp Component Demonstration"
+# A desktop colour that a shadow shows over (the bare server's root is black).
+command -v xsetroot >/dev/null || { echo "SKIP: xsetroot is not installed"; exit 77; }
+xsetroot -solid '#3080C0'
 # Another program, in the top left corner, away from the demonstration's forms.
 command -v xmessage >/dev/null || { echo "SKIP: xmessage is not installed"; exit 77; }
 e2e_spawn "$E2E_OUT/xmessage.log" xmessage -geometry +10+10 -name Other "Another program"
@@ -74,6 +78,57 @@ read -r PX PY PW PH < <(popup_geometry)
 e2e_click $((PX + PW - 6 - 8 - 10)) $((PY + PH - 6 - 3 - 2 - 4))
 e2e_check "a press on the hotspot line hides the popup" e2e_until 3 popup_gone
 e2e_check "... and opens the help topic of context 1" e2e_until 5 viewer_shows "What is popup help?"
+close_viewer
+
+# ---- The screen beneath each showing: at alternating places, every pixel of the popup's
+# untouched margins is the screen as it was just before that showing, and every pixel of its
+# shadow bands that picture ANDed with the stipple.
+shadow_over() { # shadow_over NAME MORE LEFT TOP: F1 on the control at (LEFT, TOP), compared
+  local x y w h
+  e2e_shot "$1-before"
+  e2e_key F1
+  e2e_until 3 popup_beside $(at "$3" "$4") || { echo "  no popup beside ($3, $4): $(popup_geometry)"; dismiss; return 1; }
+  read -r x y w h < <(popup_geometry)
+  e2e_until 3 bash -c "import -window root '$E2E_OUT/$1-after.png' 2>/dev/null &&
+    '$SHADOWCHECK' '$E2E_OUT/$1-before.png' '$E2E_OUT/$1-after.png' $x $y $w $h $2 \
+      >'$E2E_OUT/$1-check.log' 2>&1"
+  local ok=$?
+  sed 's/^/  /' "$E2E_OUT/$1-check.log"
+  dismiss
+  return $ok
+}
+focus_at() { # focus_at LEFT TOP: a click there, once the main form has the activation back
+  e2e_wait_active "$MAIN_TITLE"
+  e2e_click $(at "$1" "$2")
+  sleep 0.3
+}
+e2e_check "the screen beneath the popup of bExit" shadow_over exit 1 336 224
+focus_at 146 96
+e2e_check "... of the memo, shown elsewhere" shadow_over memo 0 140 92
+focus_at 100 48
+e2e_check "... of the check box" shadow_over checkbox 0 8 40
+e2e_wait_active "$MAIN_TITLE"
+e2e_key shift+Tab
+sleep 0.3
+e2e_check "... of bExit again" shadow_over exit-again 1 336 224
+
+# ---- Keys typed right behind the one that hides the popup go to the focused control.
+e2e_wait_active "$MAIN_TITLE"
+e2e_key F1
+e2e_until 3 popup_beside $(at 336 224)
+xdotool key --delay 0 Escape F1
+e2e_check "Escape F1 typed at once: F1 asks for bExit's help again" \
+  e2e_until 3 popup_beside $(at 336 224)
+sleep 0.5
+e2e_check "... and opens no help topic for the hidden popup" \
+  test -z "$(xdotool search --onlyvisible --name '^TKivHelp Help' 2>/dev/null)"
+xdotool key --delay 0 Escape Tab
+e2e_check "Escape Tab typed at once: the popup hides" e2e_until 3 popup_gone
+sleep 0.3
+e2e_key F1
+e2e_check "... and the Tab moved the focus on to the check box" \
+  e2e_until 3 popup_beside $(at 8 40)
+dismiss
 close_viewer
 
 # ---- F1 on the memo, on the group box and on RadioButton2.
