@@ -1,7 +1,8 @@
 #include "component.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "charsets.h"
 
 TClass TComponent::StaticClass() {
   static const TClassInfo Info("TComponent", TPersistent::StaticClass(), nullptr);
@@ -34,12 +35,14 @@ void TComponent::DestroyComponents() {
 }
 
 bool TComponent::IsValidIdent(std::string_view Ident) {
-  if (Ident.empty() || Ident.size() > 63) return false;
-  auto Alpha = [](char C) { return std::isalpha(static_cast<unsigned char>(C)) || C == '_'; };
-  if (!Alpha(Ident[0])) return false;
-  return std::all_of(Ident.begin(), Ident.end(), [&](char C) {
-    return Alpha(C) || std::isdigit(static_cast<unsigned char>(C));
-  });
+  // Letters outside ASCII count as letters: names are UTF-8, like every string.
+  size_t Pos = 0, Count = 0;
+  for (char32_t C; Pos < Ident.size(); ++Count) {
+    if (!NextCodePoint(Ident, Pos, C)) return false;
+    bool Letter = (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_' || C >= 0x80;
+    if (!Letter && !(Count > 0 && C >= '0' && C <= '9')) return false;
+  }
+  return Count > 0 && Count <= 63;
 }
 
 void TComponent::SetName(std::string_view NewName) {

@@ -19,8 +19,8 @@ class TComponent : public TPersistent {
 
   TComponent *Owner() const { return FOwner; }
   const std::string &Name() const { return FName; }
-  // A name is an identifier of at most 63 characters, unique among the owner's components
-  // without regard to letter case; an empty name is allowed.
+  // A name is an identifier of at most 63 characters (letters outside ASCII included), unique
+  // among the owner's components without regard to letter case; an empty name is allowed.
   virtual void SetName(std::string_view NewName);
 
   int ComponentCount() const { return static_cast<int>(FComponents.size()); }

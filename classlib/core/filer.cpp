@@ -1,5 +1,8 @@
 #include "filer.h"
 
+#include <algorithm>
+
+#include "generic.h"
 #include "resources.h"
 #include "textform.h"
 
@@ -18,6 +21,13 @@ TClass TWriter::StaticClass() {
 
 namespace {
 constexpr const char *InvalidPropertyValue = "Invalid property value";
+
+// A value that a published property cannot take; a reader that keeps what it does not know
+// keeps it.
+class EPropertyValue : public EReadError {
+public:
+  EPropertyValue() : EReadError(InvalidPropertyValue) {}
+};
 constexpr int MaxComponentDepth = 64; // as deep as the text form lets objects nest
 
 std::string DisplayName(const TComponent *C) {
@@ -28,6 +38,14 @@ std::string DisplayName(const TComponent *C) {
 void BeginLoading(TComponent *C) {
   C->SetComponentState(TComponentStateItem::csLoading, true);
   C->SetComponentState(TComponentStateItem::csReading, true);
+}
+
+// The tokens of an identifier value, as a kept value stores them.
+std::string IdentTokens(std::string_view Name) {
+  std::string T(1, static_cast<char>(TValueType::vaIdent));
+  T += static_cast<char>(Name.size());
+  T += Name;
+  return T;
 }
 } // namespace
 
@@ -56,13 +74,18 @@ TValueType TReader::NextValue() const {
 }
 
 int32_t TReader::ReadInteger() {
-  if (FValues->ReadValue() != TValueType::vaInt) InvalidValue();
-  return FValues->ReadIntData();
+  TValueType T = FValues->ReadValue();
+  if (T == TValueType::vaInt) return FValues->ReadIntData();
+  if (T != TValueType::vaInt64) InvalidValue();
+  int64_t V = FValues->ReadInt64Data();
+  if (V < INT32_MIN || V > INT32_MAX) InvalidValue();
+  return static_cast<int32_t>(V);
 }
 
 std::string TReader::ReadString() {
-  if (FValues->ReadValue() != TValueType::vaString) InvalidValue();
-  return std::string(FValues->ReadStrData());
+  TValueType T = FValues->ReadValue();
+  if (T != TValueType::vaString && T != TValueType::vaUTF8String) InvalidValue();
+  return FValues->ReadTextData(T);
 }
 
 std::string TReader::ReadIdent() {
@@ -107,24 +130,38 @@ void TReader::DefineBinaryProperty(std::string_view Name, const TStreamProc &Rea
 
 TComponent *TReader::ReadRootComponent(TComponent *Root) {
   FValues->ReadSignature();
+  int32_t Position;
+  uint8_t Flags = FValues->ReadObjectPrefix(Position);
   std::string ClassName(FValues->ReadShortStr());
   std::string Name(FValues->ReadShortStr());
   std::unique_ptr<TComponent> Created;
   if (!Root) {
-    TClass C = FindClass(ClassName);
-    if (!C->Construct) throw EReadError(Format("Cannot create an instance of %s", {ClassName}));
-    Created.reset(C->Construct(nullptr));
+    TClass C = FKept ? GetClass(ClassName) : FindClass(ClassName);
+    if (!C) {
+      Created =
+          std::make_unique<TGenericComponent>(nullptr, TGenericComponent::ClassFor(ClassName));
+      FKept->GenericClasses.push_back(ClassName);
+    } else {
+      if (!C->Construct) throw EReadError(Format("Cannot create an instance of %s", {ClassName}));
+      Created.reset(C->Construct(nullptr));
+    }
     Root = Created.get();
   } else if (!SameText(ClassName, Root->ClassName())) {
     throw EReadError(
         Format("The description is of a %s, not of a %s", {ClassName, Root->ClassName()}));
   }
   FRoot = Root;
+  if (FKept) {
+    FKept->Root.Component = Root;
+    FKept->Root.Flags = Flags;
+    FKept->Root.Position = Position;
+    FKeptObject = &FKept->Root;
+  }
   BeginLoading(Root);
   try {
     Root->SetName(Name);
-    ReadProperties(Root);
-    while (!FValues->NextIsEnd()) ReadComponent(Root);
+    ReadProperties(Root, Root);
+    while (!FValues->NextIsEnd()) ReadComponent(Root, Root, FKept ? &FKept->Root : nullptr);
     FValues->ReadEnd();
     if (!FValues->AtEnd()) FValues->Error("data after the end of the description");
     ResolveFixups();
@@ -138,52 +175,126 @@ TComponent *TReader::ReadRootComponent(TComponent *Root) {
   }
   Root->SetComponentState(TComponentStateItem::csReading, false);
   Root->Loaded();
+  if (FKept) KeepWhatDoesNotComeBack();
   Created.release();
   return Root;
 }
 
-void TReader::ReadComponent(TComponent *Parent) {
+// A known component under one read generically may not give back what it was given (a tab
+// order needs a parent window, say), and a class's defaults may differ from those of the
+// program the description was written for: each value that writing would not give again is kept
+// in its property's place, so that writing the components back loses nothing.
+void TReader::KeepWhatDoesNotComeBack() {
+  for (const TApplied &A : FApplied)
+    if (TWriter::ValueOf(FRoot, static_cast<TPersistent *>(A.Obj), A.Prop) != A.Value)
+      A.Kept->Values.push_back({A.Path, A.Value, true});
+  FApplied.clear();
+}
+
+void TReader::ReadComponent(TComponent *Parent, TComponent *Owner, TKeptObject *ParentKept) {
   // Components nest; a hostile description must not exhaust the stack.
   if (FDepth >= MaxComponentDepth) FValues->Error("objects nested too deeply");
   ++FDepth;
+  int32_t Position;
+  uint8_t Flags = FValues->ReadObjectPrefix(Position);
   std::string ClassName(FValues->ReadShortStr());
   std::string Name(FValues->ReadShortStr());
-  TClass C = FindClass(ClassName);
-  if (!C->Construct || !C->InheritsFrom(TComponent::StaticClass()))
-    throw EReadError(Format("Cannot create an instance of %s", {ClassName}));
-  // The root owns every component of its description; Parent only encloses it.
-  TComponent *Child = C->Construct(FRoot);
+  // An inherited object adds to a component that the ancestor's description made, when there is
+  // one; the others are made here.
+  TComponent *Child = nullptr;
+  if (Flags & ffInherited)
+    if (TComponent *Existing = Owner->FindComponent(Name);
+        Existing && SameText(Existing->ClassName(), ClassName))
+      Child = Existing;
+  if (!Child) {
+    TClass C = FKept ? GetClass(ClassName) : FindClass(ClassName);
+    if (!C) {
+      Child = new TGenericComponent(Owner, TGenericComponent::ClassFor(ClassName));
+      auto &Generic = FKept->GenericClasses;
+      if (std::find(Generic.begin(), Generic.end(), ClassName) == Generic.end())
+        Generic.push_back(ClassName);
+    } else {
+      if (!C->Construct || !C->InheritsFrom(TComponent::StaticClass()))
+        throw EReadError(Format("Cannot create an instance of %s", {ClassName}));
+      // The owner (the root, or the frame that it lies in) owns every component of its part of
+      // the description; Parent only encloses it.
+      Child = C->Construct(Owner);
+    }
+  }
   BeginLoading(Child);
   FLoaded.push_back(Child);
-  if (Parent != FRoot || Child->HasParent()) Child->SetParentComponent(Parent);
+  if (Parent != Owner || Child->HasParent()) Child->SetParentComponent(Parent);
   Child->SetName(Name);
-  if (const TFieldInfo *F = FRoot->ClassType()->FindField(Name)) {
+  if (const TFieldInfo *F = Owner->ClassType()->FindField(Name)) {
     if (!Child->InheritsFrom(F->Type()))
       throw EReadError(Format("Field %s of %s cannot hold a %s",
-                              {F->Name, FRoot->ClassName(), Child->ClassName()}));
-    F->Set(FRoot, Child);
+                              {F->Name, Owner->ClassName(), Child->ClassName()}));
+    F->Set(Owner, Child);
   }
-  ReadProperties(Child);
-  while (!FValues->NextIsEnd()) ReadComponent(Child);
+  TKeptObject *Kept = nullptr;
+  if (ParentKept) {
+    ParentKept->Children.push_back(std::make_unique<TKeptObject>());
+    Kept = ParentKept->Children.back().get();
+    Kept->Component = Child;
+    Kept->Flags = Flags;
+    Kept->Position = Position;
+  }
+  FKeptObject = Kept;
+  TComponent *ChildOwner = Flags & ffInline ? Child : Owner;
+  ReadProperties(Child, ChildOwner);
+  while (!FValues->NextIsEnd()) ReadComponent(Child, ChildOwner, Kept);
   FValues->ReadEnd();
   --FDepth;
 }
 
-void TReader::ReadProperties(TComponent *Instance) {
-  while (!FValues->NextIsEnd()) ReadProperty(Instance);
+void TReader::ReadProperties(TComponent *Instance, TComponent *Owner) {
+  while (!FValues->NextIsEnd()) ReadProperty(Instance, Owner);
   FValues->ReadEnd();
 }
 
-void TReader::ReadProperty(TComponent *Instance) {
+void TReader::Keep(const std::string &Name, size_t Start, bool Published) {
+  const char *Bytes = reinterpret_cast<const char *>(FValues->Data());
+  FKeptObject->Values.push_back(
+      {Name, std::string(Bytes + Start, FValues->Position() - Start), Published});
+}
+
+void TReader::Note(TComponent *Instance, const std::string &Path, std::string_view What) {
+  FKept->Notes.push_back(
+      Format("%s.%s (%s): %s", {DisplayName(Instance), Path, Instance->ClassName(), What}));
+}
+
+void TReader::ReadProperty(TComponent *Instance, TComponent *Owner) {
   std::string Path(FValues->ReadShortStr());
+  size_t Start = FValues->Position();
   try {
-    ReadPropPath(Instance, Path);
+    if (FKept && Is<TGenericComponent>(Instance)) {
+      FValues->SkipValue();
+      Keep(Path, Start, false);
+      return;
+    }
+    if (FKept) FKeptObject->Properties.push_back(Path);
+    std::string Missing;
+    try {
+      if (ReadPropPath(Instance, Owner, Path, Missing)) return;
+    } catch (const EPropertyValue &) {
+      if (!FKept) throw;
+      FValues->Seek(Start);
+      FValues->SkipValue();
+      Keep(Path, Start, true);
+      Note(Instance, Path, "not a value that this property takes; kept as a value");
+      return;
+    }
+    if (!FKept) throw EReadError(Format("Property %s does not exist", {Missing}));
+    FValues->SkipValue();
+    Keep(Path, Start, false);
+    Note(Instance, Path, "not a published property; kept as a value");
   } catch (const Exception &E) {
     throw EReadError(Format(SysMsg::PropertyError, {DisplayName(Instance), Path, E.Message()}));
   }
 }
 
-void TReader::ReadPropPath(TComponent *Instance, const std::string &Path) {
+bool TReader::ReadPropPath(TComponent *Instance, TComponent *Owner, const std::string &Path,
+                           std::string &Missing) {
   TObject *Obj = Instance;
   std::string_view Rest = Path;
   // "Font.Height", "HelpText.Strings": every part but the last names a sub-object, which is read
@@ -191,14 +302,16 @@ void TReader::ReadPropPath(TComponent *Instance, const std::string &Path) {
   for (size_t Dot; (Dot = Rest.find('.')) != std::string_view::npos;) {
     const TPropInfo *P = Obj->ClassType()->FindProp(Rest.substr(0, Dot));
     TObject *Sub = P && P->Type->Kind == TTypeKind::Class && P->GetObj ? P->GetObj(Obj) : nullptr;
-    if (!Is<TPersistent>(Sub) || Is<TComponent>(Sub))
-      throw EReadError(Format("Property %s does not exist", {Rest.substr(0, Dot)}));
+    if (!Is<TPersistent>(Sub) || Is<TComponent>(Sub)) {
+      Missing = Rest.substr(0, Dot);
+      return false;
+    }
     Obj = Sub;
     Rest.remove_prefix(Dot + 1);
   }
   if (const TPropInfo *P = Obj->ClassType()->FindProp(Rest)) {
-    ReadPropValue(Obj, P, Instance, Path);
-    return;
+    ReadPropValue(Obj, P, Instance, Owner, Path);
+    return true;
   }
   FPropName = Rest;
   FPropFound = false;
@@ -206,75 +319,139 @@ void TReader::ReadPropPath(TComponent *Instance, const std::string &Path) {
   bool Found = FPropFound;
   FPropFound = false;
   FPropName = {};
-  if (!Found) throw EReadError(Format("Property %s does not exist", {Rest}));
+  if (!Found) Missing = Rest;
+  return Found;
 }
 
 void TReader::ReadPropValue(TObject *Obj, const TPropInfo *P, TComponent *Instance,
-                            const std::string &Path) {
+                            TComponent *Owner, const std::string &Path) {
   const TTypeInfo *T = P->Type;
+  size_t Start = FValues->Position();
   TValueType V = FValues->ReadValue();
+  auto Applied = [&] {
+    if (!FKept) return;
+    const char *Bytes = reinterpret_cast<const char *>(FValues->Data());
+    FApplied.push_back(
+        {FKeptObject, Obj, P, Path, std::string(Bytes + Start, FValues->Position() - Start)});
+  };
   switch (T->Kind) {
   case TTypeKind::Integer: {
-    int32_t Value = 0;
+    int64_t Value = 0;
+    int32_t Named = 0;
     if (V == TValueType::vaInt)
       Value = FValues->ReadIntData();
-    else if (V != TValueType::vaIdent || !T->IdentToInt(FValues->ReadShortStr(), Value))
-      InvalidValue();
-    if (Value < T->MinValue || Value > T->MaxValue) InvalidValue();
-    if (!P->SetOrd) InvalidValue();
+    else if (V == TValueType::vaInt64)
+      Value = FValues->ReadInt64Data();
+    else if (V == TValueType::vaIdent && T->IdentToInt(FValues->ReadShortStr(), Named))
+      Value = Named;
+    else
+      throw EPropertyValue();
+    if (Value < T->MinValue || Value > T->MaxValue) throw EPropertyValue();
+    if (!P->SetOrd) throw EPropertyValue();
     P->SetOrd(Obj, Value);
+    Applied();
     break;
   }
   case TTypeKind::Enumeration: {
     int Value = V == TValueType::vaIdent ? T->EnumValue(FValues->ReadShortStr()) : -1;
-    if (Value < 0 || !P->SetOrd) InvalidValue();
+    if (Value < 0 || !P->SetOrd) throw EPropertyValue();
     P->SetOrd(Obj, Value);
+    Applied();
     break;
   }
   case TTypeKind::Boolean:
-    if ((V != TValueType::vaTrue && V != TValueType::vaFalse) || !P->SetOrd) InvalidValue();
+    if ((V != TValueType::vaTrue && V != TValueType::vaFalse) || !P->SetOrd) throw EPropertyValue();
     P->SetOrd(Obj, V == TValueType::vaTrue);
+    Applied();
     break;
   case TTypeKind::Set: {
-    if (V != TValueType::vaSet || !P->SetOrd) InvalidValue();
+    if (V != TValueType::vaSet || !P->SetOrd) throw EPropertyValue();
     uint32_t Bits = 0;
     while (!FValues->NextIsEnd()) {
       int E = T->ElementType->EnumValue(FValues->ReadShortStr());
-      if (E < 0 || E >= 32) InvalidValue();
+      if (E < 0 || E >= 32) throw EPropertyValue();
       Bits |= 1u << E;
     }
     FValues->ReadEnd();
     P->SetOrd(Obj, Bits);
+    Applied();
     break;
   }
-  case TTypeKind::String:
-    if (V != TValueType::vaString || !P->SetStr) InvalidValue();
-    P->SetStr(Obj, std::string(FValues->ReadStrData()));
+  case TTypeKind::String: {
+    if ((V != TValueType::vaString && V != TValueType::vaUTF8String) || !P->SetStr)
+      throw EPropertyValue();
+    std::string Value = FValues->ReadTextData(V);
+    try {
+      P->SetStr(Obj, Value);
+    } catch (const EResNotFound &E) {
+      // A bitmap or the like of the program the description was written for.
+      if (!FKept) throw;
+      Keep(Path, Start, true);
+      Note(Instance, Path, E.Message() + "; kept as a value");
+      break;
+    }
+    Applied();
     break;
+  }
   case TTypeKind::Class:
     // A reference to another component of the description, set once all are read.
-    if (V != TValueType::vaIdent || !P->SetObj) InvalidValue();
-    FFixups.push_back({Obj, P, Instance, Path, std::string(FValues->ReadShortStr())});
+    if (V != TValueType::vaIdent || !P->SetObj) throw EPropertyValue();
+    FFixups.push_back(
+        {Obj, P, Instance, Owner, FKeptObject, Path, std::string(FValues->ReadShortStr())});
     break;
   case TTypeKind::Method: {
-    if (V != TValueType::vaIdent || !P->SetMethod) InvalidValue();
+    if (V != TValueType::vaIdent || !P->SetMethod) throw EPropertyValue();
     std::string_view Name = FValues->ReadShortStr();
-    const TMethodInfo *M = FRoot->ClassType()->FindMethod(Name);
-    if (!M) throw EReadError(Format("Method %s not found in %s", {Name, FRoot->ClassName()}));
+    const TMethodInfo *M = Owner->ClassType()->FindMethod(Name);
+    if (!M && FKept && Is<TGenericComponent>(Owner)) {
+      // Bound to a method of a class the reader does not have.
+      Keep(Path, Start, true);
+      break;
+    }
+    if (!M) throw EReadError(Format("Method %s not found in %s", {Name, Owner->ClassName()}));
     if (M->Type != T) throw EReadError(Format("Method %s does not fit this event", {Name}));
-    P->SetMethod(Obj, TMethod{FRoot, M->Code});
+    P->SetMethod(Obj, TMethod{Owner, M->Code});
+    Applied();
     break;
   }
   }
 }
 
+// A component's name as a description refers to it: its owner's, then the root's; "Frame.Name"
+// for one inside a frame.
+TComponent *TReader::FindReference(TComponent *Owner, std::string_view Name) const {
+  for (TComponent *Scope : {Owner, FRoot}) {
+    if (SameText(Name, Scope->Name())) return Scope;
+    if (TComponent *C = Scope->FindComponent(Name)) return C;
+  }
+  size_t Dot = Name.find('.');
+  if (Dot == std::string_view::npos) return nullptr;
+  TComponent *Frame = FindReference(Owner, Name.substr(0, Dot));
+  return Frame ? Frame->FindComponent(Name.substr(Dot + 1)) : nullptr;
+}
+
 void TReader::ResolveFixups() {
   for (const TFixup &F : FFixups) {
-    TComponent *Target = SameText(F.Name, FRoot->Name()) ? FRoot : FRoot->FindComponent(F.Name);
+    TComponent *Target = FindReference(F.Owner, F.Name);
     try {
+      if (FKept && (!Target || Is<TGenericComponent>(Target))) {
+        // The reader cannot tell whether it fits: kept for the program that knows.
+        F.Kept->Values.push_back({F.Path, IdentTokens(F.Name), true});
+        if (!Target)
+          Note(F.Component, F.Path,
+               Format("component %s is not in the description; kept as a value", {F.Name}));
+        continue;
+      }
       if (!Target) throw EReadError(Format("Component %s not found", {F.Name}));
-      if (!Target->InheritsFrom(F.Prop->Type->ClassType())) InvalidValue();
+      if (!Target->InheritsFrom(F.Prop->Type->ClassType())) {
+        if (!FKept) InvalidValue();
+        F.Kept->Values.push_back({F.Path, IdentTokens(F.Name), true});
+        Note(F.Component, F.Path,
+             Format("%s is not a component that this property takes; kept as a value", {F.Name}));
+        continue;
+      }
       F.Prop->SetObj(F.Instance, Target);
+      if (FKept) FApplied.push_back({F.Kept, F.Instance, F.Prop, F.Path, IdentTokens(F.Name)});
     } catch (const Exception &E) {
       throw EReadError(
           Format(SysMsg::PropertyError, {DisplayName(F.Component), F.Path, E.Message()}));
@@ -301,9 +478,68 @@ void TWriter::WriteComponent(TComponent *Instance) {
   FValues.WriteEnd();
 }
 
+void TWriter::WriteDescription(const TKeptDescription &Kept) {
+  FRoot = Kept.Root.Component;
+  FValues.WriteSignature();
+  WriteKeptObject(Kept.Root);
+}
+
+void TWriter::WriteKeptObject(const TKeptObject &Kept) {
+  TComponent *Instance = Kept.Component;
+  FValues.WriteObjectPrefix(Kept.Flags, Kept.Position);
+  FValues.WriteShortStr(Instance->ClassName());
+  FValues.WriteShortStr(Instance->Name());
+  FKeptObject = &Kept;
+  FKeptWritten.assign(Kept.Values.size(), false);
+  // A known class writes its properties, the kept values of its published ones in their places;
+  // the values it does not publish follow in the order they were read.
+  if (!Is<TGenericComponent>(Instance)) WriteProperties(Instance, "");
+  for (size_t I = 0; I < Kept.Values.size(); ++I) {
+    if (FKeptWritten[I]) continue;
+    FValues.WriteShortStr(Kept.Values[I].Name);
+    FValues.WriteRaw({reinterpret_cast<const uint8_t *>(Kept.Values[I].Value.data()),
+                      Kept.Values[I].Value.size()});
+  }
+  FKeptObject = nullptr;
+  FValues.WriteEnd();
+  for (const auto &Child : Kept.Children) WriteKeptObject(*Child);
+  FValues.WriteEnd();
+}
+
+std::string TWriter::ValueOf(TComponent *Root, TPersistent *Obj, const TPropInfo *P) {
+  TMemoryStream S;
+  TWriter W(&S);
+  W.FRoot = Root;
+  if (P->Stored(Obj)) W.WriteProperty(Obj, P, "");
+  if (S.Size() == 0) return {};
+  // Past the property's name.
+  auto Bytes = reinterpret_cast<const char *>(S.Memory());
+  size_t NameLen = static_cast<uint8_t>(Bytes[0]);
+  return std::string(Bytes + 1 + NameLen, static_cast<size_t>(S.Size()) - 1 - NameLen);
+}
+
+bool TWriter::WriteKeptValue(const std::string &Name) {
+  if (!FKeptObject) return false;
+  for (size_t I = 0; I < FKeptObject->Values.size(); ++I) {
+    const TKeptValue &V = FKeptObject->Values[I];
+    if (FKeptWritten[I] || !V.Published || !SameText(V.Name, Name)) continue;
+    FKeptWritten[I] = true;
+    FValues.WriteShortStr(V.Name);
+    FValues.WriteRaw({reinterpret_cast<const uint8_t *>(V.Value.data()), V.Value.size()});
+    return true;
+  }
+  return false;
+}
+
 void TWriter::WriteProperties(TPersistent *Obj, const std::string &Prefix) {
-  for (const TPropInfo *P : Obj->ClassType()->AllProps())
+  for (const TPropInfo *P : Obj->ClassType()->AllProps()) {
+    std::string Path = Prefix + std::string(P->Name);
+    if (WriteKeptValue(Path)) continue;
+    // A sub-object's properties are looked at one by one.
+    bool Sub = P->Type->Kind == TTypeKind::Class;
+    if (FKeptObject && !Sub && !FKeptObject->Described(Path)) continue;
     if (P->Stored(Obj)) WriteProperty(Obj, P, Prefix);
+  }
   std::string Saved = std::move(FPrefix);
   FPrefix = Prefix;
   Obj->DefineProperties(this);
@@ -343,7 +579,7 @@ void TWriter::WriteProperty(TPersistent *Obj, const TPropInfo *P, const std::str
     std::string V = P->GetStr(Obj);
     if (V.empty()) return;
     Name();
-    FValues.WriteStr(V);
+    FValues.WriteText(V);
     return;
   }
   case TTypeKind::Method: {
@@ -362,6 +598,7 @@ void TWriter::WriteProperty(TPersistent *Obj, const TPropInfo *P, const std::str
       auto *C = static_cast<TComponent *>(V);
       if (!P->SetObj || C->Name().empty()) return;
       if (C != FRoot && C->Owner() != FRoot) return;
+      if (FKeptObject && !FKeptObject->Described(Prefix + std::string(P->Name))) return;
       Name();
       FValues.WriteIdent(C->Name());
     } else if (Is<TPersistent>(V)) {
@@ -375,6 +612,7 @@ void TWriter::WriteProperty(TPersistent *Obj, const TPropInfo *P, const std::str
 void TWriter::DefineProperty(std::string_view Name, const TReaderProc &,
                              const TWriterProc &WriteData, bool HasData) {
   if (!HasData || !WriteData) return;
+  if (FKeptObject && !FKeptObject->Described(FPrefix + std::string(Name))) return;
   FValues.WriteShortStr(FPrefix + std::string(Name));
   WriteData(*this);
 }
@@ -382,6 +620,7 @@ void TWriter::DefineProperty(std::string_view Name, const TReaderProc &,
 void TWriter::DefineBinaryProperty(std::string_view Name, const TStreamProc &,
                                    const TStreamProc &WriteData, bool HasData) {
   if (!HasData || !WriteData) return;
+  if (FKeptObject && !FKeptObject->Described(FPrefix + std::string(Name))) return;
   TMemoryStream Block;
   WriteData(&Block);
   FValues.WriteShortStr(FPrefix + std::string(Name));

@@ -12,6 +12,8 @@
 
 class TReader;
 class TWriter;
+class TKeptDescription;
+struct TKeptObject;
 
 class TFiler : public TObject {
   KIV_CLASS(TFiler, TObject)
@@ -43,12 +45,18 @@ class TReader : public TFiler {
   ~TReader() override;
 
   // Reads the description into Root, or, when Root is nil, into a new component of the
-  // registered class that the description names (destroyed again if reading fails).
+  // registered class that the description names (destroyed again if reading fails). An object
+  // marked inherited is read into the component of that name if its owner has one already; the
+  // components inside an inline object (a frame) are its own.
   TComponent *ReadRootComponent(TComponent *Root);
+  // Keeps in Kept, instead of failing, what the registered classes cannot take (generic.h):
+  // objects of classes that are not registered, properties that a class does not publish, and
+  // values that belong to the program the description was written for.
+  void KeepUnknown(TKeptDescription *Kept) { FKept = Kept; }
 
   TValueType NextValue() const;
   int32_t ReadInteger();
-  std::string ReadString();
+  std::string ReadString(); // its characters, in UTF-8
   std::string ReadIdent();
   bool ReadBoolean();
   void ReadListBegin();
@@ -65,16 +73,24 @@ private:
     TObject *Instance;
     const TPropInfo *Prop;
     TComponent *Component; // for the error message
+    TComponent *Owner;     // where its name is looked up first
+    TKeptObject *Kept;     // where it is kept when it does not resolve
     std::string Path;
     std::string Name;
   };
-  void ReadComponent(TComponent *Parent);
-  void ReadProperties(TComponent *Instance);
-  void ReadProperty(TComponent *Instance);
-  void ReadPropPath(TComponent *Instance, const std::string &Path);
-  void ReadPropValue(TObject *Obj, const TPropInfo *P, TComponent *Instance,
+  void ReadComponent(TComponent *Parent, TComponent *Owner, TKeptObject *ParentKept);
+  void ReadProperties(TComponent *Instance, TComponent *Owner);
+  void ReadProperty(TComponent *Instance, TComponent *Owner);
+  bool ReadPropPath(TComponent *Instance, TComponent *Owner, const std::string &Path,
+                    std::string &Missing);
+  void ReadPropValue(TObject *Obj, const TPropInfo *P, TComponent *Instance, TComponent *Owner,
                      const std::string &Path);
+  TComponent *FindReference(TComponent *Owner, std::string_view Name) const;
   void ResolveFixups();
+  void KeepWhatDoesNotComeBack();
+  // The value read since Start, kept under Name in the object being read.
+  void Keep(const std::string &Name, size_t Start, bool Published);
+  void Note(TComponent *Instance, const std::string &Path, std::string_view What);
   [[noreturn]] static void InvalidValue();
 
   std::unique_ptr<TMemoryStream> FBuffer;
@@ -84,6 +100,17 @@ private:
   std::string_view FPropName; // the defined property being looked for
   bool FPropFound = false;
   int FDepth = 0; // of the component being read, below the root
+  TKeptDescription *FKept = nullptr;
+  TKeptObject *FKeptObject = nullptr; // the object being read, when keeping
+  // When keeping: the published properties set, with the value read for each.
+  struct TApplied {
+    TKeptObject *Kept;
+    TObject *Obj;
+    const TPropInfo *Prop;
+    std::string Path;
+    std::string Value;
+  };
+  std::vector<TApplied> FApplied;
 };
 
 class TWriter : public TFiler {
@@ -93,9 +120,12 @@ class TWriter : public TFiler {
   explicit TWriter(TStream *Stream);
 
   void WriteRootComponent(TComponent *Root);
+  // Writes what a reader read while keeping what it did not know into Kept: the same objects,
+  // flags and positions, in the same order, with the kept values.
+  void WriteDescription(const TKeptDescription &Kept);
 
   void WriteInteger(int32_t Value) { FValues.WriteInt(Value); }
-  void WriteString(std::string_view Value) { FValues.WriteStr(Value); }
+  void WriteString(std::string_view Value) { FValues.WriteText(Value); } // UTF-8
   void WriteIdent(std::string_view Value) { FValues.WriteIdent(Value); }
   void WriteBoolean(bool Value) { FValues.WriteBool(Value); }
   void WriteListBegin() { FValues.WriteValue(TValueType::vaList); }
@@ -108,11 +138,18 @@ class TWriter : public TFiler {
 
 private:
   void WriteComponent(TComponent *Instance);
+  void WriteKeptObject(const TKeptObject &Kept);
+  friend class TReader; // for ValueOf
+  // The value tokens that writing P of Obj gives, empty when it is not written.
+  static std::string ValueOf(TComponent *Root, TPersistent *Obj, const TPropInfo *P);
   void WriteProperties(TPersistent *Obj, const std::string &Prefix);
   void WriteProperty(TPersistent *Obj, const TPropInfo *P, const std::string &Prefix);
+  bool WriteKeptValue(const std::string &Name); // a published property's kept value, if any
 
   TValueWriter FValues;
   std::string FPrefix;
+  const TKeptObject *FKeptObject = nullptr; // the object being written, when writing kept values
+  std::vector<bool> FKeptWritten;
 };
 
 // Reads the description embedded in the program under the instance's class name (resource type

@@ -58,6 +58,10 @@ class EComponentError : public Exception {
 class EInvalidOperation : public Exception {
   using Exception::Exception;
 };
+// A resource that the program does not have (a bitmap, a form's description).
+class EResNotFound : public Exception {
+  using Exception::Exception;
+};
 
 // The class library's messages, in one place.
 namespace SysMsg {

@@ -1,20 +1,66 @@
 #include "textform.h"
 
-#include <cctype>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "charsets.h"
 #include "valuestream.h"
 
 namespace {
 constexpr int MaxDepth = 64; // nesting of objects and lists a description may have
+constexpr std::string_view Bom = "\xEF\xBB\xBF";
 
+bool IsAsciiAlpha(char C) {
+  return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+}
+bool IsDigit(char C) {
+  return C >= '0' && C <= '9';
+}
+// Letters outside ASCII are letters too: any byte of a UTF-8 sequence starts or continues a name.
 bool IsIdentStart(char C) {
-  return std::isalpha(static_cast<unsigned char>(C)) || C == '_';
+  return IsAsciiAlpha(C) || C == '_' || static_cast<unsigned char>(C) >= 0x80;
 }
 bool IsIdentChar(char C) {
-  return IsIdentStart(C) || std::isdigit(static_cast<unsigned char>(C));
+  return IsIdentStart(C) || IsDigit(C);
+}
+int HexDigit(char C) {
+  if (IsDigit(C)) return C - '0';
+  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+  return -1;
+}
+bool StartsWithBom(std::string_view S) {
+  return S.substr(0, Bom.size()) == Bom;
+}
+
+// Reads [B, E) as a floating-point number of type F, correctly rounded once to F's precision and
+// independent of the program's locale; false when it is out of F's range. Numbers below the
+// normal range (which from_chars reports as out of range) are read by strtod and its kin in the C
+// locale, and kept unless they fall to zero.
+template <class F> bool ParseFloat(const char *B, const char *E, F &V) {
+  std::from_chars_result R = std::from_chars(B, E, V);
+  if (R.ptr != E) return false;
+  if (R.ec == std::errc()) return std::isfinite(V);
+  if (R.ec != std::errc::result_out_of_range) return false;
+  static const locale_t C = newlocale(LC_ALL_MASK, "C", nullptr);
+  std::string S(B, E);
+  F W;
+  if constexpr (std::is_same_v<F, float>)
+    W = strtof_l(S.c_str(), nullptr, C);
+  else if constexpr (std::is_same_v<F, double>)
+    W = strtod_l(S.c_str(), nullptr, C);
+  else
+    W = strtold_l(S.c_str(), nullptr, C);
+  if (!std::isfinite(W) || W == 0) return false;
+  V = W;
+  return true;
 }
 
 std::string ReadAll(TStream *Input) {
@@ -23,6 +69,14 @@ std::string ReadAll(TStream *Input) {
   for (int32_t N; (N = Input->Read(Buf, sizeof Buf)) > 0;) Text.append(Buf, static_cast<size_t>(N));
   return Text;
 }
+
+// The keyword that opens an object, and the filer flags it stands for.
+struct TObjectKeyword {
+  std::string_view Word;
+  uint8_t Flags;
+};
+constexpr TObjectKeyword ObjectKeywords[] = {
+    {"object", 0}, {"inherited", ffInherited}, {"inline", ffInline}};
 
 // ---------------------------------------------------------------------------------------------
 // Text to binary.
@@ -34,7 +88,7 @@ public:
     FOut.WriteSignature();
     ParseObject(0);
     SkipBlanks();
-    if (FPos < FText.size()) Error("text after the final 'end'");
+    if (FPos < FText.size()) Error("text after the final 'end': " + Found());
   }
 
 private:
@@ -55,68 +109,113 @@ private:
     SkipBlanks();
     return FPos < FText.size() ? FText[FPos] : '\0';
   }
-  void Expect(char C) {
-    if (Peek() != C) Error(Format("'%s' expected", {std::string_view(&C, 1)}));
+  bool AtEnd() {
+    SkipBlanks();
+    return FPos >= FText.size();
+  }
+  // What stands at the current place, for a message.
+  std::string Found() {
+    if (AtEnd()) return "found the end of the text";
+    size_t End = FPos;
+    if (IsIdentChar(FText[End]))
+      while (End < FText.size() && End - FPos < 40 && IsIdentChar(FText[End])) ++End;
+    else {
+      char32_t C;
+      if (!NextCodePoint(FText, End, C)) ++End;
+    }
+    return "found '" + FText.substr(FPos, End - FPos) + "'";
+  }
+  void Expect(char C, std::string_view Where) {
+    if (Peek() != C)
+      Error(Format("'%s' expected %s, %s", {std::string_view(&C, 1), Where, Found()}));
     ++FPos;
   }
   // An identifier, with dots when Dotted (a property path such as Font.Height).
-  std::string Ident(bool Dotted = false) {
+  std::string Ident(std::string_view What, bool Dotted = false) {
     SkipBlanks();
-    if (FPos >= FText.size() || !IsIdentStart(FText[FPos])) Error("identifier expected");
+    if (FPos >= FText.size() || !IsIdentStart(FText[FPos]))
+      Error(Format("%s expected, %s", {What, Found()}));
     size_t Start = FPos;
     while (FPos < FText.size() &&
            (IsIdentChar(FText[FPos]) || (Dotted && FText[FPos] == '.' && FPos + 1 < FText.size() &&
                                          IsIdentStart(FText[FPos + 1]))))
       ++FPos;
-    if (FPos - Start > 255) Error("identifier longer than 255 characters");
+    if (FPos - Start > 255) Error(Format("%s longer than 255 bytes", {What}));
     return FText.substr(Start, FPos - Start);
   }
+  // The keyword Word at the current place; a property that happens to share its name (one
+  // followed by '=' or '.') is not it.
   bool IsKeyword(std::string_view Word) {
     SkipBlanks();
     if (FText.size() - FPos < Word.size() || !SameText(FText.substr(FPos, Word.size()), Word))
       return false;
     size_t After = FPos + Word.size();
-    return After >= FText.size() || !IsIdentChar(FText[After]);
+    if (After < FText.size() && IsIdentChar(FText[After])) return false;
+    while (After < FText.size() && (FText[After] == ' ' || FText[After] == '\t')) ++After;
+    return After >= FText.size() || (FText[After] != '=' && FText[After] != '.');
+  }
+  const TObjectKeyword *ObjectKeyword() {
+    for (const TObjectKeyword &K : ObjectKeywords)
+      if (IsKeyword(K.Word)) return &K;
+    return nullptr;
   }
 
   void ParseObject(int Depth) {
     if (Depth > MaxDepth) Error("objects nested too deeply");
-    if (!IsKeyword("object")) Error("'object' expected");
-    FPos += 6;
-    std::string Name, ClassName = Ident();
+    const TObjectKeyword *K = ObjectKeyword();
+    if (!K) Error("'object', 'inherited' or 'inline' expected, " + Found());
+    FPos += K->Word.size();
+    std::string Name, ClassName = Ident("a name or a class name");
     if (Peek() == ':') {
       ++FPos;
       Name = std::move(ClassName);
-      ClassName = Ident();
+      ClassName = Ident("the class name of " + Name);
     }
+    if (ClassName.size() > 254) Error("class name " + ClassName + " longer than 254 bytes");
+    uint8_t Flags = K->Flags;
+    int32_t Position = 0;
+    if (Peek() == '[') {
+      ++FPos;
+      Flags |= ffChildPos;
+      Position = ParseInt32("the position of " + ObjectName(Name, ClassName));
+      Expect(']', "after the position of " + ObjectName(Name, ClassName));
+    }
+    FOut.WriteObjectPrefix(Flags, Position);
     FOut.WriteShortStr(ClassName);
     FOut.WriteShortStr(Name);
-    while (!IsKeyword("object") && !IsKeyword("end")) {
-      if (FPos >= FText.size()) Error("'end' expected");
-      std::string Prop = Ident(true);
-      Expect('=');
-      FOut.WriteShortStr(Prop);
-      ParseValue(Depth);
+    while (!ObjectKeyword() && !IsKeyword("end")) {
+      if (AtEnd()) Error("'end' of " + ObjectName(Name, ClassName) + " expected, " + Found());
+      ParseProperty(Depth);
     }
     FOut.WriteEnd();
-    while (IsKeyword("object")) ParseObject(Depth + 1);
-    if (!IsKeyword("end")) Error("'end' expected");
+    while (ObjectKeyword()) ParseObject(Depth + 1);
+    if (!IsKeyword("end"))
+      Error("'end' of " + ObjectName(Name, ClassName) + " expected, " + Found());
     FPos += 3;
     FOut.WriteEnd();
   }
+  static std::string ObjectName(const std::string &Name, const std::string &ClassName) {
+    return Name.empty() ? "the " + ClassName : Name;
+  }
 
-  void ParseValue(int Depth) {
+  void ParseProperty(int Depth) {
+    std::string Prop = Ident("a property name", true);
+    Expect('=', "after " + Prop);
+    FOut.WriteShortStr(Prop);
+    ParseValue(Depth, Prop);
+  }
+
+  void ParseValue(int Depth, const std::string &Prop) {
     char C = Peek();
-    if (C == '\'' || C == '#') return FOut.WriteStr(ParseString());
-    if (C == '-' || std::isdigit(static_cast<unsigned char>(C)) || C == '$')
-      return FOut.WriteInt(ParseInteger());
+    if (C == '\'' || C == '#') return FOut.WriteText(ParseString(Prop));
+    if (C == '-' || IsDigit(C) || C == '$') return ParseNumber(Prop);
     if (C == '(') {
       if (Depth > MaxDepth) Error("lists nested too deeply");
       ++FPos;
       FOut.WriteValue(TValueType::vaList);
       while (Peek() != ')') {
-        if (FPos >= FText.size()) Error("')' expected");
-        ParseValue(Depth + 1);
+        if (AtEnd()) Error("')' expected to close the list of " + Prop + ", " + Found());
+        ParseValue(Depth + 1, Prop);
       }
       ++FPos;
       FOut.WriteValue(TValueType::vaNull);
@@ -126,19 +225,20 @@ private:
       ++FPos;
       FOut.WriteValue(TValueType::vaSet);
       if (Peek() != ']') {
-        FOut.WriteShortStr(Ident());
+        FOut.WriteShortStr(Ident("a set element of " + Prop));
         while (Peek() == ',') {
           ++FPos;
-          FOut.WriteShortStr(Ident());
+          FOut.WriteShortStr(Ident("a set element of " + Prop));
         }
       }
-      Expect(']');
+      Expect(']', "to close the set of " + Prop);
       FOut.WriteEnd();
       return;
     }
-    if (C == '{') return FOut.WriteBinary(ParseBinary());
+    if (C == '{') return FOut.WriteBinary(ParseBinary(Prop));
+    if (C == '<') return ParseCollection(Depth, Prop);
     if (IsIdentStart(C)) {
-      std::string Word = Ident(true);
+      std::string Word = Ident("a value", true);
       if (SameText(Word, "True"))
         FOut.WriteBool(true);
       else if (SameText(Word, "False"))
@@ -147,46 +247,150 @@ private:
         FOut.WriteIdent(Word);
       return;
     }
-    Error("value expected");
+    Error("a value of " + Prop + " expected, " + Found());
   }
 
-  int32_t ParseInteger() {
-    bool Negative = FText[FPos] == '-';
+  // < item ... end item ... end >, each item optionally with its position: item [N].
+  void ParseCollection(int Depth, const std::string &Prop) {
+    if (Depth > MaxDepth) Error("lists nested too deeply");
+    ++FPos;
+    FOut.WriteValue(TValueType::vaCollection);
+    while (Peek() != '>') {
+      if (!IsKeyword("item"))
+        Error("'item' or '>' expected in the collection " + Prop + ", " + Found());
+      FPos += 4;
+      if (Peek() == '[') {
+        ++FPos;
+        FOut.WriteInt(ParseInt32("the position of an item of " + Prop));
+        Expect(']', "after the position of an item of " + Prop);
+      }
+      FOut.WriteValue(TValueType::vaList);
+      while (!IsKeyword("end")) {
+        if (AtEnd()) Error("'end' of an item of " + Prop + " expected, " + Found());
+        ParseProperty(Depth + 1);
+      }
+      FPos += 3;
+      FOut.WriteEnd();
+    }
+    ++FPos;
+    FOut.WriteValue(TValueType::vaNull);
+  }
+
+  // A decimal or $hex integer that must fit 32 bits (object and item positions).
+  int32_t ParseInt32(const std::string &What) {
+    char C = Peek();
+    if (C != '-' && C != '$' && !IsDigit(C)) Error(What + " expected, " + Found());
+    bool Negative = false;
+    int64_t V = ParseIntegerDigits(Negative);
+    if (V < INT32_MIN || V > INT32_MAX) Error("integer out of range in " + What);
+    return static_cast<int32_t>(V);
+  }
+
+  // The digits of an integer, decimal or after '$' hexadecimal, with an optional '-': its value,
+  // whatever the base (a hex number is never taken as a bit pattern).
+  int64_t ParseIntegerDigits(bool &Negative) {
+    Negative = FText[FPos] == '-';
     if (Negative) ++FPos;
     int Base = 10;
     if (FPos < FText.size() && FText[FPos] == '$') {
       Base = 16;
       ++FPos;
     }
-    int64_t Value = 0;
+    uint64_t Value = 0;
     size_t Start = FPos;
-    while (FPos < FText.size() && std::isxdigit(static_cast<unsigned char>(FText[FPos]))) {
-      char D = FText[FPos];
-      int Digit = std::isdigit(static_cast<unsigned char>(D))
-                      ? D - '0'
-                      : std::tolower(static_cast<unsigned char>(D)) - 'a' + 10;
-      if (Digit >= Base) break;
-      Value = Value * Base + Digit;
-      if (Value > (int64_t{1} << 32)) Error("integer out of range");
-      ++FPos;
+    for (int D; FPos < FText.size() && (D = HexDigit(FText[FPos])) >= 0 && D < Base; ++FPos) {
+      if (Value > (uint64_t{1} << 63) / Base) Error("integer out of range");
+      Value = Value * Base + static_cast<uint64_t>(D);
+      if (Value > (uint64_t{1} << 63)) Error("integer out of range");
     }
     if (FPos == Start) Error("digits expected");
-    if (Negative) Value = -Value;
-    // $FFFFFFFF style values are the bit pattern of a 32-bit number.
-    if (Base == 16 && !Negative && Value > INT32_MAX && Value <= UINT32_MAX)
-      Value -= int64_t{1} << 32;
-    if (Value < INT32_MIN || Value > INT32_MAX) Error("integer out of range");
-    return static_cast<int32_t>(Value);
+    if (!Negative && Value > uint64_t{INT64_MAX}) Error("integer out of range");
+    return Negative ? static_cast<int64_t>(0 - Value) : static_cast<int64_t>(Value);
   }
 
-  std::string ParseString() {
+  // An integer, or a floating-point number: digits with a fraction or an exponent (0.01, 1e3,
+  // 12.000000000000000000), or any number with the suffix s (single), c (currency) or d (date).
+  void ParseNumber(const std::string &Prop) {
+    size_t Start = FPos;
+    bool Negative = false;
+    bool Hex = FText.compare(FPos, 1, "$") == 0 || FText.compare(FPos, 2, "-$") == 0;
+    int64_t Int = ParseIntegerDigits(Negative);
+    bool Float = false;
+    if (!Hex) {
+      if (FPos + 1 < FText.size() && FText[FPos] == '.' && IsDigit(FText[FPos + 1])) {
+        Float = true;
+        for (++FPos; FPos < FText.size() && IsDigit(FText[FPos]);) ++FPos;
+      }
+      if (FPos < FText.size() && (FText[FPos] == 'e' || FText[FPos] == 'E')) {
+        size_t E = FPos + 1;
+        if (E < FText.size() && (FText[E] == '+' || FText[E] == '-')) ++E;
+        if (E < FText.size() && IsDigit(FText[E])) {
+          Float = true;
+          for (FPos = E; FPos < FText.size() && IsDigit(FText[FPos]);) ++FPos;
+        }
+      }
+    }
+    std::string Digits = FText.substr(Start, FPos - Start);
+    char Suffix = 0;
+    if (!Hex && FPos < FText.size() && std::strchr("sScCdD", FText[FPos]) &&
+        (FPos + 1 >= FText.size() || !IsIdentChar(FText[FPos + 1])))
+      Suffix = static_cast<char>(FText[FPos++] | 0x20);
+    if (FPos < FText.size() && (IsIdentChar(FText[FPos]) || FText[FPos] == '.')) {
+      size_t End = FPos;
+      while (End < FText.size() && End - Start < 40 &&
+             (IsIdentChar(FText[End]) || FText[End] == '.'))
+        ++End;
+      Error("a malformed number in " + Prop + ": " + FText.substr(Start, End - Start));
+    }
+    if (!Float && !Suffix) return FOut.WriteInteger(Int);
+    const char *B = Digits.data(), *E = Digits.data() + Digits.size();
+    auto Parse = [&](auto &V) {
+      if (!ParseFloat(B, E, V))
+        Error("floating-point number out of range in " + Prop + ": " + Digits);
+    };
+    switch (Suffix) {
+    case 's': {
+      float V = 0;
+      Parse(V);
+      return FOut.WriteSingle(V);
+    }
+    case 'd': {
+      double V = 0;
+      Parse(V);
+      return FOut.WriteDate(V);
+    }
+    case 'c': {
+      long double V = 0;
+      Parse(V);
+      long double Units = std::round(V * 10000.0L);
+      if (!(std::fabs(Units) < 9.2e18L)) Error("currency out of range in " + Prop + ": " + Digits);
+      return FOut.WriteCurrency(static_cast<int64_t>(Units));
+    }
+    default: {
+      long double V = 0;
+      Parse(V);
+      return FOut.WriteExtended(V);
+    }
+    }
+  }
+
+  // Quoted pieces and #N character codes (UTF-16 code units: a surrogate pair makes one
+  // character), joined directly or with '+'.
+  std::string ParseString(const std::string &Prop) {
     std::string S;
+    char32_t High = 0; // a high surrogate waiting for its low half
+    auto Flush = [&] {
+      if (High) AppendUtf8(S, High);
+      High = 0;
+    };
     for (;;) {
       char C = Peek();
       if (C == '\'') {
+        Flush();
         ++FPos;
         for (;;) {
-          if (FPos >= FText.size() || FText[FPos] == '\n') Error("unterminated string");
+          if (FPos >= FText.size() || FText[FPos] == '\n' || FText[FPos] == '\r')
+            Error("unterminated string in " + Prop);
           char Q = FText[FPos++];
           if (Q == '\'') {
             if (FPos < FText.size() && FText[FPos] == '\'') {
@@ -200,14 +404,26 @@ private:
         }
       } else if (C == '#') {
         ++FPos;
-        if (FPos >= FText.size() || !std::isdigit(static_cast<unsigned char>(FText[FPos])))
-          Error("character code expected after #");
-        int Code = 0;
-        while (FPos < FText.size() && std::isdigit(static_cast<unsigned char>(FText[FPos]))) {
-          Code = Code * 10 + (FText[FPos++] - '0');
-          if (Code > 255) Error("character code above 255");
+        bool HexCode = FPos < FText.size() && FText[FPos] == '$';
+        if (HexCode) ++FPos;
+        int Base = HexCode ? 16 : 10;
+        if (FPos >= FText.size() || HexDigit(FText[FPos]) < 0 || HexDigit(FText[FPos]) >= Base)
+          Error("character code expected after # in " + Prop);
+        uint32_t Code = 0;
+        for (int D; FPos < FText.size() && (D = HexDigit(FText[FPos])) >= 0 && D < Base; ++FPos) {
+          Code = Code * static_cast<uint32_t>(Base) + static_cast<uint32_t>(D);
+          if (Code > 0x10FFFF) Error("character code above #1114111 in " + Prop);
         }
-        S += static_cast<char>(Code);
+        if (Code >= 0xDC00 && Code <= 0xDFFF && High) {
+          AppendUtf8(S, 0x10000 + ((High - 0xD800) << 10) + (Code - 0xDC00));
+          High = 0;
+        } else {
+          Flush();
+          if (Code >= 0xD800 && Code <= 0xDBFF)
+            High = Code;
+          else
+            AppendUtf8(S, Code);
+        }
       } else {
         break;
       }
@@ -216,26 +432,25 @@ private:
       if (Peek() == '+') {
         ++FPos;
         char N = Peek();
-        if (N != '\'' && N != '#') Error("string expected after '+'");
+        if (N != '\'' && N != '#') Error("string expected after '+' in " + Prop + ", " + Found());
         continue;
       }
       break;
     }
+    Flush();
     return S;
   }
 
-  std::vector<uint8_t> ParseBinary() {
+  std::vector<uint8_t> ParseBinary(const std::string &Prop) {
     ++FPos;
     std::vector<uint8_t> Bytes;
     int High = -1;
     for (;;) {
       char C = Peek();
       if (C == '}') break;
-      if (!std::isxdigit(static_cast<unsigned char>(C))) Error("hex digit or '}' expected");
+      int D = HexDigit(C);
+      if (D < 0) Error("hex digit or '}' expected in the binary value of " + Prop + ", " + Found());
       ++FPos;
-      int D = std::isdigit(static_cast<unsigned char>(C))
-                  ? C - '0'
-                  : std::tolower(static_cast<unsigned char>(C)) - 'a' + 10;
       if (High < 0)
         High = D;
       else {
@@ -243,7 +458,7 @@ private:
         High = -1;
       }
     }
-    if (High >= 0) Error("odd number of hex digits");
+    if (High >= 0) Error("odd number of hex digits in the binary value of " + Prop);
     ++FPos;
     return Bytes;
   }
@@ -277,28 +492,28 @@ private:
 
   void WriteObject(int Depth) {
     if (Depth > MaxDepth) FIn.Error("objects nested too deeply");
+    int32_t Position;
+    uint8_t Flags = FIn.ReadObjectPrefix(Position);
+    if ((Flags & ffInline) && (Flags & ffInherited))
+      FIn.Error("an object both inherited and inline");
     std::string_view ClassName = FIn.ReadShortStr();
     std::string_view Name = FIn.ReadShortStr();
     CheckIdent(ClassName, false);
     Indent(Depth);
-    Put("object ");
+    Put(Flags & ffInline ? "inline " : Flags & ffInherited ? "inherited " : "object ");
     if (!Name.empty()) {
       CheckIdent(Name, false);
       Put(Name);
       Put(": ");
     }
     Put(ClassName);
-    Put("\n");
-    while (!FIn.NextIsEnd()) {
-      std::string_view Prop = FIn.ReadShortStr();
-      CheckIdent(Prop, true);
-      Indent(Depth + 1);
-      Put(Prop);
-      Put(" = ");
-      WriteValue(Depth + 1, 0);
-      Put("\n");
+    if (Flags & ffChildPos) {
+      Put(" [");
+      Put(std::to_string(Position));
+      Put("]");
     }
-    FIn.ReadEnd();
+    Put("\n");
+    WriteProperties(Depth + 1, 0);
     while (!FIn.NextIsEnd()) WriteObject(Depth + 1);
     FIn.ReadEnd();
     Indent(Depth);
@@ -306,9 +521,22 @@ private:
     if (FText.size() > 65536) Flush();
   }
 
+  void WriteProperties(int Level, int ListDepth) {
+    while (!FIn.NextIsEnd()) {
+      std::string_view Prop = FIn.ReadShortStr();
+      CheckIdent(Prop, true);
+      Indent(Level);
+      Put(Prop);
+      Put(" = ");
+      WriteValue(Level, ListDepth);
+      Put("\n");
+    }
+    FIn.ReadEnd();
+  }
+
   // Names must read back as the same names.
   void CheckIdent(std::string_view S, bool Dotted) {
-    bool Ok = !S.empty() && IsIdentStart(S[0]);
+    bool Ok = !S.empty() && IsIdentStart(S[0]) && IsUtf8(S);
     for (size_t I = 0; Ok && I < S.size(); ++I)
       Ok = IsIdentChar(S[I]) ||
            (Dotted && S[I] == '.' && I + 1 < S.size() && IsIdentStart(S[I + 1]));
@@ -316,7 +544,8 @@ private:
   }
 
   void WriteValue(int Level, int ListDepth) {
-    switch (FIn.ReadValue()) {
+    TValueType T = FIn.ReadValue();
+    switch (T) {
     case TValueType::vaNull: FIn.Error("value expected");
     case TValueType::vaList:
       if (ListDepth > MaxDepth) FIn.Error("lists nested too deeply");
@@ -329,8 +558,32 @@ private:
       FIn.ReadValue();
       Put(")");
       break;
+    case TValueType::vaCollection:
+      if (ListDepth > MaxDepth) FIn.Error("lists nested too deeply");
+      Put("<");
+      while (FIn.NextValue() != TValueType::vaNull) {
+        Put("\n");
+        Indent(Level + 1);
+        Put("item");
+        if (FIn.NextValue() == TValueType::vaInt) {
+          FIn.ReadValue();
+          Put(" [");
+          Put(std::to_string(FIn.ReadIntData()));
+          Put("]");
+        }
+        if (FIn.ReadValue() != TValueType::vaList) FIn.Error("collection item expected");
+        Put("\n");
+        WriteProperties(Level + 2, ListDepth + 1);
+        Indent(Level + 1);
+        Put("end");
+      }
+      FIn.ReadValue();
+      Put(">");
+      break;
     case TValueType::vaInt: Put(std::to_string(FIn.ReadIntData())); break;
-    case TValueType::vaString: WriteString(FIn.ReadStrData(), Level); break;
+    case TValueType::vaInt64: Put(std::to_string(FIn.ReadInt64Data())); break;
+    case TValueType::vaString:
+    case TValueType::vaUTF8String: WriteString(FIn.ReadTextData(T), Level); break;
     case TValueType::vaIdent: {
       std::string_view Id = FIn.ReadShortStr();
       CheckIdent(Id, true);
@@ -356,31 +609,79 @@ private:
       Put("]");
       break;
     }
+    case TValueType::vaExtended: WriteFloat(FIn.ReadExtendedData(), 0); break;
+    case TValueType::vaSingle: WriteFloat(FIn.ReadSingleData(), 's'); break;
+    case TValueType::vaDate: WriteFloat(FIn.ReadDateData(), 'd'); break;
+    case TValueType::vaCurrency: WriteCurrency(FIn.ReadInt64Data()); break;
     }
   }
 
-  // Long strings are broken after each line break and every 64 characters, so that help texts
-  // read as text and diff line by line.
-  void WriteString(std::string_view S, int Level) {
-    if (S.empty()) return Put("''");
+  // The shortest digits that read back as the same number in the precision it is stored in, so
+  // that text and binary convert into one another without changing it; a number without a
+  // suffix keeps a fraction or an exponent, or it would read back as an integer.
+  template <class F> void WriteFloat(F Value, char Suffix) {
+    char Buf[64];
+    std::to_chars_result R = std::to_chars(Buf, Buf + sizeof Buf, Value);
+    std::string_view S(Buf, static_cast<size_t>(R.ptr - Buf));
+    Put(S);
+    if (Suffix)
+      Put(std::string_view(&Suffix, 1));
+    else if (S.find_first_of(".e") == std::string_view::npos)
+      Put(".0");
+  }
+
+  void WriteCurrency(int64_t Units) {
+    uint64_t A = Units < 0 ? 0 - static_cast<uint64_t>(Units) : static_cast<uint64_t>(Units);
+    std::string Fraction = std::to_string(A % 10000);
+    Fraction.insert(0, 4 - Fraction.size(), '0');
+    while (!Fraction.empty() && Fraction.back() == '0') Fraction.pop_back();
+    if (Units < 0) Put("-");
+    Put(std::to_string(A / 10000));
+    if (!Fraction.empty()) {
+      Put(".");
+      Put(Fraction);
+    }
+    Put("c");
+  }
+
+  // Printable ASCII in quotes, every other character as #N per UTF-16 code unit. Long strings
+  // are broken after each line break and every 64 characters, so that help texts read as text
+  // and diff line by line.
+  void WriteString(std::string_view Utf8, int Level) {
+    if (Utf8.empty()) return Put("''");
+    std::vector<char16_t> Units;
+    Units.reserve(Utf8.size());
+    size_t Pos = 0;
+    for (char32_t C; NextCodePoint(Utf8, Pos, C, true);) {
+      if (C < 0x10000) {
+        Units.push_back(static_cast<char16_t>(C));
+      } else {
+        Units.push_back(static_cast<char16_t>(0xD800 + ((C - 0x10000) >> 10)));
+        Units.push_back(static_cast<char16_t>(0xDC00 + ((C - 0x10000) & 0x3FF)));
+      }
+    }
     bool Quoted = false;
     size_t LineLen = 0;
-    for (size_t I = 0; I < S.size(); ++I) {
-      auto C = static_cast<unsigned char>(S[I]);
+    for (size_t I = 0; I < Units.size(); ++I) {
+      char16_t C = Units[I];
       bool Plain = C >= 32 && C < 127;
       if (Plain != Quoted) {
         Put("'");
         Quoted = Plain;
       }
       if (Plain) {
-        Put(C == '\'' ? "''" : std::string_view(&S[I], 1));
+        char Ch = static_cast<char>(C);
+        Put(Ch == '\'' ? "''" : std::string_view(&Ch, 1));
       } else {
         Put("#");
         Put(std::to_string(C));
       }
       ++LineLen;
-      bool LineBreak = C == '\n' && I > 0 && S[I - 1] == '\r';
-      if (I + 1 < S.size() && (LineBreak || LineLen >= 64)) {
+      bool LineBreak = C == '\n' && I > 0 && Units[I - 1] == '\r';
+      // A surrogate pair stays on one line.
+      bool PairGoesOn = C >= 0xD800 && C <= 0xDBFF && I + 1 < Units.size() &&
+                        Units[I + 1] >= 0xDC00 && Units[I + 1] <= 0xDFFF;
+      if (I + 1 < Units.size() && (LineBreak || LineLen >= 64) && !PairGoesOn) {
         if (Quoted) Put("'");
         Quoted = false;
         Put(" +\n");
@@ -414,10 +715,15 @@ private:
 TStreamOriginalFormat TestStreamFormat(const uint8_t *Data, size_t Size) {
   if (Size >= sizeof FormSignature && std::memcmp(Data, FormSignature, sizeof FormSignature) == 0)
     return TStreamOriginalFormat::sofBinary;
+  std::string_view S(reinterpret_cast<const char *>(Data), Size);
+  if (StartsWithBom(S)) S.remove_prefix(Bom.size());
   size_t I = 0;
-  while (I < Size && std::isspace(Data[I])) ++I;
-  if (Size - I >= 6 && SameText({reinterpret_cast<const char *>(Data + I), 6}, "object"))
-    return TStreamOriginalFormat::sofText;
+  while (I < S.size() && (S[I] == ' ' || S[I] == '\t' || S[I] == '\r' || S[I] == '\n')) ++I;
+  for (const TObjectKeyword &K : ObjectKeywords) {
+    std::string_view Word = S.substr(I, K.Word.size());
+    if (SameText(Word, K.Word) && (I + Word.size() >= S.size() || !IsIdentChar(S[I + Word.size()])))
+      return TStreamOriginalFormat::sofText;
+  }
   return TStreamOriginalFormat::sofUnknown;
 }
 
@@ -429,8 +735,14 @@ TStreamOriginalFormat TestStreamFormat(TStream *Stream) {
   return TestStreamFormat(Head, static_cast<size_t>(N < 0 ? 0 : N));
 }
 
+std::string TextFormToUtf8(std::string Text) {
+  if (StartsWithBom(Text)) Text.erase(0, Bom.size());
+  if (!IsUtf8(Text)) Text = Cp1252ToUtf8(Text);
+  return Text;
+}
+
 void ObjectTextToBinary(TStream *Input, TStream *Output) {
-  TTextParser(ReadAll(Input), Output).Run();
+  TTextParser(TextFormToUtf8(ReadAll(Input)), Output).Run();
 }
 
 void ObjectBinaryToText(TStream *Input, TStream *Output) {

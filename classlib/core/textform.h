@@ -9,13 +9,20 @@
 //     MoreText = 'Click here or press F1 for more...'
 //   end
 //
-// Strings are quoted with '' for a quote and #NNN for characters outside printable ASCII, pieces
-// joined with +; identifiers stand for enumerations, colours, events and components; sets in
-// brackets; binary values as hex digits in braces; owned components nested as objects.
+// Strings are quoted with '' for a quote and #N for characters outside printable ASCII (one #N
+// per UTF-16 code unit), pieces joined with +; integers in decimal or $hex; floating-point
+// numbers with a fraction or an exponent (0.01, 1e3), or a suffix: s single, c currency, d date;
+// identifiers stand for enumerations, colours, events and components; sets in brackets; lists in
+// parentheses; binary values as hex digits in braces; collections in angle brackets, each item
+// from 'item' to 'end'. Owned components nest as objects: 'object', or 'inherited' for one that
+// an ancestor's description made, or 'inline' for a frame, each with an optional position among
+// its siblings in brackets after the class name. The text is UTF-8, with or without a byte order
+// mark; a text that is not valid UTF-8 as a whole is read as the Western code page (cp1252).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "streams.h"
 
@@ -23,6 +30,10 @@ enum class TStreamOriginalFormat { sofUnknown, sofBinary, sofText };
 
 TStreamOriginalFormat TestStreamFormat(const uint8_t *Data, size_t Size);
 TStreamOriginalFormat TestStreamFormat(TStream *Stream); // keeps the stream's position
+
+// The characters of a text description in UTF-8: its byte order mark dropped, and converted from
+// the Western code page when it is not valid UTF-8.
+std::string TextFormToUtf8(std::string Text);
 
 // Both convert from Input's current position to its end, appending to Output.
 void ObjectTextToBinary(TStream *Input, TStream *Output);

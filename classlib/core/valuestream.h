@@ -1,12 +1,23 @@
 // The value tokens of a binary form description, apart from what they mean to components.
 //
 // Layout: the signature "KVF1", then one object:
-//   object   = class-name:short name:short { property } 0 { object } 0
+//   object   = [prefix] class-name:short name:short { property } 0 { object } 0
+//   prefix   = 0xFF flags:byte [position:int32]   flags: ffInherited 1, ffChildPos 2 (a position
+//                                                 follows), ffInline 4
 //   property = name:short value
 //   value    = vaList { value } vaNull | vaInt int32 | vaString uint32-count bytes
 //            | vaIdent short | vaFalse | vaTrue | vaBinary uint32-count bytes
-//            | vaSet { short } 0
-// A short string is one length byte and that many bytes; numbers are little-endian.
+//            | vaSet { short } 0 | vaCollection { item } vaNull | vaInt64 int64
+//            | vaExtended 10 bytes | vaSingle 4 bytes | vaCurrency int64 | vaDate 8 bytes
+//            | vaUTF8String uint32-count bytes
+//   item     = [vaInt int32] vaList { property } 0
+// A short string is one length byte and that many bytes; numbers are little-endian. Names and
+// identifiers are UTF-8. A vaString holds one byte per character (codes 0 to 255); any other
+// string is a vaUTF8String, whose lone surrogates (from #N codes) take three bytes each. An
+// extended is the 80-bit floating-point format: a 64-bit significand with its integer bit, then
+// 15 bits of biased exponent and the sign; a single and a date are IEEE binary32 and binary64; a
+// currency counts ten-thousandths. The prefix comes first in an object only when it has flags,
+// so a class name is at most 254 bytes.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +37,21 @@ enum class TValueType : uint8_t {
   vaTrue = 6,
   vaBinary = 7,
   vaSet = 8,
+  vaCollection = 9,
+  vaInt64 = 10,
+  vaExtended = 11,
+  vaSingle = 12,
+  vaCurrency = 13,
+  vaDate = 14,
+  vaUTF8String = 15,
 };
+
+// An object's filer flags: inherited from an ancestor's description, placed at a position among
+// its siblings, an inline frame.
+inline constexpr uint8_t ffInherited = 1;
+inline constexpr uint8_t ffChildPos = 2;
+inline constexpr uint8_t ffInline = 4;
+inline constexpr uint8_t ObjectPrefix = 0xFF;
 
 inline constexpr char FormSignature[4] = {'K', 'V', 'F', '1'};
 
@@ -37,6 +62,8 @@ public:
   TValueReader(const uint8_t *Data, size_t Size) : FData(Data), FSize(Size) {}
 
   size_t Position() const { return FPos; }
+  void Seek(size_t Pos) { FPos = Pos < FSize ? Pos : FSize; } // back to a place read before
+  const uint8_t *Data() const { return FData; }
   bool AtEnd() const { return FPos >= FSize; }
   void ReadSignature();
 
@@ -45,15 +72,24 @@ public:
   std::string_view ReadShortStr();
   bool NextIsEnd() const { return FPos < FSize && FData[FPos] == 0; } // an empty short string
   void ReadEnd();                                                     // consumes that 0
+  // Where an object starts: its flags (0 for none) and, with ffChildPos, its Position.
+  uint8_t ReadObjectPrefix(int32_t &Position);
   int32_t ReadIntData();
-  std::string_view ReadStrData();
+  int64_t ReadInt64Data();
+  std::string_view ReadStrData(); // the bytes of a vaString or a vaUTF8String
+  // The characters of a vaString or vaUTF8String whose tag was just read, in UTF-8.
+  std::string ReadTextData(TValueType Type);
   std::span<const uint8_t> ReadBinaryData();
+  long double ReadExtendedData();
+  float ReadSingleData();
+  double ReadDateData();
   void SkipValue();
 
   [[noreturn]] void Error(std::string_view What) const;
 
 private:
   const uint8_t *Need(size_t Count);
+  uint64_t ReadU64();
   const uint8_t *FData;
   size_t FSize;
   size_t FPos = 0;
@@ -68,14 +104,24 @@ public:
   void WriteValue(TValueType Type);
   void WriteShortStr(std::string_view S); // at most 255 bytes
   void WriteEnd() { WriteByte(0); }
+  void WriteObjectPrefix(uint8_t Flags, int32_t Position); // nothing when Flags is 0
   void WriteInt(int32_t Value);
-  void WriteStr(std::string_view S);
+  void WriteInteger(int64_t Value);  // a vaInt when it fits, else a vaInt64
+  void WriteStr(std::string_view S); // a vaString of these bytes
+  // A string of characters (UTF-8): a vaString when every one is below 256, else a vaUTF8String.
+  void WriteText(std::string_view S);
   void WriteIdent(std::string_view S);
   void WriteBinary(std::span<const uint8_t> Data);
   void WriteBool(bool Value) { WriteValue(Value ? TValueType::vaTrue : TValueType::vaFalse); }
+  void WriteExtended(long double Value);
+  void WriteSingle(float Value);
+  void WriteCurrency(int64_t TenThousandths);
+  void WriteDate(double Value);
+  void WriteRaw(std::span<const uint8_t> Bytes); // tokens already encoded
 
 private:
   void WriteByte(uint8_t B) { FStream->WriteBuffer(&B, 1); }
   void WriteU32(uint32_t V);
+  void WriteU64(uint64_t V);
   TStream *FStream;
 };

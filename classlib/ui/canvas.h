@@ -157,7 +157,3 @@ private:
 
 // A font handle for a font's attributes, shared by every user of the same attributes.
 HFONT FontHandle(const TFont *Font);
-
-class EResNotFound : public Exception {
-  using Exception::Exception;
-};

@@ -167,7 +167,7 @@ TEST(KivHelpForm, ReaderFailuresInTheClassLibrarysWords) {
        "Error reading KivHelp1.OnHelpDone: Method Nowhere not found in TKivHelp"},
       {Head + "  object Inner: TKivHelpPopupX\n  end\nend", "Class TKivHelpPopupX not found"},
       {Head + "  MoreText = 'unterminated\nend",
-       "Invalid form description at line 5: unterminated string"},
+       "Invalid form description at line 5: unterminated string in MoreText"},
   };
   for (const auto &Case : Cases) {
     const std::string &Text = Case.first, &Message = Case.second;

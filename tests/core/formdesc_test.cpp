@@ -172,8 +172,9 @@ TEST(FormDescription, ComponentsReadAndWrittenBackGiveTheSameBytes) {
     auto Root = ReadDescription(Input);
     auto *Form = As<TTestRoot>(Root.get());
     EXPECT_EQ(Form->Name(), "Root1");
-    EXPECT_EQ(Form->Caption(), "It's #1, \xE9t\xE9\r\nsecond line of a caption that is long "
-                               "enough to be broken after sixty-four characters");
+    // Characters, held in UTF-8: #233 is U+00E9.
+    EXPECT_EQ(Form->Caption(), "It's #1, \xC3\xA9t\xC3\xA9\r\nsecond line of a caption that is "
+                               "long enough to be broken after sixty-four characters");
     EXPECT_EQ(Form->Tag(), INT32_MIN);
     EXPECT_EQ(Form->Width(), 65535);
     EXPECT_TRUE(Form->Flag());
@@ -224,22 +225,33 @@ TEST(FormDescription, EmptyValuesAndDefaultsAreNotWritten) {
 TEST(FormDescription, MalformedTextFailsNamingTheLine) {
   const std::string Head = "object Root1: TTestRoot\n";
   const std::pair<std::string, std::string> Cases[] = {
-      {Head + "  Tag 5\nend\n", "at line 2: '=' expected"},
-      {Head + "  Caption = 'open\nend\n", "at line 2: unterminated string"},
-      {Head + "  Tag = 5\n", "at line 3: 'end' expected"},
-      {Head + "end\nend\n", "at line 3: text after the final 'end'"},
-      {"\n\nobject : TTestRoot\nend", "at line 3: identifier expected"},
-      {Head + "  Tag = 99999999999\nend", "at line 2: integer out of range"},
+      {Head + "  Tag 5\nend\n", "at line 2: '=' expected after Tag, found '5'"},
+      {Head + "  Caption = 'open\nend\n", "at line 2: unterminated string in Caption"},
+      {Head + "  Tag = 5\n", "at line 3: 'end' of Root1 expected, found the end of the text"},
+      {Head + "end\nend\n", "at line 3: text after the final 'end': found 'end'"},
+      {"\n\nobject : TTestRoot\nend", "at line 3: a name or a class name expected, found ':'"},
+      {Head + "  Tag = 99999999999999999999\nend", "at line 2: integer out of range"},
+      {Head + "  Tag = $8000000000000000\nend", "at line 2: integer out of range"},
       {Head + "  Tag = -\nend", "at line 2: digits expected"},
-      {Head + "  Caption = 'a' + 5\nend", "at line 2: string expected after '+'"},
-      {Head + "  Caption = #300\nend", "at line 2: character code above 255"},
-      {Head + "  Caption = #x\nend", "at line 2: character code expected after #"},
-      {Head + "  Lines.Strings = (\n    'a'\n", "at line 4: ')' expected"},
-      {Head + "  Font.Style = [fsBold fsItalic]\nend", "at line 2: ']' expected"},
-      {Head + "  Tag = ?\nend", "at line 2: value expected"},
-      {Head + "  Blob = {\n    0A1}\nend", "at line 3: odd number of hex digits"},
-      {Head + "  Blob = {0G}\nend", "at line 2: hex digit or '}' expected"},
-      {Head + "  Tag = 1\n  object\n  : TTestPart\nend", "at line 4: identifier expected"},
+      {Head + "  Tag = 12abc\nend", "at line 2: a malformed number in Tag: 12abc"},
+      {Head + "  Tag = 1.5.2\nend", "at line 2: a malformed number in Tag: 1.5.2"},
+      {Head + "  Tag = 1e99999\nend",
+       "at line 2: floating-point number out of range in Tag: 1e99999"},
+      {Head + "  Caption = 'a' + 5\nend",
+       "at line 2: string expected after '+' in Caption, found '5'"},
+      {Head + "  Caption = #1114112\nend", "at line 2: character code above #1114111 in Caption"},
+      {Head + "  Caption = #x\nend", "at line 2: character code expected after # in Caption"},
+      {Head + "  Lines.Strings = (\n    'a'\n",
+       "at line 4: ')' expected to close the list of Lines.Strings, found the end of the text"},
+      {Head + "  Font.Style = [fsBold fsItalic]\nend",
+       "at line 2: ']' expected to close the set of Font.Style, found 'fsItalic'"},
+      {Head + "  Tag = ?\nend", "at line 2: a value of Tag expected, found '?'"},
+      {Head + "  Blob = {\n    0A1}\nend",
+       "at line 3: odd number of hex digits in the binary value of Blob"},
+      {Head + "  Blob = {0G}\nend",
+       "at line 2: hex digit or '}' expected in the binary value of Blob, found 'G'"},
+      {Head + "  Tag = 1\n  object\n  : TTestPart\nend",
+       "at line 4: a name or a class name expected, found ':'"},
   };
   for (const auto &Case : Cases) {
     const std::string &Text = Case.first, &Where = Case.second;
@@ -271,6 +283,10 @@ TEST(FormDescription, ReaderFailuresSayWhereAndWhy) {
       {Head + "  Caption = 5\nend", "Error reading Root1.Caption: Invalid property value"},
       {Head + "  Flag = 1\nend", "Error reading Root1.Flag: Invalid property value"},
       {Head + "  Width = 65536\nend", "Error reading Root1.Width: Invalid property value"},
+      {Head + "  Tag = 4294967295\nend", "Error reading Root1.Tag: Invalid property value"},
+      {Head + "  Tag = $FFFFFFFF\nend", "Error reading Root1.Tag: Invalid property value"},
+      {Head + "  Tag = 1.0\nend", "Error reading Root1.Tag: Invalid property value"},
+      {Head + "  Lines = <>\nend", "Error reading Root1.Lines: Invalid property value"},
       {Head + "  Width = -1\nend", "Error reading Root1.Width: Invalid property value"},
       {Head + "  Color = clNoSuch\nend", "Error reading Root1.Color: Invalid property value"},
       {Head + "  Font.Style = [fsHuge]\nend",
@@ -298,7 +314,7 @@ TEST(FormDescription, ReaderFailuresSayWhereAndWhy) {
       {Head + "  object P: TTestPart\n  end\n  object p: TTestPart\n  end\nend",
        "A component named p already exists"},
       {Head + "  object 1: TTestPart\n  end\nend",
-       "Invalid form description at line 2: identifier expected"},
+       "Invalid form description at line 2: a name or a class name expected, found '1'"},
   };
   for (const auto &Case : Cases) {
     const std::string &Text = Case.first, &Message = Case.second;

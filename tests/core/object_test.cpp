@@ -102,7 +102,10 @@ TEST(ObjectModel, ComponentNames) {
       {"1Button", "'1Button' is not a valid component name"},
       {"Two words", "'Two words' is not a valid component name"},
       {"a-b", "'a-b' is not a valid component name"},
-      {"Caf\xC3\xA9", "'Caf\xC3\xA9' is not a valid component name"},
+      {"Caf\xC3\xA9", ""}, // letters outside ASCII, in UTF-8
+      {std::string(62, 'a') + "\xC3\xA9", ""},
+      {Max + "\xC3\xA9", "'" + Max + "\xC3\xA9' is not a valid component name"},
+      {"Caf\xE9", "'Caf\xE9' is not a valid component name"}, // not UTF-8
   };
   for (const Case &C : Cases) {
     SCOPED_TRACE(C.Name);

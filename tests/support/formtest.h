@@ -4,10 +4,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "filer.h"
 #include "kivtest.h"
 #include "textform.h"
+#include "valuestream.h"
 
 namespace kivtest {
 
@@ -40,6 +42,35 @@ inline std::string WriteDescription(TComponent *Root) {
 
 inline std::string ReadError(const std::string &Bytes) {
   return ErrorOf<Exception>([&] { ReadDescription(Bytes); });
+}
+
+// A binary description as one line per object and per property, each naming the objects it lies
+// in: "Form1/Panel1/Button1.Caption = <the value's tokens in hex>". Two descriptions hold the same
+// values, in the same order, when their lines are equal, however their text forms were wrapped.
+inline std::vector<std::string> DescriptionValues(const std::string &Binary) {
+  TValueReader R(reinterpret_cast<const uint8_t *>(Binary.data()), Binary.size());
+  std::vector<std::string> Lines;
+  R.ReadSignature();
+  auto Object = [&](auto &Self, const std::string &Outer) -> void {
+    int32_t Position;
+    uint8_t Flags = R.ReadObjectPrefix(Position);
+    std::string Class(R.ReadShortStr()), Name(R.ReadShortStr());
+    std::string Path = Outer + (Outer.empty() ? "" : "/") + Name + ":" + Class;
+    Lines.push_back(Path + " flags " + std::to_string(Flags) + " position " +
+                    std::to_string(Position));
+    while (!R.NextIsEnd()) {
+      std::string Prop(R.ReadShortStr());
+      size_t Start = R.Position();
+      R.SkipValue();
+      Lines.push_back(Path + "." + Prop + " = " +
+                      ToHex(Binary.substr(Start, R.Position() - Start)));
+    }
+    R.ReadEnd();
+    while (!R.NextIsEnd()) Self(Self, Path);
+    R.ReadEnd();
+  };
+  Object(Object, "");
+  return Lines;
 }
 
 } // namespace kivtest

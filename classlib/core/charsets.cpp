@@ -1,0 +1,103 @@
+#include "charsets.h"
+
+#include <cstdint>
+
+namespace {
+// The characters of the bytes 80 to 9F in the Western code page.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+} // namespace
+
+bool NextCodePoint(std::string_view S, size_t &Pos, char32_t &C, bool Surrogates) {
+  if (Pos >= S.size()) return false;
+  auto B = [&](size_t I) { return static_cast<uint8_t>(S[Pos + I]); };
+  uint8_t Lead = B(0);
+  if (Lead < 0x80) {
+    C = Lead;
+    ++Pos;
+    return true;
+  }
+  size_t Len;
+  char32_t Min;
+  if (Lead >= 0xC2 && Lead <= 0xDF)
+    Len = 2, Min = 0x80, C = Lead & 0x1F;
+  else if (Lead >= 0xE0 && Lead <= 0xEF)
+    Len = 3, Min = 0x800, C = Lead & 0x0F;
+  else if (Lead >= 0xF0 && Lead <= 0xF4)
+    Len = 4, Min = 0x10000, C = Lead & 0x07;
+  else
+    return false;
+  if (S.size() - Pos < Len) return false;
+  for (size_t I = 1; I < Len; ++I) {
+    if ((B(I) & 0xC0) != 0x80) return false;
+    C = C << 6 | (B(I) & 0x3F);
+  }
+  if (C < Min || C > 0x10FFFF) return false;
+  if (C >= 0xD800 && C <= 0xDFFF && !Surrogates) return false;
+  Pos += Len;
+  return true;
+}
+
+bool IsUtf8(std::string_view S) {
+  size_t Pos = 0;
+  char32_t C;
+  while (Pos < S.size()) {
+    // Runs of ASCII, the common case, one byte at a time without decoding.
+    if (static_cast<uint8_t>(S[Pos]) < 0x80) {
+      ++Pos;
+      continue;
+    }
+    if (!NextCodePoint(S, Pos, C)) return false;
+  }
+  return true;
+}
+
+void AppendUtf8(std::string &Out, char32_t C) {
+  if (C < 0x80) {
+    Out += static_cast<char>(C);
+  } else if (C < 0x800) {
+    Out += static_cast<char>(0xC0 | C >> 6);
+    Out += static_cast<char>(0x80 | (C & 0x3F));
+  } else if (C < 0x10000) {
+    Out += static_cast<char>(0xE0 | C >> 12);
+    Out += static_cast<char>(0x80 | (C >> 6 & 0x3F));
+    Out += static_cast<char>(0x80 | (C & 0x3F));
+  } else {
+    Out += static_cast<char>(0xF0 | C >> 18);
+    Out += static_cast<char>(0x80 | (C >> 12 & 0x3F));
+    Out += static_cast<char>(0x80 | (C >> 6 & 0x3F));
+    Out += static_cast<char>(0x80 | (C & 0x3F));
+  }
+}
+
+std::string Latin1ToUtf8(std::string_view S) {
+  std::string Out;
+  Out.reserve(S.size());
+  for (char Ch : S) AppendUtf8(Out, static_cast<uint8_t>(Ch));
+  return Out;
+}
+
+std::string Cp1252ToUtf8(std::string_view S) {
+  std::string Out;
+  Out.reserve(S.size());
+  for (char Ch : S) {
+    auto B = static_cast<uint8_t>(Ch);
+    AppendUtf8(Out, B >= 0x80 && B < 0xA0 ? Cp1252High[B - 0x80] : B);
+  }
+  return Out;
+}
+
+bool Utf8ToLatin1(std::string_view S, std::string &Out) {
+  std::string Bytes;
+  Bytes.reserve(S.size());
+  size_t Pos = 0;
+  char32_t C;
+  while (Pos < S.size()) {
+    if (!NextCodePoint(S, Pos, C, true) || C > 0xFF) return false;
+    Bytes += static_cast<char>(C);
+  }
+  Out = std::move(Bytes);
+  return true;
+}

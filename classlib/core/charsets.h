@@ -1,0 +1,32 @@
+// Character sets.
+//
+// The class library's strings (std::string) hold UTF-8: property values, captions, texts and
+// list items, names, and the text that the platform calls (classlib/winapi) take and give. Two
+// kinds of data keep bytes of their own: a help table's stored texts (TKivHelpData::Text, bytes
+// in the help table's code page, converted where they are shown) and the vaString token of a
+// binary form description (one byte per character, codes 0 to 255; strings with other characters
+// are stored as vaUTF8String). A text form description is read as UTF-8 when it is valid UTF-8
+// as a whole, and as the Western code page (cp1252) otherwise.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(std::string_view S);
+
+// The code point at Pos, moving Pos past it; false, with Pos unmoved, at malformed UTF-8. With
+// Surrogates, a lone surrogate (U+D800 to U+DFFF, in three bytes) counts as a code point: a
+// string made from #N character codes may hold one, and keeps it.
+bool NextCodePoint(std::string_view S, size_t &Pos, char32_t &C, bool Surrogates = false);
+// Appends C in UTF-8; a surrogate code point goes in three bytes like any other.
+void AppendUtf8(std::string &Out, char32_t C);
+
+// Each byte the character with its code.
+std::string Latin1ToUtf8(std::string_view S);
+// The Western code page; its five unassigned bytes stand for the control codes of their value.
+std::string Cp1252ToUtf8(std::string_view S);
+// One byte per character, when every character of S (UTF-8, lone surrogates allowed) is below
+// 256; false otherwise.
+bool Utf8ToLatin1(std::string_view S, std::string &Out);

@@ -1,0 +1,356 @@
+// The classic text form in full: collections, characters of any code, floating-point numbers,
+// hex and 64-bit integers, inherited and inline objects with their positions, byte order marks,
+// names outside ASCII; each read into the binary form and written back without changing a value,
+// and every refusal naming what it refused and where.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "charsets.h"
+#include "formtest.h"
+#include "kivtest.h"
+#include "textform.h"
+#include "valuestream.h"
+
+using namespace kivtest;
+using namespace std::string_literals;
+
+namespace {
+
+// The first property of a one-object description: its value's type and the value reader placed
+// after the type.
+struct TFirstValue {
+  std::string Binary;
+  TValueReader R;
+  TValueType Type;
+  explicit TFirstValue(const std::string &Text)
+      : Binary(TextToBinary(Text)),
+        R(reinterpret_cast<const uint8_t *>(Binary.data()), Binary.size()) {
+    R.ReadSignature();
+    int32_t Position;
+    R.ReadObjectPrefix(Position);
+    R.ReadShortStr();
+    R.ReadShortStr();
+    R.ReadShortStr();
+    Type = R.ReadValue();
+  }
+};
+
+std::string StringValue(const std::string &Text) {
+  TFirstValue V(Text);
+  return V.R.ReadTextData(V.Type);
+}
+
+// Text forms that convert to binary and back: to themselves when Canonical is empty, else to
+// Canonical, which must convert to the same binary form as the input.
+struct TRoundTrip {
+  const char *What;
+  std::string Input;
+  std::string Canonical;
+};
+
+const TRoundTrip RoundTrips[] = {
+    {"collections, empty and not, items with positions, nested and holding lists",
+     "object F: TF\n"
+     "  Panels = <\n"
+     "    item\n"
+     "      Width = 50\n"
+     "    end\n"
+     "    item\n"
+     "    end>\n"
+     "  Empty = <>\n"
+     "  Columns = <\n"
+     "    item [3]\n"
+     "      Title.Caption = 'A'\n"
+     "      Sub = <\n"
+     "        item\n"
+     "          X = 1\n"
+     "        end>\n"
+     "      Items = (\n"
+     "        'a'\n"
+     "        'b')\n"
+     "    end>\n"
+     "end\n",
+     ""},
+    {"character codes above 255, surrogate pairs and lone surrogates",
+     "object F: TF\n"
+     "  Caption = #1055#1088#1080'!'#65306\n"
+     "  Pair = #55357#57237\n"
+     "  Lone = #55357'x'#57237\n"
+     "  Hex = #$41#$44F\n"
+     "  Astral = #128512\n"
+     "end\n",
+     "object F: TF\n"
+     "  Caption = #1055#1088#1080'!'#65306\n"
+     "  Pair = #55357#57237\n"
+     "  Lone = #55357'x'#57237\n"
+     "  Hex = 'A'#1103\n"
+     "  Astral = #55357#56832\n"
+     "end\n"},
+    {"floating-point numbers, with each suffix, in the extended range",
+     "object F: TF\n"
+     "  A = 0.01\n"
+     "  B = 12.000000000000000000\n"
+     "  C = 1e3\n"
+     "  D = -1.5E-7\n"
+     "  E = 64.252009999999990000\n"
+     "  F = 1e4000\n"
+     "  G = 0.1s\n"
+     "  H = 2.5d\n"
+     "  I = 12.3456c\n"
+     "  J = -0.5c\n"
+     "  K = 3c\n"
+     "  L = -0.0\n"
+     "  M = 3.6451995318824746025e-4951\n"
+     "end\n",
+     "object F: TF\n"
+     "  A = 0.01\n"
+     "  B = 12.0\n"
+     "  C = 1000.0\n"
+     "  D = -1.5e-07\n"
+     "  E = 64.25200999999999\n"
+     "  F = 1e+4000\n"
+     "  G = 0.1s\n"
+     "  H = 2.5d\n"
+     "  I = 12.3456c\n"
+     "  J = -0.5c\n"
+     "  K = 3c\n"
+     "  L = -0.0\n"
+     "  M = 4e-4951\n"
+     "end\n"},
+    {"hex integers keep their values; 64-bit integers",
+     "object F: TF\n"
+     "  A = $FF\n"
+     "  B = $FFFFFFFF\n"
+     "  C = -$80000000\n"
+     "  D = 9999999999\n"
+     "  E = -9223372036854775808\n"
+     "  F = $7FFFFFFFFFFFFFFF\n"
+     "end\n",
+     "object F: TF\n"
+     "  A = 255\n"
+     "  B = 4294967295\n"
+     "  C = -2147483648\n"
+     "  D = 9999999999\n"
+     "  E = -9223372036854775808\n"
+     "  F = 9223372036854775807\n"
+     "end\n"},
+    {"inherited and inline objects, at the top and nested, with positions",
+     "inherited F: TF\n"
+     "  inherited A: TA [0]\n"
+     "  end\n"
+     "  inline Frame1: TFrame1 [2]\n"
+     "    inherited B: TB\n"
+     "      Tag = 1\n"
+     "    end\n"
+     "  end\n"
+     "  object C: TC [-1]\n"
+     "  end\n"
+     "end\n",
+     ""},
+    {"an inline object at the top, properties named like keywords",
+     "inline F: TF\n"
+     "  Object = 1\n"
+     "  End = 2\n"
+     "  Item.Inline = 3\n"
+     "end\n",
+     ""},
+    {"a byte order mark and CR LF line ends",
+     "\xEF\xBB\xBFobject F: TF\r\n  Caption = 'x'\r\nend\r\n",
+     "object F: TF\n  Caption = 'x'\nend\n"},
+    {"names with letters outside ASCII",
+     "object tblPre\xC3\xA7oDeCusto: TBCDField\n  Field.Pre\xC3\xA7o = Pre\xC3\xA7o\nend\n", ""},
+    {"raw UTF-8 inside quotes, as Lazarus writes it, comes out as one #N per character",
+     "object F: TF\n  Caption = '\xD0\xA2\xD0\xB0\xD0\xB9\xD0\xBC\xD0\xB5\xD1\x80 "
+     "caf\xC3\xA9'\nend\n",
+     "object F: TF\n  Caption = #1058#1072#1081#1084#1077#1088' caf'#233\nend\n"},
+    {"a description that is not UTF-8 is read as the Western code page",
+     "object F: TF\n  Caption = 'caf\xE9 \x96 \x80'\nend\n",
+     "object F: TF\n  Caption = 'caf'#233' '#8211' '#8364\nend\n"},
+    {"a surrogate pair is not broken across lines",
+     "object F: TF\n  S = '" + std::string(63, 'x') + "'#55357#57237'y'\nend\n",
+     "object F: TF\n  S = '" + std::string(63, 'x') + "'#55357#57237 +\n    'y'\nend\n"},
+};
+
+TEST(TextForm, EveryConstructConvertsBothWaysWithoutChangingAValue) {
+  for (const TRoundTrip &C : RoundTrips) {
+    SCOPED_TRACE(C.What);
+    std::string Binary = TextToBinary(C.Input);
+    std::string Text = BinaryToText(Binary);
+    EXPECT_EQ(Text, C.Canonical.empty() ? C.Input : C.Canonical);
+    EXPECT_EQ(TextToBinary(Text), Binary);
+    EXPECT_EQ(BinaryToText(TextToBinary(Text)), Text);
+  }
+}
+
+TEST(TextForm, StringsHoldCharactersNotBytes) {
+  const std::string Privet = "\xD0\x9F\xD1\x80\xD0\xB8"; // "При", U+041F U+0440 U+0438
+  EXPECT_EQ(StringValue("object F: TF\n  S = #1055#1088#1080\nend"), Privet);
+  EXPECT_EQ(StringValue("object F: TF\n  S = '" + Privet + "'\nend"), Privet);
+  EXPECT_EQ(StringValue("object F: TF\n  S = #233\nend"), "\xC3\xA9");
+  EXPECT_EQ(StringValue("object F: TF\n  S = #55357#57237\nend"), "\xF0\x9F\x9E\x95"); // U+1F795
+  // A lone surrogate stays what it was, in three bytes.
+  EXPECT_EQ(StringValue("object F: TF\n  S = #55357\nend"), "\xED\xA0\xBD");
+  EXPECT_EQ(StringValue("object F: TF\n  S = #0'a'\nend"), "\0a"s);
+
+  // Valid UTF-8 as a whole is read as UTF-8; one byte that is not makes the whole description
+  // the Western code page, its UTF-8-looking pairs included.
+  EXPECT_EQ(StringValue("object F: TF\n  S = 'caf\xC3\xA9'\nend"), "caf\xC3\xA9");
+  EXPECT_EQ(StringValue("object F: TF\n  S = 'caf\xC3\xA9'\n  T = '\xE9'\nend"),
+            "caf\xC3\x83\xC2\xA9");
+  EXPECT_EQ(StringValue("object F: TF\n  S = '\x80\x81\x8D\x9F\xFF'\nend"),
+            "\xE2\x82\xAC\xC2\x81\xC2\x8D\xC5\xB8\xC3\xBF");
+  EXPECT_EQ(TextFormToUtf8("\xEF\xBB\xBFobject"), "object");
+  EXPECT_EQ(TextFormToUtf8("object \xED\xA0\xBD"), "object \xC3\xAD\xC2\xA0\xC2\xBD");
+
+  // Strings of characters below 256 keep the binary token they always had, one byte each; the
+  // others are stored as UTF-8.
+  EXPECT_EQ(TFirstValue("object F: TF\n  S = 'caf'#233\nend").Type, TValueType::vaString);
+  EXPECT_EQ(TFirstValue("object F: TF\n  S = #256\nend").Type, TValueType::vaUTF8String);
+}
+
+TEST(TextForm, TextStartsWithAnyObjectKeywordAfterAByteOrderMark) {
+  auto Format = [](const std::string &S) {
+    return TestStreamFormat(reinterpret_cast<const uint8_t *>(S.data()), S.size());
+  };
+  for (const char *Text : {"object F: TF end", "  \r\nINHERITED F: TF end", "inline F: TF end",
+                           "\xEF\xBB\xBFobject F: TF end", "\xEF\xBB\xBF\n inherited F: TF end"})
+    EXPECT_EQ(Format(Text), TStreamOriginalFormat::sofText) << Text;
+  for (const char *Text : {"objection", "\xEF\xBB object", "item", ""})
+    EXPECT_EQ(Format(Text), TStreamOriginalFormat::sofUnknown) << Text;
+  EXPECT_EQ(Format("KVF1"), TStreamOriginalFormat::sofBinary);
+}
+
+TEST(TextForm, FloatingPointNumbersKeepTheirValueExactly) {
+  // Read once, correctly rounded, into the 80-bit extended format; written back with the fewest
+  // digits that read as the same number, so that every later conversion keeps the same bits.
+  const char *Numbers[] = {"0.1",
+                           "0.01",
+                           "64.252009999999990000",
+                           "1.7976931348623157e308",
+                           "1e4000",
+                           "-0.0",
+                           "123456789012345678.9",
+                           "0.30000000000000000001",
+                           "1.18973149535723176502e+4932",
+                           "3.6451995318824746025e-4951",
+                           "41730.5722462732"};
+  for (const char *N : Numbers) {
+    SCOPED_TRACE(N);
+    long double Expected = std::strtold(N, nullptr); // the tests run in the C locale
+    TFirstValue V("object F: TF\n  X = " + std::string(N) + "\nend");
+    ASSERT_EQ(V.Type, TValueType::vaExtended);
+    long double Read = V.R.ReadExtendedData();
+    EXPECT_EQ(Read, Expected);
+    EXPECT_EQ(std::signbit(Read), std::signbit(Expected));
+    std::string Text = BinaryToText(V.Binary);
+    EXPECT_EQ(TextToBinary(Text), V.Binary) << Text;
+  }
+  // The other precisions round to their own type once, not through another.
+  TFirstValue S("object F: TF\n  X = 0.1s\nend");
+  ASSERT_EQ(S.Type, TValueType::vaSingle);
+  EXPECT_EQ(S.R.ReadSingleData(), 0.1f);
+  TFirstValue D("object F: TF\n  X = 0.1d\nend");
+  ASSERT_EQ(D.Type, TValueType::vaDate);
+  EXPECT_EQ(D.R.ReadDateData(), 0.1);
+}
+
+TEST(TextForm, NewValueKindsHaveTheirOwnTokensAndTheOldOnesKeepTheirs) {
+  const std::pair<std::string, std::string> Cases[] = {
+      {"inherited A: TX [3]\nend", "4B564631 FF 03 03000000 02 5458 01 41 00 00"},
+      {"inline A: TX\nend", "4B564631 FF 04 02 5458 01 41 00 00"},
+      {"object TX\n  S = 'a'#233\nend", "4B564631 02 5458 00 01 53 03 02000000 61E9 00 00"},
+      {"object TX\n  S = #1055\nend", "4B564631 02 5458 00 01 53 0F 02000000 D09F 00 00"},
+      {"object TX\n  I = 4294967295\nend", "4B564631 02 5458 00 01 49 0A FFFFFFFF00000000 00 00"},
+      {"object TX\n  I = -2147483648\nend", "4B564631 02 5458 00 01 49 02 00000080 00 00"},
+      {"object TX\n  F = 1.5\nend", "4B564631 02 5458 00 01 46 0B 00000000000000C0 FF3F 00 00"},
+      {"object TX\n  C = <\n    item\n      A = 1\n    end\n    item [2]\n    end>\nend",
+       "4B564631 02 5458 00 01 43 09 01 0141 02 01000000 00 02 02000000 01 00 00 00 00"},
+  };
+  for (const auto &[Text, Hex] : Cases) {
+    SCOPED_TRACE(Text);
+    EXPECT_EQ(ToHex(TextToBinary(Text)), ToHex(FromHex(Hex)));
+  }
+}
+
+TEST(TextForm, RefusalsNameTheConstructAndTheLine) {
+  const std::string Head = "object Form1: TForm1\n";
+  const std::pair<std::string, std::string> Cases[] = {
+      {"", "at line 1: 'object', 'inherited' or 'inline' expected, found the end of the text"},
+      {"\n\nform F: TF\nend",
+       "at line 3: 'object', 'inherited' or 'inline' expected, found 'form'"},
+      {"\xEF\xBB\xBF\n{ a comment }",
+       "at line 2: 'object', 'inherited' or 'inline' expected, found '{'"},
+      {Head + "  Panels = <\n    Width = 1\n  >\nend",
+       "at line 3: 'item' or '>' expected in the collection Panels, found 'Width'"},
+      {Head + "  Panels = <\n    item\n      Width = 1\n  >\nend",
+       "at line 5: a property name expected, found '>'"},
+      {Head + "  Panels = <\n    item\n      Width = 1\n",
+       "at line 5: 'end' of an item of Panels expected, found the end of the text"},
+      {Head + "  Panels = <\n    item [x]\n    end>\nend",
+       "at line 3: the position of an item of Panels expected, found 'x'"},
+      {Head + "  object Panel1: TPanel [0\n  end\nend",
+       "at line 3: ']' expected after the position of Panel1, found 'end'"},
+      {Head + "  inherited Panel1: TPanel [99999999999]\n  end\nend",
+       "at line 2: integer out of range in the position of Panel1"},
+      {Head + "  inline Frame1: 5\n  end\nend",
+       "at line 2: the class name of Frame1 expected, found '5'"},
+      {Head + "  Caption = 'ok'\n  object Button1: TButton\n  end\n  Tag = 1\nend",
+       "at line 5: 'end' of Form1 expected, found 'Tag'"},
+      {Head + "  Increment = 0.01x\nend", "at line 2: a malformed number in Increment: 0.01x"},
+      {Head + "  Caption = #55357#99999999\nend",
+       "at line 2: character code above #1114111 in Caption"},
+      {Head + "  object X: T" + std::string(254, 'x') + "\n  end\nend",
+       "at line 2: class name T" + std::string(254, 'x') + " longer than 254 bytes"},
+  };
+  for (const auto &[Text, Where] : Cases) {
+    SCOPED_TRACE(Text);
+    EXPECT_EQ(ErrorOf<EReadError>([&] { TextToBinary(Text); }),
+              "Invalid form description " + Where);
+  }
+}
+
+TEST(TextForm, HostileBinaryWithTheNewTokensFailsCleanly) {
+  const std::string Head = "KVF1\x02TF\x01"
+                           "F"s;
+  const std::pair<std::string, std::string> Cases[] = {
+      {"KVF1\xFF\x08\x02TF\0\0\0"s, "at byte 5: unknown object flags 8"},
+      {"KVF1\xFF\x05\x02TF\0\0\0"s, "at byte 6: an object both inherited and inline"},
+      {"KVF1\xFF\x02\x01\0"s, "at byte 6: unexpected end of data"},
+      {Head + "\x01X\x0B\0\0\0\0\0\0\0\x80\xFF\x7F\0\0"s,
+       "at byte 12: a floating-point number that is not finite"},
+      {Head + "\x01X\x0C\0\0\x80\x7F\0\0"s,
+       "at byte 12: a floating-point number that is not finite"},
+      {Head + "\x01X\x0F\x02\0\0\0\xC3\x28\0\0"s, "at byte 12: a UTF-8 string that is not UTF-8"},
+      {Head + "\x01X\x09\x02\0\0\0\0\0\0"s, "at byte 18: collection item expected"},
+      {Head + "\x01X\x10\0\0"s, "at byte 11: unknown value type 16"},
+  };
+  for (const auto &[Binary, Where] : Cases) {
+    SCOPED_TRACE(ToHex(Binary));
+    EXPECT_EQ(ErrorOf<EReadError>([&] { BinaryToText(Binary); }),
+              "Invalid form description " + Where);
+  }
+  std::string Deep = Head + "\x01X"s;
+  for (int I = 0; I < 100; ++I) Deep += "\x09\x01\x01X"s;
+  EXPECT_EQ(ErrorOf<EReadError>([&] { BinaryToText(Deep); }),
+            "Invalid form description at byte " + std::to_string(Head.size() + 2 + 4 * 65 + 1) +
+                ": lists nested too deeply");
+}
+
+TEST(Charsets, Utf8AndTheWesternCodePage) {
+  EXPECT_TRUE(IsUtf8("plain \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"));
+  for (const char *Bad :
+       {"\xE9", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\xBD", "\xF4\x90\x80\x80", "\xC3", "\x80"})
+    EXPECT_FALSE(IsUtf8(Bad)) << ToHex(Bad);
+  std::string Latin;
+  EXPECT_TRUE(Utf8ToLatin1("caf\xC3\xA9\xC3\xBF", Latin));
+  EXPECT_EQ(Latin, "caf\xE9\xFF");
+  EXPECT_FALSE(Utf8ToLatin1("\xC4\x80", Latin));
+  EXPECT_EQ(Latin1ToUtf8("\x80\xE9"), "\xC2\x80\xC3\xA9");
+  EXPECT_EQ(Cp1252ToUtf8("\x80\x96\xE9"), "\xE2\x82\xAC\xE2\x80\x93\xC3\xA9");
+}
+
+} // namespace
