@@ -1,9 +1,16 @@
-// kivform: converts, checks and rewrites form descriptions.
+// kivform: converts, checks and rewrites form descriptions, anyone's.
 //
 //   kivform --to text FILE      the description as text, on standard output
 //   kivform --to binary FILE    the description in binary form, on standard output
 //   kivform --check FILE        reads it into components and reports the first error
+//   kivform --check --strict FILE   the same, and a class read generically or a value kept is
+//                               an error too (for descriptions of the tool's own classes)
 //   kivform --rewrite FILE      reads it into components and writes them back, same format
+//
+// The tool knows the class library's and the popup-help component's classes. It reads any other
+// class generically, keeping its properties as values and its children as components, and keeps
+// as values the properties that a class it knows does not publish; --check lists both on
+// standard output, and --rewrite writes them back as they were.
 //
 // Errors go to standard error in the class library's words; the exit status is 1 on any error.
 #include <cstdio>
@@ -13,13 +20,14 @@
 #include <string>
 
 #include "filer.h"
+#include "generic.h"
 #include "kivform_classes.h"
 #include "textform.h"
 
 namespace {
 int Usage() {
   std::fputs("usage: kivform --to text|binary FILE\n"
-             "       kivform --check FILE\n"
+             "       kivform --check [--strict] FILE\n"
              "       kivform --rewrite FILE\n",
              stderr);
   return 1;
@@ -30,64 +38,77 @@ void WriteOut(TMemoryStream &S) {
   if (std::fflush(stdout) != 0) throw EWriteError(SysMsg::WriteError);
 }
 
-TStreamOriginalFormat FormatOf(TMemoryStream &S) {
-  TStreamOriginalFormat F = TestStreamFormat(S.Memory(), static_cast<size_t>(S.Size()));
-  if (F == TStreamOriginalFormat::sofUnknown)
-    throw EReadError("Not a form description: neither the binary signature nor 'object'");
-  return F;
+// Anything without the binary signature is read as text, so that a description that is neither
+// is refused with what stands where, and on which line.
+bool IsBinary(TMemoryStream &S) {
+  return TestStreamFormat(S.Memory(), static_cast<size_t>(S.Size())) ==
+         TStreamOriginalFormat::sofBinary;
 }
 
 // The description as binary, whichever form it came in.
 void ToBinary(TMemoryStream &In, TMemoryStream &Out) {
   In.SetPosition(0);
-  if (FormatOf(In) == TStreamOriginalFormat::sofText)
+  if (!IsBinary(In)) {
     ObjectTextToBinary(&In, &Out);
-  else {
-    // Converting through text checks the binary form as strictly as a text one.
-    TMemoryStream Text;
-    ObjectBinaryToText(&In, &Text);
-    Text.SetPosition(0);
-    ObjectTextToBinary(&Text, &Out);
+    return;
   }
+  // Converting through text checks the binary form as strictly as a text one.
+  TMemoryStream Text;
+  ObjectBinaryToText(&In, &Text);
+  Text.SetPosition(0);
+  ObjectTextToBinary(&Text, &Out);
 }
 
 int Run(const std::string &Command, const std::string &Arg, const std::string &File) {
+  bool Strict = Arg == "--strict";
   TMemoryStream In;
   In.LoadFromFile(File);
   TMemoryStream Out;
   if (Command == "--to") {
-    TStreamOriginalFormat F = FormatOf(In);
-    In.SetPosition(0);
+    if (Arg != "text" && Arg != "binary") return Usage();
+    ToBinary(In, Out);
     if (Arg == "text") {
-      if (F == TStreamOriginalFormat::sofText) {
-        TMemoryStream Bin;
-        ObjectTextToBinary(&In, &Bin);
-        Bin.SetPosition(0);
-        ObjectBinaryToText(&Bin, &Out);
-      } else {
-        ObjectBinaryToText(&In, &Out);
-      }
-    } else if (Arg == "binary") {
-      ToBinary(In, Out);
-    } else {
-      return Usage();
+      TMemoryStream Bin;
+      Bin.LoadFromStream(&Out);
+      Out.Clear();
+      ObjectBinaryToText(&Bin, &Out);
     }
     WriteOut(Out);
     return 0;
   }
   RegisterFormClasses();
-  In.SetPosition(0);
-  TStreamOriginalFormat F = FormatOf(In);
-  std::unique_ptr<TComponent> Root(ReadComponent(&In, nullptr));
-  if (Command == "--check") return 0;
+  bool Binary = IsBinary(In);
   TMemoryStream Bin;
-  WriteComponent(&Bin, Root.get());
-  if (F == TStreamOriginalFormat::sofText) {
-    Bin.SetPosition(0);
-    ObjectBinaryToText(&Bin, &Out);
-    WriteOut(Out);
+  ToBinary(In, Bin);
+  Bin.SetPosition(0);
+  TKeptDescription Kept;
+  std::unique_ptr<TComponent> Root;
+  {
+    TReader Reader(&Bin);
+    Reader.KeepUnknown(&Kept);
+    Root.reset(Reader.ReadRootComponent(nullptr));
+  }
+  if (Command == "--check") {
+    std::string Report;
+    if (!Kept.GenericClasses.empty()) {
+      Report += File + ": read generically:";
+      for (const std::string &C : Kept.GenericClasses) Report += " " + C;
+      Report += "\n";
+    }
+    for (const std::string &N : Kept.Notes) Report += File + ": note: " + N + "\n";
+    std::fputs(Report.c_str(), Strict ? stderr : stdout);
+    if (Strict && !Report.empty()) return 1;
+    if (std::fflush(stdout) != 0) throw EWriteError(SysMsg::WriteError);
+    return 0;
+  }
+  TMemoryStream Written;
+  TWriter(&Written).WriteDescription(Kept);
+  if (Binary) {
+    WriteOut(Written);
   } else {
-    WriteOut(Bin);
+    Written.SetPosition(0);
+    ObjectBinaryToText(&Written, &Out);
+    WriteOut(Out);
   }
   return 0;
 }
@@ -97,11 +118,13 @@ int main(int argc, char **argv) {
   // Reading controls may make fonts and bitmaps; the tool never shows a window.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   std::string Command = argc > 1 ? argv[1] : "";
-  int Files = Command == "--to" ? 4 : 3;
-  if (argc != Files || (Command != "--to" && Command != "--check" && Command != "--rewrite"))
+  std::string Arg = argc > 3 ? argv[2] : "";
+  bool TwoArgs = Command == "--to" || (Command == "--check" && Arg == "--strict");
+  if (argc != (TwoArgs ? 4 : 3) ||
+      (Command != "--to" && Command != "--check" && Command != "--rewrite"))
     return Usage();
   try {
-    return Command == "--to" ? Run(Command, argv[2], argv[3]) : Run(Command, "", argv[2]);
+    return Run(Command, Arg, argv[argc - 1]);
   } catch (const Exception &E) {
     std::fprintf(stderr, "kivform: %s: %s\n", argv[argc - 1], E.Message().c_str());
   } catch (const std::exception &E) {

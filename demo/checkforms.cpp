@@ -1,0 +1,32 @@
+// kivhdemo-checkforms FILE...: reads each of the demonstration's form descriptions into the
+// components of its own classes, as the program will, and reports the first error of each. The
+// build runs it over the demonstration's descriptions, so that one that no longer fits its
+// classes fails the build, not the program.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "demostart.h"
+#include "filer.h"
+
+int main(int argc, char **argv) {
+  // Reading controls may make fonts and bitmaps; nothing is shown.
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (argc < 2) {
+    std::fputs("usage: kivhdemo-checkforms FILE...\n", stderr);
+    return 1;
+  }
+  RegisterDemo();
+  int Status = 0;
+  for (int I = 1; I < argc; ++I) {
+    try {
+      TMemoryStream In;
+      In.LoadFromFile(argv[I]);
+      std::unique_ptr<TComponent> Root(ReadComponent(&In, nullptr));
+    } catch (const Exception &E) {
+      std::fprintf(stderr, "kivhdemo-checkforms: %s: %s\n", argv[I], E.Message().c_str());
+      Status = 1;
+    }
+  }
+  return Status;
+}
