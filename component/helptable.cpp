@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "charsets.h"
 #include "filer.h"
 #include "streams.h"
 
@@ -105,6 +106,10 @@ template <class T> void WriteLE(TStream *Stream, T Value, bool Exact) {
     WriteUpTo(Stream, Raw, sizeof(T));
 }
 } // namespace
+
+std::string HelpTextToUtf8(const char *Text) {
+  return Text ? Cp1252ToUtf8(Text) : std::string();
+}
 
 void SetHelpEntryGoing(THelpEntryGoing Hook) {
   EntryGoing = Hook;

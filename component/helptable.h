@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "stringlist.h"
 
@@ -28,6 +29,10 @@ class TKivHelpData : public TObject {
 private:
   TKivHelpData() = default;
 };
+
+// A stored help text as the platform calls take text (UTF-8). The texts stay the bytes they were
+// stored as, in the help table's code page: the Western code page (cp1252).
+std::string HelpTextToUtf8(const char *Text);
 
 // Told before any entry goes away, so that whoever shows it can let go first.
 using THelpEntryGoing = void (*)(TKivHelpData *Entry);

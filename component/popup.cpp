@@ -95,6 +95,7 @@ void TKivHelpPopup::FormShow(TObject *) {
   FDeactivated = false;
   Application->OnDeactivate = TNotifyEvent::Bind<&TKivHelpPopup::AppDeactivate>(this);
   FText = StrNew(FEntry ? FEntry->Text : nullptr);
+  FShownText = HelpTextToUtf8(FText);
   TCanvas *C = PaintBox1->Canvas();
   C->SetFont(TextFont());
   FHasMore = ContextId() != 0;
@@ -104,7 +105,7 @@ void TKivHelpPopup::FormShow(TObject *) {
   }
   // A rectangle holds 16-bit signed coordinates: wider wrap widths wrap at the widest one.
   FBoxRect = Rect(0, 0, std::min<int>(CurrentMaxWidth, 32767), 10);
-  DrawText(C->Handle(), FText, -1, &FBoxRect, DT_CALCRECT | DT_WORDBREAK);
+  DrawText(C->Handle(), FShownText.c_str(), -1, &FBoxRect, DT_CALCRECT | DT_WORDBREAK);
   LayOut();
 }
 
@@ -160,7 +161,7 @@ void TKivHelpPopup::PaintBox1Paint(TObject *) {
   C->Rectangle(0, 0, FMoreRect.Right, FMoreRect.Bottom);
   HDC DC = C->Handle();
   SetBkMode(DC, TRANSPARENT);
-  DrawText(DC, FText, -1, &TR, DT_WORDBREAK);
+  DrawText(DC, FShownText.c_str(), -1, &TR, DT_WORDBREAK);
   if (!FHasMore) return;
   TFontStyles Style = C->Font()->Style();
   if (Style.Contains(TFontStyle::fsBold))
@@ -199,6 +200,7 @@ void TKivHelpPopup::PaintBox1MouseDown(TObject *, TMouseButton Button, TShiftSta
 void TKivHelpPopup::FormHide(TObject *) {
   StrDispose(FText);
   FText = nullptr;
+  FShownText.clear();
   Application->OnDeactivate = FSavedOnDeactivate;
   if (CurrentOnHelpDone) CurrentOnHelpDone(this);
   if (FSavedOnDeactivate && FDeactivated) FSavedOnDeactivate(this);

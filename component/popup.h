@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "extctrls.h"
 #include "forms.h"
@@ -36,7 +37,8 @@ class TKivHelpPopup : public TForm {
   TRect FBoxRect;
   TRect FMoreRect;
   TNotifyEvent FSavedOnDeactivate;
-  char *FText = nullptr; // owned from show to hide; nullptr for an empty text
+  char *FText = nullptr;  // owned from show to hide; nullptr for an empty text
+  std::string FShownText; // FText as the platform draws it (UTF-8), from show to hide
   bool FHasMore = false;
   uint16_t FMoreWidth = 0;
   uint16_t FMoreHeight = 0;

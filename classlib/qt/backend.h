@@ -78,7 +78,9 @@ HWND DesktopHandle();
 
 // ---- Application
 void EnsureApplication();
-QString ToQ(std::string_view S); // the platform's text is one byte per character
+// The platform calls take and give text in UTF-8, like every string of the class library
+// (charsets.h); text in another code page is converted before it gets here.
+QString ToQ(std::string_view S);
 std::string FromQ(const QString &S);
 QColor ToQColor(COLORREF C);
 COLORREF FromQColor(const QColor &C);

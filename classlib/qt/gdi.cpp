@@ -2,6 +2,7 @@
 #include "backend.h"
 #include "textlayout.h"
 
+#include "charsets.h"
 #include "resources.h"
 
 #include <QFontMetrics>
@@ -68,7 +69,7 @@ QFont MakeFont(const LOGFONT &L) {
     return true;
   }();
   (void)Substituted;
-  QFont F(QString::fromLatin1(L.lfFaceName[0] ? L.lfFaceName : "MS Sans Serif"));
+  QFont F(ToQ(L.lfFaceName[0] ? L.lfFaceName : "MS Sans Serif"));
   LONG H = L.lfHeight < 0 ? -L.lfHeight : L.lfHeight;
   F.setPixelSize(H > 0 ? static_cast<int>(H) : 13);
   F.setWeight(
@@ -258,9 +259,15 @@ void DrawLine(QPainter *P, TDC *D, const QFontMetrics &FM, int X, int Y, const T
     P->fillRect(X, Y, L.Width, FM.height(), ToQColor(D->S.Bk));
   P->setPen(ToQColor(D->S.Text));
   P->drawText(X, Y + FM.ascent(), T);
-  if (L.Underline >= 0 && L.Underline < T.size()) {
-    int UX = X + FM.horizontalAdvance(T.left(L.Underline));
-    int UW = FM.horizontalAdvance(T.mid(L.Underline, 1));
+  if (L.Underline >= 0 && static_cast<size_t>(L.Underline) < L.Text.size()) {
+    // The underlined character is a byte index into UTF-8: the whole character is marked.
+    const std::string_view Line = L.Text;
+    const auto At = static_cast<size_t>(L.Underline);
+    size_t End = At;
+    char32_t C;
+    if (!NextCodePoint(Line, End, C)) End = At + 1;
+    int UX = X + FM.horizontalAdvance(ToQ(Line.substr(0, At)));
+    int UW = FM.horizontalAdvance(ToQ(Line.substr(At, End - At)));
     P->fillRect(UX, Y + FM.ascent() + 1, UW, 1, ToQColor(D->S.Text));
   }
 }

@@ -151,10 +151,10 @@ void EnsureApplication() {
 }
 
 QString ToQ(std::string_view S) {
-  return QString::fromLatin1(S.data(), static_cast<qsizetype>(S.size()));
+  return QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size()));
 }
 std::string FromQ(const QString &S) {
-  return S.toLatin1().toStdString();
+  return S.toUtf8().toStdString();
 }
 QColor ToQColor(COLORREF C) {
   return QColor(GetRValue(C), GetGValue(C), GetBValue(C));

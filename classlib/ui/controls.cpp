@@ -2,6 +2,7 @@
 #include "controls.h"
 
 #include "canvas.h"
+#include "charsets.h"
 #include "forms.h"
 
 #include <algorithm>
@@ -453,8 +454,13 @@ bool IsAccel(WORD Ch, std::string_view Caption) {
       ++I;
       continue;
     }
-    return std::toupper(static_cast<unsigned char>(Caption[I + 1])) ==
-           std::toupper(static_cast<int>(Ch & 0xFF));
+    // The caption is UTF-8 and Ch a character code: the whole character after the '&' counts.
+    size_t Pos = I + 1;
+    char32_t C;
+    if (!NextCodePoint(Caption, Pos, C)) return false;
+    if (C < 0x80)
+      return std::toupper(static_cast<int>(C)) == std::toupper(static_cast<int>(Ch & 0xFF));
+    return C == Ch;
   }
   return false;
 }

@@ -190,6 +190,47 @@ TEST_F(PopupTest, ShowMeasuresTheCopiedTextInTheCurrentFont) {
     for (int X = 0; X < S.W; X += 3) ASSERT_EQ(S.At(X, Y), Under) << X << "," << Y;
 }
 
+TEST_F(PopupTest, AStoredTextIsBytesInTheWesternCodePageMeasuredAndDrawnAsItsCharacters) {
+  // "Café crème" as a help table stores it, one byte for each of its letters.
+  const char *Utf8 = "Caf\xC3\xA9 cr\xC3\xA8me";
+  TKivHelpPopup *P = ShowButtonHelp(0, "Caf\xE9 cr\xE8me");
+  P->FColor = Fill;
+  EXPECT_STREQ(P->FText, Entry->Text); // the popup's copy is the stored bytes
+  HDC DC = CreateCompatibleDC(nullptr);
+  HGDIOBJ OldFont = SelectObject(DC, FontHandle(CurrentFont));
+  TSize Chars, Bytes;
+  GetTextExtentPoint(DC, Utf8, -1, &Chars);
+  GetTextExtentPoint(DC, Entry->Text, -1, &Bytes);
+  ASSERT_NE(Chars.cx, Bytes.cx); // the bytes taken as the platform's text would measure otherwise
+  EXPECT_EQ(P->FBoxRect, Rect(0, 0, Chars.cx + 16, Chars.cy + 10));
+
+  // Drawn as those characters: the box's text is what the platform draws for them.
+  TSurface S(P);
+  S.Paint(P);
+  TRect TR = Rect(8, 4, P->FBoxRect.Right - 8, P->FBoxRect.Bottom + 10);
+  HBITMAP Bitmap = CreateCompatibleBitmap(DC, S.W, S.H);
+  HGDIOBJ OldBitmap = SelectObject(DC, Bitmap);
+  HBRUSH B = CreateSolidBrush(static_cast<COLORREF>(Fill));
+  TRect All = Rect(0, 0, S.W, S.H);
+  FillRect(DC, &All, B);
+  DeleteObject(B);
+  SetBkMode(DC, TRANSPARENT);
+  SetTextColor(DC, static_cast<COLORREF>(ColorToRGB(CurrentFont->Color())));
+  DrawText(DC, Utf8, -1, &TR, DT_WORDBREAK);
+  int Ink = 0, Differ = 0;
+  for (int Y = TR.Top; Y < P->FBoxRect.Bottom - 1; ++Y)
+    for (int X = TR.Left; X < TR.Right; ++X) {
+      Ink += GetPixel(DC, X, Y) != static_cast<COLORREF>(Fill);
+      Differ += GetPixel(DC, X, Y) != S.At(X, Y);
+    }
+  SelectObject(DC, OldBitmap);
+  DeleteObject(Bitmap);
+  SelectObject(DC, OldFont);
+  DeleteDC(DC);
+  EXPECT_GT(Ink, 20);
+  EXPECT_EQ(Differ, 0);
+}
+
 TEST_F(PopupTest, WrapWidthEdgeCases) {
   Form = ShownForm();
   const char *Long = "Supercalifragilisticexpialidocious";

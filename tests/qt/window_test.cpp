@@ -1,13 +1,18 @@
 // The Qt backend seen through the platform calls: real input events, capture, painting calls,
 // the snapshot window, cursors and the loss of the activation to another program.
+#include "filer.h"
 #include "forms.h"
 #include "resources.h"
+#include "stdedits.h"
+#include "stdreg.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCursor>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -273,6 +278,96 @@ TEST_F(QtTest, DrawTextSingleLineBottomRightTouchesTheCorner) {
   EXPECT_GE(MaxX, 145);
   EXPECT_LT(MaxY, 50);
   EXPECT_GE(MaxY, 38);
+}
+
+TEST_F(QtTest, CaptionsTextsAndItemsReachQtAsTheirCharacters) {
+  RegisterStandardClasses();
+  const std::string Text = "object F: TForm\n"
+                           "  Left = 40\n"
+                           "  Top = 40\n"
+                           "  Width = 300\n"
+                           "  Height = 200\n"
+                           "  Caption = #1055#1088#1080#1074#1077#1090\n"
+                           "  object B: TButton\n"
+                           "    Left = 10\n"
+                           "    Top = 10\n"
+                           "    Width = 100\n"
+                           "    Height = 25\n"
+                           "    Caption = 'Caf'#233' '#8364\n"
+                           "  end\n"
+                           "  object E: TEdit\n"
+                           "    Left = 10\n"
+                           "    Top = 50\n"
+                           "    Width = 100\n"
+                           "    Height = 21\n"
+                           "    Text = '\xE6\x97\xA5\xE6\x9C\xAC'\n"
+                           "  end\n"
+                           "  object L: TListBox\n"
+                           "    Left = 10\n"
+                           "    Top = 80\n"
+                           "    Width = 100\n"
+                           "    Height = 60\n"
+                           "    Items.Strings = (\n"
+                           "      #1040#1041\n"
+                           "      #55357#56832)\n"
+                           "  end\n"
+                           "end\n";
+  TMemoryStream S;
+  S.WriteBuffer(Text.data(), static_cast<int32_t>(Text.size()));
+  S.SetPosition(0);
+  auto *F = new TForm(Application);
+  Forms.push_back(F);
+  ReadComponent(&S, F);
+  F->Show();
+  Pump();
+  auto Shown = [](const QString &Title) {
+    for (QWidget *W : QApplication::topLevelWidgets())
+      if (W->isVisible() && W->windowTitle() == Title) return true;
+    return false;
+  };
+  EXPECT_TRUE(Shown(QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82")));
+  bool Button = false, Edit = false, Items = false;
+  for (QWidget *W : QApplication::allWidgets()) {
+    if (auto *B = qobject_cast<QPushButton *>(W))
+      Button |= B->text() == QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC");
+    if (auto *E = qobject_cast<QLineEdit *>(W))
+      Edit |= E->text() == QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC");
+    if (auto *L = qobject_cast<QListWidget *>(W))
+      Items |= L->count() == 2 && L->item(0)->text() == QString::fromUtf8("\xD0\x90\xD0\x91") &&
+               L->item(1)->text() == QString::fromUtf8("\xF0\x9F\x98\x80");
+  }
+  EXPECT_TRUE(Button);
+  EXPECT_TRUE(Edit);
+  EXPECT_TRUE(Items);
+  // And back from the windows, in UTF-8.
+  auto *E = static_cast<TEdit *>(F->FindComponent("E"));
+  EXPECT_EQ(E->Text(), "\xE6\x97\xA5\xE6\x9C\xAC");
+  auto *L = static_cast<TListBox *>(F->FindComponent("L"));
+  EXPECT_EQ(L->Items()->Strings(1), "\xF0\x9F\x98\x80");
+}
+
+TEST_F(QtTest, APrefixUnderlinesTheWholeCharacterAfterIt) {
+  TMemSurface S(200, 40);
+  SelectObject(S.DC, Font("MS Sans Serif", -11));
+  SetBkMode(S.DC, TRANSPARENT);
+  // Characters of two bytes each: the mark goes under the second one, wherever its bytes are.
+  TSize One, Two;
+  GetTextExtentPoint(S.DC, "\xD0\xA4", -1, &One);
+  GetTextExtentPoint(S.DC, "\xD0\xA4\xD0\xB0", -1, &Two);
+  ASSERT_GT(Two.cx, One.cx);
+  TRect R = Rect(0, 0, 200, 40);
+  DrawText(S.DC, "\xD0\xA4&\xD0\xB0\xD0\xB9\xD0\xBB", -1, &R, DT_SINGLELINE);
+  TEXTMETRIC TM;
+  GetTextMetrics(S.DC, &TM);
+  const int Y = TM.tmAscent + 1;
+  int First = -1, Last = -1;
+  for (int X = 0; X < 200; ++X)
+    if (GetPixel(S.DC, X, Y) != 0xFFFFFF) {
+      if (First < 0) First = X;
+      Last = X;
+    }
+  EXPECT_EQ(First, One.cx);
+  EXPECT_EQ(Last, Two.cx - 1);
 }
 
 TEST_F(QtTest, PatBltAndsTheStippleIntoTheDestination) {

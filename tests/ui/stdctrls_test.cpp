@@ -376,6 +376,26 @@ TEST_F(StdCtrlsTest, LabelSizesItselfToItsCaptionAndItsMnemonicFocusesItsControl
   EXPECT_EQ(FindDragTarget(P, false), L);
 }
 
+TEST(Mnemonics, TheCharacterAfterTheAmpersandInAnyLetterCase) {
+  // Captions are UTF-8; the character typed is a character code.
+  const struct {
+    const char *Caption;
+    WORD Ch;
+    bool Accel;
+  } Cases[] = {
+      {"&Name", 'n', true},
+      {"&Name", 'N', true},
+      {"&&Name", 'n', false},
+      {"Save &As", 'a', true},
+      {"Save &As", 's', false},
+      {"No mark", 'n', false},
+      {"&\xC3\xA9t\xC3\xA9", 0xE9, true},
+      {"&\xC3\xA9t\xC3\xA9", 0xC3, false},
+      {"&", 0, false},
+  };
+  for (const auto &C : Cases) EXPECT_EQ(IsAccel(C.Ch, C.Caption), C.Accel) << C.Caption << C.Ch;
+}
+
 TEST_F(StdCtrlsTest, EditTextFollowsWhatIsTyped) {
   auto *E = C<TEdit>("Edit1");
   int Changes = 0;
