@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "demostart.h"
 #include "filer.h"
@@ -19,12 +20,22 @@ int main(int argc, char **argv) {
   RegisterDemo();
   int Status = 0;
   for (int I = 1; I < argc; ++I) {
+    std::string Message;
     try {
       TMemoryStream In;
       In.LoadFromFile(argv[I]);
-      std::unique_ptr<TComponent> Root(ReadComponent(&In, nullptr));
+      TReader Reader(&In);
+      try {
+        std::unique_ptr<TComponent> Root(Reader.ReadRootComponent(nullptr));
+      } catch (const Exception &E) {
+        Message = E.Message();
+        if (int Line = Reader.FailedLine()) Message += " (line " + std::to_string(Line) + ")";
+      }
     } catch (const Exception &E) {
-      std::fprintf(stderr, "kivhdemo-checkforms: %s: %s\n", argv[I], E.Message().c_str());
+      Message = E.Message();
+    }
+    if (!Message.empty()) {
+      std::fprintf(stderr, "kivhdemo-checkforms: %s: %s\n", argv[I], Message.c_str());
       Status = 1;
     }
   }

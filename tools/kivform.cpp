@@ -80,13 +80,21 @@ int Run(const std::string &Command, const std::string &Arg, const std::string &F
   bool Binary = IsBinary(In);
   TMemoryStream Bin;
   ToBinary(In, Bin);
-  Bin.SetPosition(0);
+  // A text description is read as text, so that a failure can say on which line it was.
+  TMemoryStream &Source = Binary ? Bin : In;
+  Source.SetPosition(0);
   TKeptDescription Kept;
   std::unique_ptr<TComponent> Root;
   {
-    TReader Reader(&Bin);
+    TReader Reader(&Source);
     Reader.KeepUnknown(&Kept);
-    Root.reset(Reader.ReadRootComponent(nullptr));
+    try {
+      Root.reset(Reader.ReadRootComponent(nullptr));
+    } catch (const Exception &E) {
+      if (int Line = Reader.FailedLine())
+        throw EReadError(Format("%s (line %s)", {E.Message(), std::to_string(Line)}));
+      throw;
+    }
   }
   if (Command == "--check") {
     std::string Report;

@@ -56,7 +56,7 @@ TReader::TReader(TStream *Stream) : FBuffer(std::make_unique<TMemoryStream>()) {
   if (TestStreamFormat(Raw.Memory(), static_cast<size_t>(Raw.Size())) ==
       TStreamOriginalFormat::sofText) {
     Raw.SetPosition(0);
-    ObjectTextToBinary(&Raw, FBuffer.get());
+    ObjectTextToBinary(&Raw, FBuffer.get(), &FLines);
   } else {
     FBuffer->LoadFromStream(&Raw);
   }
@@ -195,6 +195,7 @@ void TReader::ReadComponent(TComponent *Parent, TComponent *Owner, TKeptObject *
   // Components nest; a hostile description must not exhaust the stack.
   if (FDepth >= MaxComponentDepth) FValues->Error("objects nested too deeply");
   ++FDepth;
+  FAt = FValues->Position();
   int32_t Position;
   uint8_t Flags = FValues->ReadObjectPrefix(Position);
   std::string ClassName(FValues->ReadShortStr());
@@ -258,12 +259,24 @@ void TReader::Keep(const std::string &Name, size_t Start, bool Published) {
       {Name, std::string(Bytes + Start, FValues->Position() - Start), Published});
 }
 
+void TReader::Forget(const std::string &Path) {
+  // A property given again: only its last value counts, as it does for the component.
+  auto Same = [&](TKeptObject *K, std::string_view Name) {
+    return K == FKeptObject && SameText(Name, Path);
+  };
+  std::erase_if(FApplied, [&](const TApplied &A) { return Same(A.Kept, A.Path); });
+  std::erase_if(FFixups, [&](const TFixup &F) { return Same(F.Kept, F.Path); });
+  std::erase_if(FKeptObject->Values,
+                [&](const TKeptValue &V) { return V.Published && SameText(V.Name, Path); });
+}
+
 void TReader::Note(TComponent *Instance, const std::string &Path, std::string_view What) {
   FKept->Notes.push_back(
       Format("%s.%s (%s): %s", {DisplayName(Instance), Path, Instance->ClassName(), What}));
 }
 
 void TReader::ReadProperty(TComponent *Instance, TComponent *Owner) {
+  FAt = FValues->Position();
   std::string Path(FValues->ReadShortStr());
   size_t Start = FValues->Position();
   try {
@@ -272,7 +285,12 @@ void TReader::ReadProperty(TComponent *Instance, TComponent *Owner) {
       Keep(Path, Start, false);
       return;
     }
-    if (FKept) FKeptObject->Properties.push_back(Path);
+    if (FKept) {
+      if (FKeptObject->Described(Path))
+        Forget(Path);
+      else
+        FKeptObject->Properties.push_back(Path);
+    }
     std::string Missing;
     try {
       if (ReadPropPath(Instance, Owner, Path, Missing)) return;
@@ -397,7 +415,7 @@ void TReader::ReadPropValue(TObject *Obj, const TPropInfo *P, TComponent *Instan
     // A reference to another component of the description, set once all are read.
     if (V != TValueType::vaIdent || !P->SetObj) throw EPropertyValue();
     FFixups.push_back(
-        {Obj, P, Instance, Owner, FKeptObject, Path, std::string(FValues->ReadShortStr())});
+        {Obj, P, Instance, Owner, FKeptObject, FAt, Path, std::string(FValues->ReadShortStr())});
     break;
   case TTypeKind::Method: {
     if (V != TValueType::vaIdent || !P->SetMethod) throw EPropertyValue();
@@ -432,6 +450,7 @@ TComponent *TReader::FindReference(TComponent *Owner, std::string_view Name) con
 
 void TReader::ResolveFixups() {
   for (const TFixup &F : FFixups) {
+    FAt = F.At;
     TComponent *Target = FindReference(F.Owner, F.Name);
     try {
       if (FKept && (!Target || Is<TGenericComponent>(Target))) {
@@ -535,10 +554,13 @@ void TWriter::WriteProperties(TPersistent *Obj, const std::string &Prefix) {
   for (const TPropInfo *P : Obj->ClassType()->AllProps()) {
     std::string Path = Prefix + std::string(P->Name);
     if (WriteKeptValue(Path)) continue;
-    // A sub-object's properties are looked at one by one.
+    // A sub-object's properties are looked at one by one; what the description gave it is
+    // written even where the class would not write the sub-object (a font that follows the
+    // parent's, say).
     bool Sub = P->Type->Kind == TTypeKind::Class;
     if (FKeptObject && !Sub && !FKeptObject->Described(Path)) continue;
-    if (P->Stored(Obj)) WriteProperty(Obj, P, Prefix);
+    if (P->Stored(Obj) || (FKeptObject && Sub && FKeptObject->DescribedWithin(Path + ".")))
+      WriteProperty(Obj, P, Prefix);
   }
   std::string Saved = std::move(FPrefix);
   FPrefix = Prefix;

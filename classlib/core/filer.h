@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "component.h"
+#include "textform.h"
 #include "valuestream.h"
 
 class TReader;
@@ -53,6 +54,9 @@ class TReader : public TFiler {
   // objects of classes that are not registered, properties that a class does not publish, and
   // values that belong to the program the description was written for.
   void KeepUnknown(TKeptDescription *Kept) { FKept = Kept; }
+  // After reading a text description failed: the line of the object or property whose reading
+  // failed; 0 for a binary description.
+  int FailedLine() const { return FLines.LineAt(FAt); }
 
   TValueType NextValue() const;
   int32_t ReadInteger();
@@ -75,6 +79,7 @@ private:
     TComponent *Component; // for the error message
     TComponent *Owner;     // where its name is looked up first
     TKeptObject *Kept;     // where it is kept when it does not resolve
+    size_t At;             // where its property lies in the binary form
     std::string Path;
     std::string Name;
   };
@@ -91,9 +96,12 @@ private:
   // The value read since Start, kept under Name in the object being read.
   void Keep(const std::string &Name, size_t Start, bool Published);
   void Note(TComponent *Instance, const std::string &Path, std::string_view What);
+  void Forget(const std::string &Path); // what was kept of a property given before
   [[noreturn]] static void InvalidValue();
 
   std::unique_ptr<TMemoryStream> FBuffer;
+  TTextLines FLines; // of a text description
+  size_t FAt = 0;    // where the object or property being read lies in FBuffer
   std::unique_ptr<TValueReader> FValues;
   std::vector<TFixup> FFixups;
   std::vector<TComponent *> FLoaded;

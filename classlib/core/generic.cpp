@@ -9,6 +9,13 @@ bool TKeptObject::Described(std::string_view Name) const {
   return false;
 }
 
+bool TKeptObject::DescribedWithin(std::string_view Prefix) const {
+  for (const std::string &P : Properties)
+    if (P.size() > Prefix.size() && SameText(std::string_view(P).substr(0, Prefix.size()), Prefix))
+      return true;
+  return false;
+}
+
 TClass TGenericComponent::StaticClass() {
   static const TClassInfo Info("TGenericComponent", TComponent::StaticClass(), nullptr);
   return &Info;

@@ -39,6 +39,7 @@ struct TKeptObject {
   std::vector<std::unique_ptr<TKeptObject>> Children;
 
   bool Described(std::string_view Name) const;
+  bool DescribedWithin(std::string_view Prefix) const; // a property whose path starts so
 };
 
 class TKeptDescription {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <type_traits>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include "charsets.h"
@@ -82,7 +82,9 @@ constexpr TObjectKeyword ObjectKeywords[] = {
 // Text to binary.
 class TTextParser {
 public:
-  TTextParser(std::string Text, TStream *Output) : FText(std::move(Text)), FOut(Output) {}
+  TTextParser(std::string Text, TStream *Output, TTextLines *Lines)
+      : FText(std::move(Text)), FOut(Output), FOutput(Output), FStart(Output->Position()),
+        FLines(Lines) {}
 
   void Run() {
     FOut.WriteSignature();
@@ -164,6 +166,7 @@ private:
     if (Depth > MaxDepth) Error("objects nested too deeply");
     const TObjectKeyword *K = ObjectKeyword();
     if (!K) Error("'object', 'inherited' or 'inline' expected, " + Found());
+    Mark(FLine);
     FPos += K->Word.size();
     std::string Name, ClassName = Ident("a name or a class name");
     if (Peek() == ':') {
@@ -199,6 +202,8 @@ private:
   }
 
   void ParseProperty(int Depth) {
+    SkipBlanks();
+    Mark(FLine);
     std::string Prop = Ident("a property name", true);
     Expect('=', "after " + Prop);
     FOut.WriteShortStr(Prop);
@@ -314,9 +319,16 @@ private:
     size_t Start = FPos;
     bool Negative = false;
     bool Hex = FText.compare(FPos, 1, "$") == 0 || FText.compare(FPos, 2, "-$") == 0;
-    int64_t Int = ParseIntegerDigits(Negative);
+    int64_t Int = 0;
     bool Float = false;
-    if (!Hex) {
+    if (Hex) {
+      Int = ParseIntegerDigits(Negative);
+    } else {
+      // The digits first: a float's whole part may be larger than any integer.
+      if (FText[FPos] == '-') ++FPos;
+      size_t First = FPos;
+      while (FPos < FText.size() && IsDigit(FText[FPos])) ++FPos;
+      if (FPos == First) Error("digits expected");
       if (FPos + 1 < FText.size() && FText[FPos] == '.' && IsDigit(FText[FPos + 1])) {
         Float = true;
         for (++FPos; FPos < FText.size() && IsDigit(FText[FPos]);) ++FPos;
@@ -342,7 +354,15 @@ private:
         ++End;
       Error("a malformed number in " + Prop + ": " + FText.substr(Start, End - Start));
     }
-    if (!Float && !Suffix) return FOut.WriteInteger(Int);
+    if (!Float && !Suffix) {
+      if (!Hex) {
+        size_t End = FPos;
+        FPos = Start;
+        Int = ParseIntegerDigits(Negative);
+        FPos = End;
+      }
+      return FOut.WriteInteger(Int);
+    }
     const char *B = Digits.data(), *E = Digits.data() + Digits.size();
     auto Parse = [&](auto &V) {
       if (!ParseFloat(B, E, V))
@@ -360,11 +380,16 @@ private:
       return FOut.WriteDate(V);
     }
     case 'c': {
-      long double V = 0;
-      Parse(V);
-      long double Units = std::round(V * 10000.0L);
-      if (!(std::fabs(Units) < 9.2e18L)) Error("currency out of range in " + Prop + ": " + Digits);
-      return FOut.WriteCurrency(static_cast<int64_t>(Units));
+      int64_t Units = 0;
+      if (!ParseCurrency(Digits, Units)) {
+        // With an exponent: through the widest float, rounded to ten-thousandths.
+        long double V = 0;
+        Parse(V);
+        long double R = std::round(V * 10000.0L);
+        if (!(std::fabs(R) < 9.2e18L)) Error("currency out of range in " + Prop + ": " + Digits);
+        Units = static_cast<int64_t>(R);
+      }
+      return FOut.WriteCurrency(Units);
     }
     default: {
       long double V = 0;
@@ -372,6 +397,30 @@ private:
       return FOut.WriteExtended(V);
     }
     }
+  }
+
+  // A plain decimal (digits, a point, digits) in ten-thousandths, exactly, a fifth decimal and
+  // beyond rounding half away from zero; false for one with an exponent.
+  bool ParseCurrency(const std::string &Digits, int64_t &Units) {
+    if (Digits.find_first_of("eE") != std::string::npos) return false;
+    bool Negative = Digits[0] == '-';
+    size_t Point = Digits.find('.');
+    std::string Whole =
+        Digits.substr(Negative, Point == std::string::npos ? std::string::npos : Point - Negative);
+    std::string Fraction = Point == std::string::npos ? "" : Digits.substr(Point + 1);
+    bool Up = Fraction.size() > 4 && Fraction[4] >= '5';
+    Fraction.resize(4, '0');
+    const uint64_t Max = uint64_t{INT64_MAX} + Negative; // the magnitude of INT64_MIN too
+    uint64_t V = 0;
+    for (char C : Whole + Fraction) {
+      auto D = static_cast<uint64_t>(C - '0');
+      if (V > (Max - D) / 10) Error("currency out of range: " + Digits);
+      V = V * 10 + D;
+    }
+    if (Up && V == Max) Error("currency out of range: " + Digits);
+    V += Up;
+    Units = Negative ? static_cast<int64_t>(0 - V) : static_cast<int64_t>(V);
+    return true;
   }
 
   // Quoted pieces and #N character codes (UTF-16 code units: a surrogate pair makes one
@@ -463,8 +512,16 @@ private:
     return Bytes;
   }
 
+  // Notes that what is written next begins on Line.
+  void Mark(int Line) {
+    if (FLines) FLines->Marks.emplace_back(static_cast<size_t>(FOutput->Position() - FStart), Line);
+  }
+
   std::string FText;
   TValueWriter FOut;
+  TStream *FOutput;
+  int64_t FStart;
+  TTextLines *FLines;
   size_t FPos = 0;
   int FLine = 1;
 };
@@ -741,8 +798,17 @@ std::string TextFormToUtf8(std::string Text) {
   return Text;
 }
 
-void ObjectTextToBinary(TStream *Input, TStream *Output) {
-  TTextParser(TextFormToUtf8(ReadAll(Input)), Output).Run();
+int TTextLines::LineAt(size_t Offset) const {
+  int Line = Marks.empty() ? 0 : Marks.front().second;
+  for (const auto &[At, L] : Marks) {
+    if (At > Offset) break;
+    Line = L;
+  }
+  return Line;
+}
+
+void ObjectTextToBinary(TStream *Input, TStream *Output, TTextLines *Lines) {
+  TTextParser(TextFormToUtf8(ReadAll(Input)), Output, Lines).Run();
 }
 
 void ObjectBinaryToText(TStream *Input, TStream *Output) {

@@ -23,6 +23,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "streams.h"
 
@@ -35,6 +37,15 @@ TStreamOriginalFormat TestStreamFormat(TStream *Stream); // keeps the stream's p
 // the Western code page when it is not valid UTF-8.
 std::string TextFormToUtf8(std::string Text);
 
-// Both convert from Input's current position to its end, appending to Output.
-void ObjectTextToBinary(TStream *Input, TStream *Output);
+// Where the objects and properties of a text description begin: for each, its offset in the
+// binary form made of it and its line in the text, in order.
+struct TTextLines {
+  std::vector<std::pair<size_t, int>> Marks;
+  // The line of the last object or property that begins at or before Offset.
+  int LineAt(size_t Offset) const;
+};
+
+// Both convert from Input's current position to its end, appending to Output; the first can note
+// where in the text each object and property was.
+void ObjectTextToBinary(TStream *Input, TStream *Output, TTextLines *Lines = nullptr);
 void ObjectBinaryToText(TStream *Input, TStream *Output);

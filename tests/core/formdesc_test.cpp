@@ -331,6 +331,35 @@ TEST(FormDescription, ReaderFailuresSayWhereAndWhy) {
   EXPECT_EQ(Form.Name(), "");
 }
 
+TEST(FormDescription, AReaderOfTextSaysOnWhichLineReadingFailed) {
+  const std::string Head = "object Root1: TTestRoot\n  Tag = 1\n";
+  const std::pair<std::string, int> Cases[] = {
+      {Head + "  Colour = 5\nend", 3},
+      {Head + "  Caption = 'a' +\n    'b'\n  Flag = 1\nend", 5},
+      {Head + "  object P: TTestPart\n    Tag = 2\n    Buddy = Nobody\n  end\nend", 5},
+      {Head + "  object P: TTestPart\n  end\n  object p: TTestPart\n  end\nend", 5},
+      {"\n\nobject X: TNoSuchRoot\nend", 3},
+  };
+  for (const auto &[Text, Line] : Cases) {
+    SCOPED_TRACE(Text);
+    TMemoryStream In;
+    Load(In, Text);
+    TReader Reader(&In);
+    EXPECT_NE(
+        ErrorOf<Exception>([&] { std::unique_ptr<TComponent>(Reader.ReadRootComponent(nullptr)); }),
+        "no error");
+    EXPECT_EQ(Reader.FailedLine(), Line);
+  }
+  // A binary description has no lines.
+  TMemoryStream In;
+  Load(In, TextToBinary(Head + "  Colour = 5\nend"));
+  TReader Reader(&In);
+  EXPECT_NE(
+      ErrorOf<Exception>([&] { std::unique_ptr<TComponent>(Reader.ReadRootComponent(nullptr)); }),
+      "no error");
+  EXPECT_EQ(Reader.FailedLine(), 0);
+}
+
 TEST(FormDescription, TruncatedOrOverlongBinaryFailsCleanly) {
   std::string Binary = TextToBinary(FullText);
   for (size_t Length = 0; Length < Binary.size(); ++Length) {

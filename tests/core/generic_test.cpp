@@ -148,7 +148,7 @@ TEST(KeptDescription, AnyonesFormReadsIntoWhatIsKnownAndWritesBackUnchanged) {
   EXPECT_EQ(BinaryToText(R.Written()), AnyonesForm);
 }
 
-TEST(KeptDescription, AKnownClassWritesOnlyWhatItWasGivenAndItsUnpublishedValuesLast) {
+TEST(KeptDescription, AKnownClassWritesWhatItWasGivenOnceAndItsUnpublishedValuesLast) {
   // An inherited object lists what differs from its ancestor; the class's other values must not
   // be added, and a value at the class's default is written because the description had it.
   TKeptRead R("object Form1: TForm1\n"
@@ -165,6 +165,27 @@ TEST(KeptDescription, AKnownClassWritesOnlyWhatItWasGivenAndItsUnpublishedValues
                                        "    Width = 5\n"
                                        "  end\n"
                                        "end\n");
+  // A property given twice counts once, with its last value, as for the component; one it does
+  // not publish is kept each time.
+  TKeptRead Twice("object Form1: TForm1\n"
+                  "  object Part1: TKnownPart\n"
+                  "    Tag = 1\n"
+                  "    Width = 1\n"
+                  "    Buddy = Nowhere\n"
+                  "    Tag = 2\n"
+                  "    Buddy = Part1\n"
+                  "    Width = 2\n"
+                  "  end\n"
+                  "end\n");
+  EXPECT_EQ(As<TKnownPart>(Twice.Root->FindComponent("Part1"))->Tag, 2);
+  EXPECT_EQ(BinaryToText(Twice.Written()), "object Form1: TForm1\n"
+                                           "  object Part1: TKnownPart\n"
+                                           "    Tag = 2\n"
+                                           "    Buddy = Part1\n"
+                                           "    Width = 1\n"
+                                           "    Width = 2\n"
+                                           "  end\n"
+                                           "end\n");
 }
 
 TEST(KeptDescription, WhatTheReaderKnowsIsStillChecked) {

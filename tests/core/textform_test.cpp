@@ -105,6 +105,11 @@ const TRoundTrip RoundTrips[] = {
      "  K = 3c\n"
      "  L = -0.0\n"
      "  M = 3.6451995318824746025e-4951\n"
+     "  N = 922337203685477.5807c\n"
+     "  O = -922337203685477.5808c\n"
+     "  P = 1.23455c\n"
+     "  Q = 2e3c\n"
+     "  R = 1414634686152601239552.0\n"
      "end\n",
      "object F: TF\n"
      "  A = 0.01\n"
@@ -120,6 +125,11 @@ const TRoundTrip RoundTrips[] = {
      "  K = 3c\n"
      "  L = -0.0\n"
      "  M = 4e-4951\n"
+     "  N = 922337203685477.5807c\n"
+     "  O = -922337203685477.5808c\n"
+     "  P = 1.2346c\n"
+     "  Q = 2000c\n"
+     "  R = 1414634686152601239552.0\n"
      "end\n"},
     {"hex integers keep their values; 64-bit integers",
      "object F: TF\n"
