@@ -149,7 +149,8 @@ private:
   // followed by '=' or '.') is not it.
   bool IsKeyword(std::string_view Word) {
     SkipBlanks();
-    if (FText.size() - FPos < Word.size() || !SameText(FText.substr(FPos, Word.size()), Word))
+    if (FText.size() - FPos < Word.size() ||
+        !SameText(std::string_view(FText).substr(FPos, Word.size()), Word))
       return false;
     size_t After = FPos + Word.size();
     if (After < FText.size() && IsIdentChar(FText[After])) return false;
@@ -157,6 +158,9 @@ private:
     return After >= FText.size() || (FText[After] != '=' && FText[After] != '.');
   }
   const TObjectKeyword *ObjectKeyword() {
+    // Most lines start a property: only an 'o' or an 'i' can start a keyword here.
+    char C = static_cast<char>(Peek() | 0x20);
+    if (C != 'o' && C != 'i') return nullptr;
     for (const TObjectKeyword &K : ObjectKeywords)
       if (IsKeyword(K.Word)) return &K;
     return nullptr;
@@ -493,18 +497,22 @@ private:
   std::vector<uint8_t> ParseBinary(const std::string &Prop) {
     ++FPos;
     std::vector<uint8_t> Bytes;
+    if (size_t Close = FText.find('}', FPos); Close != std::string::npos)
+      Bytes.reserve((Close - FPos) / 2);
     int High = -1;
     for (;;) {
       char C = Peek();
       if (C == '}') break;
-      int D = HexDigit(C);
-      if (D < 0) Error("hex digit or '}' expected in the binary value of " + Prop + ", " + Found());
-      ++FPos;
-      if (High < 0)
-        High = D;
-      else {
-        Bytes.push_back(static_cast<uint8_t>(High << 4 | D));
-        High = -1;
+      if (HexDigit(C) < 0)
+        Error("hex digit or '}' expected in the binary value of " + Prop + ", " + Found());
+      // A line of digits at a time: blocks run to thousands of bytes.
+      for (int D; FPos < FText.size() && (D = HexDigit(FText[FPos])) >= 0; ++FPos) {
+        if (High < 0)
+          High = D;
+        else {
+          Bytes.push_back(static_cast<uint8_t>(High << 4 | D));
+          High = -1;
+        }
       }
     }
     if (High >= 0) Error("odd number of hex digits in the binary value of " + Prop);

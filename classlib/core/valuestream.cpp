@@ -1,5 +1,6 @@
 #include "valuestream.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -246,6 +247,9 @@ void TValueWriter::WriteStr(std::string_view S) {
 }
 
 void TValueWriter::WriteText(std::string_view S) {
+  // ASCII, the common case, is the same bytes either way.
+  if (std::all_of(S.begin(), S.end(), [](char C) { return static_cast<uint8_t>(C) < 0x80; }))
+    return WriteStr(S);
   std::string Bytes;
   if (Utf8ToLatin1(S, Bytes)) return WriteStr(Bytes);
   WriteValue(TValueType::vaUTF8String);

@@ -173,7 +173,7 @@ const TRoundTrip RoundTrips[] = {
      "object F: TF\n  Caption = 'x'\nend\n"},
     {"names with letters outside ASCII",
      "object tblPre\xC3\xA7oDeCusto: TBCDField\n  Field.Pre\xC3\xA7o = Pre\xC3\xA7o\nend\n", ""},
-    {"raw UTF-8 inside quotes, as Lazarus writes it, comes out as one #N per character",
+    {"raw UTF-8 inside quotes, as some writers leave it, comes out as one #N per character",
      "object F: TF\n  Caption = '\xD0\xA2\xD0\xB0\xD0\xB9\xD0\xBC\xD0\xB5\xD1\x80 "
      "caf\xC3\xA9'\nend\n",
      "object F: TF\n  Caption = #1058#1072#1081#1084#1077#1088' caf'#233\nend\n"},
