@@ -1,13 +1,15 @@
-#include "helptable.h"
+#include <kiv/help/helptable.h>
 
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
 
-#include "charsets.h"
-#include "filer.h"
-#include "streams.h"
+#include <kiv/core/charsets.h>
+#include <kiv/core/filer.h>
+#include <kiv/core/streams.h>
+
+namespace kiv {
 
 TClass TKivHelpData::StaticClass() {
   static const TClassInfo Info("TKivHelpData", TObject::StaticClass(), nullptr);
@@ -236,3 +238,5 @@ void TKivHelpText::Delete(int Index) {
   std::unique_ptr<TKivHelpData> Dropped(Entry(Index));
   TStringList::Delete(Index);
 }
+
+} // namespace kiv

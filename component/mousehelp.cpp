@@ -1,11 +1,13 @@
-#include "mousehelp.h"
+#include <kiv/help/mousehelp.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "forms.h"
-#include "kivhelp.h"
-#include "resolution.h"
+#include <kiv/ui/forms.h>
+#include <kiv/help/kivhelp.h>
+#include <kiv/help/resolution.h>
+
+namespace kiv {
 
 namespace {
 constexpr WORD EscapeKey = 27;
@@ -224,3 +226,5 @@ void TKivHelp::MouseHelp() {
     throw;
   }
 }
+
+} // namespace kiv

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "extctrls.h"
-#include "forms.h"
-#include "helptable.h"
+#include <kiv/ui/extctrls.h>
+#include <kiv/ui/forms.h>
+#include <kiv/help/helptable.h>
+
+namespace kiv {
 
 class TKivHelpPopup : public TForm {
   KIV_CLASS(TKivHelpPopup, TForm)
@@ -58,3 +60,5 @@ private:
   TFont *TextFont() const;
   int32_t ContextId() const;
 };
+
+} // namespace kiv

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "demostart.h"
-#include "filer.h"
+#include <kiv/core/filer.h>
+
+using namespace kiv;
 
 int main(int argc, char **argv) {
   // Reading controls may make fonts and bitmaps; nothing is shown.

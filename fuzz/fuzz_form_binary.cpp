@@ -4,9 +4,11 @@
 #include <cstring>
 #include <memory>
 
-#include "filer.h"
-#include "kivhelpp.h"
-#include "textform.h"
+#include <kiv/core/filer.h>
+#include <kiv/help/kivhelpp.h>
+#include <kiv/core/textform.h>
+
+using namespace kiv;
 
 // Reading controls may make fonts and bitmaps; nothing is shown.
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {

@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include "filer.h"
-#include "generic.h"
-#include "kivhelpp.h"
-#include "stdreg.h"
-#include "textform.h"
+#include <kiv/core/filer.h>
+#include <kiv/core/generic.h>
+#include <kiv/help/kivhelpp.h>
+#include <kiv/ui/stdreg.h>
+#include <kiv/core/textform.h>
+
+using namespace kiv;
 
 namespace {
 std::string Contents(TMemoryStream &S) {

@@ -19,10 +19,12 @@
 #include <memory>
 #include <string>
 
-#include "filer.h"
-#include "generic.h"
+#include <kiv/core/filer.h>
+#include <kiv/core/generic.h>
 #include "kivform_classes.h"
-#include "textform.h"
+#include <kiv/core/textform.h>
+
+using namespace kiv;
 
 namespace {
 int Usage() {

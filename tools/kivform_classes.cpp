@@ -1,8 +1,10 @@
 #include "kivform_classes.h"
 
-#include "kivhedit.h"
-#include "kivhelpp.h"
-#include "stdreg.h"
+#include <kiv/help/kivhedit.h>
+#include <kiv/help/kivhelpp.h>
+#include <kiv/ui/stdreg.h>
+
+using namespace kiv;
 
 void RegisterFormClasses() {
   RegisterStandardClasses();

@@ -1,7 +1,9 @@
-#include "charsets.h"
+#include <kiv/core/charsets.h>
 
 #include <algorithm>
 #include <cstdint>
+
+namespace kiv {
 
 namespace {
 // The characters of the bytes 80 to 9F in the Western code page.
@@ -104,3 +106,5 @@ bool Utf8ToLatin1(std::string_view S, std::string &Out) {
   Out = std::move(Bytes);
   return true;
 }
+
+} // namespace kiv

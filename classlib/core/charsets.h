@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace kiv {
+
 // Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsUtf8(std::string_view S);
 
@@ -30,3 +32,5 @@ std::string Cp1252ToUtf8(std::string_view S);
 // One byte per character, when every character of S (UTF-8, lone surrogates allowed) is below
 // 256; false otherwise.
 bool Utf8ToLatin1(std::string_view S, std::string &Out);
+
+} // namespace kiv

@@ -1,8 +1,10 @@
-#include "component.h"
+#include <kiv/core/component.h>
 
 #include <algorithm>
 
-#include "charsets.h"
+#include <kiv/core/charsets.h>
+
+namespace kiv {
 
 TClass TComponent::StaticClass() {
   static const TClassInfo Info("TComponent", TPersistent::StaticClass(), nullptr);
@@ -152,3 +154,5 @@ void TComponent::GetChildren(const std::function<void(TComponent *)> &Proc, TCom
 void TComponent::Loaded() {
   FComponentState.Exclude(TComponentStateItem::csLoading);
 }
+
+} // namespace kiv

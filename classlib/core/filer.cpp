@@ -1,10 +1,12 @@
-#include "filer.h"
+#include <kiv/core/filer.h>
 
 #include <algorithm>
 
-#include "generic.h"
-#include "resources.h"
-#include "textform.h"
+#include <kiv/core/generic.h>
+#include <kiv/core/resources.h>
+#include <kiv/core/textform.h>
+
+namespace kiv {
 
 TClass TFiler::StaticClass() {
   static const TClassInfo Info("TFiler", TObject::StaticClass(), nullptr);
@@ -668,3 +670,5 @@ void WriteComponent(TStream *Stream, TComponent *Instance) {
   TWriter Writer(Stream);
   Writer.WriteRootComponent(Instance);
 }
+
+} // namespace kiv

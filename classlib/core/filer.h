@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "component.h"
-#include "textform.h"
-#include "valuestream.h"
+#include <kiv/core/component.h>
+#include <kiv/core/textform.h>
+#include <kiv/core/valuestream.h>
+
+namespace kiv {
 
 class TReader;
 class TWriter;
@@ -167,3 +169,5 @@ bool ReadComponentResource(TComponent *Instance);
 TComponent *ReadComponent(TStream *Stream, TComponent *Instance);
 // Writes Instance as a binary description.
 void WriteComponent(TStream *Stream, TComponent *Instance);
+
+} // namespace kiv

@@ -1,7 +1,9 @@
-#include "generic.h"
+#include <kiv/core/generic.h>
 
 #include <map>
 #include <mutex>
+
+namespace kiv {
 
 bool TKeptObject::Described(std::string_view Name) const {
   for (const std::string &P : Properties)
@@ -36,3 +38,5 @@ TClass TGenericComponent::ClassFor(std::string_view ClassName) {
   }
   return It->second.get();
 }
+
+} // namespace kiv

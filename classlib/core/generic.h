@@ -14,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "component.h"
+#include <kiv/core/component.h>
+
+namespace kiv {
 
 // A property as the binary form stores it: its name (a path such as Font.Height) and its value's
 // tokens.
@@ -65,3 +67,5 @@ public:
 private:
   TClass FClass;
 };
+
+} // namespace kiv

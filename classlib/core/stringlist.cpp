@@ -1,6 +1,8 @@
-#include "stringlist.h"
+#include <kiv/core/stringlist.h>
 
-#include "filer.h"
+#include <kiv/core/filer.h>
+
+namespace kiv {
 
 TClass TStrings::StaticClass() {
   static const TClassInfo Info("TStrings", TPersistent::StaticClass(), nullptr);
@@ -192,3 +194,5 @@ void TStringList::Changed() {
   else
     OnChange(this);
 }
+
+} // namespace kiv

@@ -1,4 +1,4 @@
-#include "textform.h"
+#include <kiv/core/textform.h>
 
 #include <charconv>
 #include <clocale>
@@ -10,8 +10,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "charsets.h"
-#include "valuestream.h"
+#include <kiv/core/charsets.h>
+#include <kiv/core/valuestream.h>
+
+namespace kiv {
 
 namespace {
 constexpr int MaxDepth = 64; // nesting of objects and lists a description may have
@@ -823,3 +825,5 @@ void ObjectBinaryToText(TStream *Input, TStream *Output) {
   std::string Bytes = ReadAll(Input);
   TTextWriter(reinterpret_cast<const uint8_t *>(Bytes.data()), Bytes.size(), Output).Run();
 }
+
+} // namespace kiv

@@ -26,7 +26,9 @@
 #include <utility>
 #include <vector>
 
-#include "streams.h"
+#include <kiv/core/streams.h>
+
+namespace kiv {
 
 enum class TStreamOriginalFormat { sofUnknown, sofBinary, sofText };
 
@@ -49,3 +51,5 @@ struct TTextLines {
 // where in the text each object and property was.
 void ObjectTextToBinary(TStream *Input, TStream *Output, TTextLines *Lines = nullptr);
 void ObjectBinaryToText(TStream *Input, TStream *Output);
+
+} // namespace kiv

@@ -1,11 +1,13 @@
-#include "valuestream.h"
+#include <kiv/core/valuestream.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 
-#include "charsets.h"
+#include <kiv/core/charsets.h>
+
+namespace kiv {
 
 namespace {
 constexpr int ExtendedBias = 16383;
@@ -309,3 +311,5 @@ void TValueWriter::WriteDate(double Value) {
 void TValueWriter::WriteRaw(std::span<const uint8_t> Bytes) {
   FStream->WriteBuffer(Bytes.data(), static_cast<int32_t>(Bytes.size()));
 }
+
+} // namespace kiv

@@ -25,7 +25,9 @@
 #include <string>
 #include <string_view>
 
-#include "streams.h"
+#include <kiv/core/streams.h>
+
+namespace kiv {
 
 enum class TValueType : uint8_t {
   vaNull = 0,
@@ -125,3 +127,5 @@ private:
   void WriteU64(uint64_t V);
   TStream *FStream;
 };
+
+} // namespace kiv

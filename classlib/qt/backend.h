@@ -2,7 +2,7 @@
 // that the backend's files share. Only the backend includes this header.
 #pragma once
 
-#include "windows.h"
+#include <kiv/winapi/windows.h>
 
 #include <QImage>
 #include <QPixmap>
@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+namespace kiv {
 
 namespace kivqt {
 
@@ -121,3 +123,5 @@ const class QCursor *CursorOf(HCURSOR C);
 void SetCursorTarget(HWND H); // the window a WM_SETCURSOR is being delivered to
 
 } // namespace kivqt
+
+} // namespace kiv

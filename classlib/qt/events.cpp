@@ -18,6 +18,8 @@
 
 #include <iostream>
 
+namespace kiv {
+
 namespace kivqt {
 namespace {
 
@@ -636,3 +638,5 @@ TExceptionHook SetExceptionHook(TExceptionHook Hook) {
   GExceptionHook = Hook;
   return Old;
 }
+
+} // namespace kiv

@@ -2,8 +2,8 @@
 #include "backend.h"
 #include "textlayout.h"
 
-#include "charsets.h"
-#include "resources.h"
+#include <kiv/core/charsets.h>
+#include <kiv/core/resources.h>
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+namespace kiv {
 
 namespace kivqt {
 namespace {
@@ -849,3 +851,5 @@ int DrawText(HDC DC, const char *Text, int Count, TRect *R, UINT Format) {
   RestoreDC(DC, -1);
   return Height;
 }
+
+} // namespace kiv

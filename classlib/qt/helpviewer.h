@@ -1,12 +1,14 @@
 // The program's one help viewer window: a topic of the help file, with Contents and Back.
 #pragma once
 
-#include "helpfile.h"
+#include <kiv/core/helpfile.h>
 
 #include <QString>
 #include <QWidget>
 
 #include <vector>
+
+namespace kiv {
 
 class QPushButton;
 class QTextBrowser;
@@ -53,3 +55,5 @@ private:
   QPushButton *FContentsButton;
   QPushButton *FBackButton;
 };
+
+} // namespace kiv

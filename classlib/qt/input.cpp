@@ -2,7 +2,7 @@
 // state, screen metrics, message boxes and the message loop.
 #include "backend.h"
 
-#include "resources.h"
+#include <kiv/core/resources.h>
 
 #include <QApplication>
 #include <QBitmap>
@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <unordered_map>
+
+namespace kiv {
 
 namespace kivqt {
 namespace {
@@ -291,3 +293,5 @@ BOOL PumpMessages(BOOL Wait) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return TRUE;
 }
+
+} // namespace kiv

@@ -2,7 +2,7 @@
 #include "backend.h"
 #include "widgets.h"
 
-#include "resources.h"
+#include <kiv/core/resources.h>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -19,6 +19,8 @@
 #include <map>
 #include <unordered_map>
 #include <vector>
+
+namespace kiv {
 
 namespace kivqt {
 namespace {
@@ -624,3 +626,5 @@ BOOL SetWindowModal(HWND H, BOOL Modal) {
     W->Widget->setWindowModality(W->Modal ? Qt::ApplicationModal : Qt::NonModal);
   return TRUE;
 }
+
+} // namespace kiv

@@ -6,8 +6,10 @@
 // bottom-left pixel is left out when a glyph is drawn.
 #pragma once
 
-#include "canvas.h"
-#include "stdctrls.h"
+#include <kiv/ui/canvas.h>
+#include <kiv/ui/stdctrls.h>
+
+namespace kiv {
 
 enum class TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
 
@@ -113,3 +115,5 @@ private:
   bool FSpaceDown = false;
   bool FSettingKind = false;
 };
+
+} // namespace kiv

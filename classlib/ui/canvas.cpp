@@ -1,10 +1,12 @@
-#include "canvas.h"
+#include <kiv/ui/canvas.h>
 
-#include "controls.h"
+#include <kiv/ui/controls.h>
 
 #include <cstring>
 #include <map>
 #include <tuple>
+
+namespace kiv {
 
 namespace {
 constexpr std::string_view BrushStyleNames[] = {"bsSolid", "bsClear"};
@@ -365,3 +367,5 @@ void TBitmap::Assign(TPersistent *Source) {
   FResourceName = B->FResourceName;
   SetHandle(Copy);
 }
+
+} // namespace kiv

@@ -5,9 +5,11 @@
 
 #include <string>
 
-#include "graphics.h"
-#include "persistent.h"
-#include "windows.h"
+#include <kiv/core/graphics.h>
+#include <kiv/core/persistent.h>
+#include <kiv/winapi/windows.h>
+
+namespace kiv {
 
 class TControl;
 
@@ -157,3 +159,5 @@ private:
 
 // A font handle for a font's attributes, shared by every user of the same attributes.
 HFONT FontHandle(const TFont *Font);
+
+} // namespace kiv

@@ -1,12 +1,14 @@
 // TControl, TGraphicControl, TCustomControl and the free functions of the controls unit.
-#include "controls.h"
+#include <kiv/ui/controls.h>
 
-#include "canvas.h"
-#include "charsets.h"
-#include "forms.h"
+#include <kiv/ui/canvas.h>
+#include <kiv/core/charsets.h>
+#include <kiv/ui/forms.h>
 
 #include <algorithm>
 #include <cctype>
+
+namespace kiv {
 
 namespace {
 constexpr TIdentMapEntry CursorIdents[] = {
@@ -464,3 +466,5 @@ bool IsAccel(WORD Ch, std::string_view Caption) {
   }
   return false;
 }
+
+} // namespace kiv

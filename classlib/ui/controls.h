@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "component.h"
-#include "graphics.h"
-#include "windows.h"
+#include <kiv/core/component.h>
+#include <kiv/core/graphics.h>
+#include <kiv/winapi/windows.h>
+
+namespace kiv {
 
 class TWinControl;
 class TCanvas;
@@ -368,3 +370,5 @@ TControl *GetCaptureControl();
 TControl *FindDragTarget(TPoint Pos, bool AllowDisabled);
 // "E&xit" has the accelerator x: true when Caption's accelerator is Ch (any letter case).
 bool IsAccel(WORD Ch, std::string_view Caption);
+
+} // namespace kiv

@@ -1,11 +1,13 @@
 // TForm: a top-level window with a caption and frame, showing, hiding, closing, modality,
 // activation, the active control and the dialog keys of its controls.
-#include "forms.h"
+#include <kiv/ui/forms.h>
 
-#include "filer.h"
+#include <kiv/core/filer.h>
 
 #include <algorithm>
 #include <utility>
+
+namespace kiv {
 
 namespace {
 constexpr std::string_view BorderStyleNames[] = {"bsNone", "bsSingle", "bsSizeable", "bsDialog"};
@@ -465,3 +467,5 @@ void TForm::PaintWindow(HDC DC) {
   }
   FCanvas->Unlock();
 }
+
+} // namespace kiv

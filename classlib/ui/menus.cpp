@@ -1,8 +1,10 @@
 // TMenuItem and TPopupMenu.
-#include "menus.h"
+#include <kiv/ui/menus.h>
 
 #include <algorithm>
 #include <map>
+
+namespace kiv {
 
 namespace {
 // Every item's command id, so that a choice that arrives later finds its item, or nothing.
@@ -179,3 +181,5 @@ void TPopupMenu::Popup(int X, int Y) {
   DestroyMenu(M);
   if (Chosen) PostCall(&ClickCommand, reinterpret_cast<void *>(static_cast<uintptr_t>(Chosen)));
 }
+
+} // namespace kiv

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "controls.h"
-#include "winmenu.h"
+#include <kiv/ui/controls.h>
+#include <kiv/winapi/winmenu.h>
+
+namespace kiv {
 
 class TPopupMenu;
 
@@ -90,3 +92,5 @@ private:
   bool FAutoPopup = true;
   TComponent *FPopupComponent = nullptr;
 };
+
+} // namespace kiv

@@ -1,7 +1,9 @@
 // TButton, TCheckBox, TRadioButton, TGroupBox and TLabel.
-#include "stdctrls.h"
+#include <kiv/ui/stdctrls.h>
 
-#include "canvas.h"
+#include <kiv/ui/canvas.h>
+
+namespace kiv {
 
 namespace {
 // Controls that look like buttons take the face colour.
@@ -375,3 +377,5 @@ void TLabel::Dispatch(TMessage &M) {
   }
   TGraphicControl::Dispatch(M);
 }
+
+} // namespace kiv

@@ -4,8 +4,10 @@
 // come back to it as CN_COMMAND.
 #pragma once
 
-#include "forms.h"
-#include "stdedits.h"
+#include <kiv/ui/forms.h>
+#include <kiv/ui/stdedits.h>
+
+namespace kiv {
 
 // A push button. Default: Enter clicks it unless another button has the focus; Cancel: Escape
 // clicks it. A click with a ModalResult sets the form's ModalResult, which ends ShowModal.
@@ -126,3 +128,5 @@ private:
   TAlignment FAlignment = TAlignment::taLeftJustify;
   TWinControl *FFocusControl = nullptr;
 };
+
+} // namespace kiv

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "controls.h"
-#include "stringlist.h"
+#include <kiv/ui/controls.h>
+#include <kiv/core/stringlist.h>
+
+namespace kiv {
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 extern const TTypeInfo TypeInfoAlignment;
@@ -165,3 +167,5 @@ private:
   int FItemHeight = 16;
   int FItemIndex = -1; // kept while there is no window
 };
+
+} // namespace kiv

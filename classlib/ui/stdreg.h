@@ -3,4 +3,9 @@
 // resources.
 #pragma once
 
+
+namespace kiv {
+
 void RegisterStandardClasses();
+
+} // namespace kiv

@@ -1,11 +1,13 @@
 // TWinControl: the window made on demand, child controls, tab order, focus, keys and painting.
-#include "controls.h"
+#include <kiv/ui/controls.h>
 
-#include "canvas.h"
-#include "forms.h"
+#include <kiv/ui/canvas.h>
+#include <kiv/ui/forms.h>
 
 #include <algorithm>
 #include <climits>
+
+namespace kiv {
 
 TClass TWinControl::StaticClass() {
   static const TPropInfo Props[] = {
@@ -556,3 +558,5 @@ void TWinControl::WMNCDestroy(TMessage &M) {
   DefaultHandler(M);
   FHandle = nullptr;
 }
+
+} // namespace kiv

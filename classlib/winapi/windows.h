@@ -3,9 +3,14 @@
 // arguments and results (const char *, with counts in bytes) are UTF-8.
 #pragma once
 
-#include "winext.h"
-#include "wingdi.h"
-#include "winhelp.h"
-#include "winmsg.h"
-#include "wintypes.h"
-#include "winuser.h"
+#include <kiv/winapi/winext.h>
+#include <kiv/winapi/wingdi.h>
+#include <kiv/winapi/winhelp.h>
+#include <kiv/winapi/winmsg.h>
+#include <kiv/winapi/wintypes.h>
+#include <kiv/winapi/winuser.h>
+
+namespace kiv {
+
+
+} // namespace kiv

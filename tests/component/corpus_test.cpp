@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "formtest.h"
-#include "generic.h"
-#include "kivhedit.h"
-#include "kivhelpp.h"
-#include "stdreg.h"
+#include <kiv/core/generic.h>
+#include <kiv/help/kivhedit.h>
+#include <kiv/help/kivhelpp.h>
+#include <kiv/ui/stdreg.h>
+
+using namespace kiv;
 
 using namespace kivtest;
 

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "filer.h"
+#include <kiv/core/filer.h>
 #include "formtest.h"
-#include "generic.h"
+#include <kiv/core/generic.h>
 #include "kivtest.h"
+
+using namespace kiv;
 
 using namespace kivtest;
 

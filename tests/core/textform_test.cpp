@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "charsets.h"
+#include <kiv/core/charsets.h>
 #include "formtest.h"
 #include "kivtest.h"
-#include "textform.h"
-#include "valuestream.h"
+#include <kiv/core/textform.h>
+#include <kiv/core/valuestream.h>
+
+using namespace kiv;
 
 using namespace kivtest;
 using namespace std::string_literals;

@@ -1,10 +1,10 @@
 // The Qt backend seen through the platform calls: real input events, capture, painting calls,
 // the snapshot window, cursors and the loss of the activation to another program.
-#include "filer.h"
-#include "forms.h"
-#include "resources.h"
-#include "stdedits.h"
-#include "stdreg.h"
+#include <kiv/core/filer.h>
+#include <kiv/ui/forms.h>
+#include <kiv/core/resources.h>
+#include <kiv/ui/stdedits.h>
+#include <kiv/ui/stdreg.h>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+using namespace kiv;
 
 namespace {
 

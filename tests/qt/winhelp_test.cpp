@@ -1,4 +1,4 @@
-#include "winhelp.h"
+#include <kiv/winapi/winhelp.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include <QTextBrowser>
 
 #include <string>
+
+using namespace kiv;
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "demostart.h"
-#include "forms.h"
+#include <kiv/ui/forms.h>
 #include "kivhdem1.h"
 #include "kivhdem2.h"
 #include "kivhdem3.h"
-#include "kivhelpp.h"
-#include "winsim.h"
+#include <kiv/help/kivhelpp.h>
+#include <kiv/winapi/winsim.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KIV_ASAN 1
@@ -26,6 +26,8 @@
 #define KIV_ASAN 1
 #endif
 #endif
+
+using namespace kiv;
 
 namespace {
 int Failures = 0;

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "filer.h"
+#include <kiv/core/filer.h>
 #include "kivtest.h"
-#include "textform.h"
-#include "valuestream.h"
+#include <kiv/core/textform.h>
+#include <kiv/core/valuestream.h>
+
+using namespace kiv;
 
 namespace kivtest {
 

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "forms.h"
-#include "resources.h"
+#include <kiv/ui/forms.h>
+#include <kiv/core/resources.h>
+
+using namespace kiv;
 
 namespace uitest {
 
