@@ -6,13 +6,18 @@
 #include <vector>
 
 #include "benchutil.h"
-#include "demosetup.h"
+#include "demostart.h"
+#include "forms.h"
+#include "kivhdem1.h"
+#include "kivhdem2.h"
+#include "kivhdem3.h"
+#include "kivhelpp.h"
 #include "qtside.h"
 
 int main(int argc, char **argv) {
   int Cycles = argc > 1 ? std::atoi(argv[1]) : 1000;
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  bench::StartDemo();
+  StartDemo();
   Application->ProcessMessages();
 
   // Qt's form carries the same help texts, as its What's This texts.

@@ -7,7 +7,12 @@
 #include <ctime>
 
 #include "benchutil.h"
-#include "demosetup.h"
+#include "demostart.h"
+#include "forms.h"
+#include "kivhdem1.h"
+#include "kivhdem2.h"
+#include "kivhdem3.h"
+#include "kivhelpp.h"
 #include "winsim.h"
 
 namespace {
@@ -32,7 +37,7 @@ TFirstPaint Probe;
 
 int main() {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  bench::StartDemo();
+  StartDemo();
   Form1->OnPaint = TNotifyEvent::Bind<&TFirstPaint::Paint>(&Probe);
   Application->Run();
   return 1;

@@ -8,7 +8,12 @@
 #include <vector>
 
 #include "benchutil.h"
-#include "demosetup.h"
+#include "demostart.h"
+#include "forms.h"
+#include "kivhdem1.h"
+#include "kivhdem2.h"
+#include "kivhdem3.h"
+#include "kivhelpp.h"
 #include "qtside.h"
 #include "winsim.h"
 
@@ -78,7 +83,7 @@ void QtOnce(TTimes &T) {
 int main(int argc, char **argv) {
   int Cycles = argc > 1 ? std::atoi(argv[1]) : 1000;
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  bench::StartDemo();
+  StartDemo();
   Form1->Show();
   Settle();
 

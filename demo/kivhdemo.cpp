@@ -8,13 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "demores.h"
+#include "demostart.h"
 #include "forms.h"
-#include "kivhdem1.h"
-#include "kivhdem2.h"
-#include "kivhdem3.h"
-#include "kivhelpp.h"
-#include "stdreg.h"
 #include "tour.h"
 
 int main(int argc, char **argv) {
@@ -29,15 +24,7 @@ int main(int argc, char **argv) {
     std::fputs("usage: kivhdemo [--tour DIR]\n", stderr);
     return 2;
   }
-  RegisterStandardClasses();
-  RegisterKivHelpClasses();
-  RegisterDemoResources();
-
-  Application->SetTitle("TKivHelp Demonstration");
-  Application->SetHelpFile("kivhelpp.hlp");
-  Application->CreateForm(Form1);
-  Application->CreateForm(ModalDialog);
-  Application->CreateForm(fModeless);
+  StartDemo();
   if (!TourDir.empty()) StartTour(TourDir);
   Application->Run();
   return 0;

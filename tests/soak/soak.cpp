@@ -11,13 +11,12 @@
 #include <fstream>
 #include <string>
 
-#include "demores.h"
+#include "demostart.h"
 #include "forms.h"
 #include "kivhdem1.h"
 #include "kivhdem2.h"
 #include "kivhdem3.h"
 #include "kivhelpp.h"
-#include "stdreg.h"
 #include "winsim.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -117,14 +116,7 @@ void MouseCycle(int I) {
 int main(int argc, char **argv) {
   const int Cycles = argc > 1 ? std::atoi(argv[1]) : 10000;
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  RegisterStandardClasses();
-  RegisterKivHelpClasses();
-  RegisterDemoResources();
-  Application->SetTitle("TKivHelp Demonstration");
-  Application->SetHelpFile("kivhelpp.hlp");
-  Application->CreateForm(Form1);
-  Application->CreateForm(ModalDialog);
-  Application->CreateForm(fModeless);
+  StartDemo();
   Form1->Show();
   Pump();
 

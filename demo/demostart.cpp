@@ -1,7 +1,4 @@
-// The demonstration's start-up, as its program does it, for the benchmarks that measure it.
-#pragma once
-
-#include <cstdlib>
+#include "demostart.h"
 
 #include "demores.h"
 #include "forms.h"
@@ -11,16 +8,13 @@
 #include "kivhelpp.h"
 #include "stdreg.h"
 
-namespace bench {
-
-inline void RegisterDemo() {
+void RegisterDemo() {
   RegisterStandardClasses();
   RegisterKivHelpClasses();
   RegisterDemoResources();
 }
 
-// Registers, sets the title and help file and creates the three forms, main form first.
-inline void StartDemo() {
+void StartDemo() {
   RegisterDemo();
   Application->SetTitle("TKivHelp Demonstration");
   Application->SetHelpFile("kivhelpp.hlp");
@@ -28,5 +22,3 @@ inline void StartDemo() {
   Application->CreateForm(ModalDialog);
   Application->CreateForm(fModeless);
 }
-
-} // namespace bench
