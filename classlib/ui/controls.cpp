@@ -404,13 +404,6 @@ void TCustomControl::PaintWindow(HDC DC) {
   FCanvas->Unlock();
 }
 
-// ---------------------------------------------------------------------------------------------
-TForm *GetParentForm(const TControl *Control) {
-  const TControl *C = Control;
-  while (C && C->Parent()) C = C->Parent();
-  return Is<TForm>(C) ? const_cast<TForm *>(static_cast<const TForm *>(C)) : nullptr;
-}
-
 void SetCaptureControl(TControl *Control) {
   GCaptureControl = nullptr;
   ReleaseCapture();

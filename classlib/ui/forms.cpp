@@ -70,6 +70,18 @@ TClass TForm::StaticClass() {
   return &Info;
 }
 
+TForm *GetParentForm(const TControl *Control) {
+  const TControl *C = Control;
+  while (C && C->Parent()) C = C->Parent();
+  return Is<TForm>(C) ? const_cast<TForm *>(static_cast<const TForm *>(C)) : nullptr;
+}
+
+bool TForm::PreviewKeyDown(WORD &Key, TShiftState Shift) {
+  if (!FKeyPreview) return false;
+  KeyDown(Key, Shift);
+  return Key == 0;
+}
+
 TForm::TForm(TComponent *AOwner) : TWinControl(AOwner), FCanvas(new TControlCanvas) {
   FCanvas->SetControl(this);
   FVisible = false;

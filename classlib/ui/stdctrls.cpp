@@ -2,6 +2,7 @@
 #include "stdctrls.h"
 
 #include "canvas.h"
+#include "forms.h"
 
 namespace {
 // Controls that look like buttons take the face colour.

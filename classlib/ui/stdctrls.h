@@ -4,8 +4,9 @@
 // come back to it as CN_COMMAND.
 #pragma once
 
-#include "forms.h"
+#include "controls.h"
 #include "stdedits.h"
+#include "uitypes.h"
 
 // A push button. Default: Enter clicks it unless another button has the focus; Cancel: Escape
 // clicks it. A click with a ModalResult sets the form's ModalResult, which ends ShowModal.

@@ -1,8 +1,8 @@
 // TWinControl: the window made on demand, child controls, tab order, focus, keys and painting.
 #include "controls.h"
+#include "forms.h" // Application and Screen
 
 #include "canvas.h"
-#include "forms.h"
 
 #include <algorithm>
 #include <climits>
@@ -322,13 +322,24 @@ bool TWinControl::CanFocus() const {
 }
 
 void TWinControl::SetFocus() {
-  TForm *F = GetParentForm(this);
-  if (F && F != this) {
-    F->FocusControl(this);
+  TWinControl *Top = TopParent();
+  if (Top != this) {
+    Top->FocusControl(this);
     return;
   }
   if (!CanFocus()) throw EInvalidOperation(SysMsg::CannotFocus);
   ::SetFocus(Handle());
+}
+
+TWinControl *TWinControl::TopParent() {
+  TWinControl *C = this;
+  while (C->FParent) C = C->FParent;
+  return C;
+}
+
+void TWinControl::FocusControl(TWinControl *Control) {
+  if (!Control->CanFocus()) throw EInvalidOperation(SysMsg::CannotFocus);
+  ::SetFocus(Control->Handle());
 }
 
 bool TWinControl::Focused() const {
@@ -443,7 +454,7 @@ void TWinControl::WMEraseBkgnd(TMessage &M) {
 }
 
 void TWinControl::WMSetFocus(TMessage &M) {
-  if (TForm *F = GetParentForm(this)) F->SetFocusedControl(this);
+  TopParent()->SetFocusedControl(this);
   OnEnter(this);
   DefaultHandler(M);
 }
@@ -464,11 +475,8 @@ void TWinControl::KeyPress(char &Key) {
 }
 
 bool TWinControl::DoKeyDown(WORD &Key, TShiftState Shift) {
-  TForm *F = GetParentForm(this);
-  if (F && F != this && F->KeyPreview()) {
-    F->KeyDown(Key, Shift);
-    if (Key == 0) return true;
-  }
+  TWinControl *Top = TopParent();
+  if (Top != this && Top->PreviewKeyDown(Key, Shift)) return true;
   KeyDown(Key, Shift);
   return Key == 0;
 }
@@ -484,8 +492,7 @@ void TWinControl::WMKeyDown(TMessage &M) {
   if (Key == VK_TAB || Key == VK_RETURN || Key == VK_ESCAPE) {
     LRESULT Code = FHandle ? SendMessage(FHandle, WM_GETDLGCODE, Key, 0) : 0;
     bool Wants = Key == VK_TAB ? (Code & DLGC_WANTTAB) : (Code & DLGC_WANTALLKEYS);
-    TForm *F = GetParentForm(this);
-    if (!Wants && F && F->DialogKey(Key, Shift, M.LParam)) {
+    if (!Wants && TopParent()->DialogKey(Key, Shift, M.LParam)) {
       M.Result = 1;
       return;
     }
@@ -518,8 +525,7 @@ void TWinControl::WMChar(TMessage &M) {
       LRESULT Code = FHandle ? SendMessage(FHandle, WM_GETDLGCODE, 0, 0) : 0;
       Mnemonic = !(Code & DLGC_WANTCHARS);
     }
-    TForm *F = GetParentForm(this);
-    if (Mnemonic && F && F->DialogChar(static_cast<unsigned char>(Ch))) {
+    if (Mnemonic && TopParent()->DialogChar(static_cast<unsigned char>(Ch))) {
       M.Result = 1;
       return;
     }

@@ -122,7 +122,7 @@ TEST_F(FormTest, MessagesAreDispatchedByNumberWithAndWithoutDefaultHandling) {
 
 TEST_F(FormTest, ActiveControlRefusesWhatCannotTakeTheFocus) {
   Other = new TForm(Application);
-  auto *Foreign = new TTestButton(Other);
+  auto *Foreign = new TButton(Other);
   Foreign->SetParent(Other);
   struct TCase {
     const char *What;
