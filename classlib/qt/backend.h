@@ -93,6 +93,10 @@ LRESULT ListBoxProc(HWND, UINT, WPARAM, LPARAM);
 // The message being a Qt event's: marks it for Qt's own handling and says so.
 bool RequestDefault(TWnd *W, UINT Msg);
 
+// ---- The classic look (classiclook.cpp): the classic style and colours for a widget the backend
+// makes and the parts inside it, unless the user chose a style for the program.
+void ApplyClassicLook(QWidget *W);
+
 // ---- Events (events.cpp): the one place where Qt events become messages.
 bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent *)> &Base);
 void ConnectNotifications(TWnd *W);

@@ -314,6 +314,7 @@ HWND CreateWindowEx(DWORD ExStyle, const char *ClassName, const char *WindowName
   QWidget *Wg = CreateWidget(W, ParentWnd ? ParentWnd->Widget.data() : nullptr);
   W->Widget = Wg;
   dynamic_cast<TKivWidgetBase *>(Wg)->Wnd = W->Handle;
+  ApplyClassicLook(Wg);
   Wg->setAttribute(Qt::WA_DeleteOnClose, false);
   Wg->setMouseTracking(true);
   if (!ParentWnd) {

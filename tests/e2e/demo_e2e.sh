@@ -66,6 +66,26 @@ close_viewer() {
   sleep 0.3
 }
 
+# ---- The classic look: "Dialog..." (336, 196, 77 x 25) is a face of the form's colour in a
+# raised bevel, white at the top and left, black outside dark grey at the bottom and right; the
+# group box's caption sits on its etched frame line, 6 pixels below the box's top.
+FACE=192,192,192 WHITE=255,255,255 BLACK=0,0,0 DARK=128,128,128
+e2e_check "a button's face is the classic face colour" e2e_wait_pixel $(at 340 200) $FACE
+e2e_check "... as is the form around it" e2e_pixel_is $(at 332 208) $FACE
+bevel_ok() {
+  e2e_pixel_is $(at 336 196) $WHITE && e2e_pixel_is $(at 374 196) $WHITE &&
+    e2e_pixel_is $(at 336 208) $WHITE && e2e_pixel_is $(at 337 208) $FACE &&
+    e2e_pixel_is $(at 412 220) $BLACK && e2e_pixel_is $(at 374 220) $BLACK &&
+    e2e_pixel_is $(at 412 208) $BLACK && e2e_pixel_is $(at 411 208) $DARK &&
+    e2e_pixel_is $(at 374 219) $DARK && e2e_pixel_is $(at 410 218) $FACE
+}
+e2e_check "... in a raised bevel" bevel_ok
+group_frame_ok() {
+  e2e_pixel_is $(at 123 89) $FACE && e2e_pixel_is $(at 123 90) $DARK && e2e_pixel_is $(at 123 91) $WHITE
+}
+e2e_check "the group box's frame line runs through its caption's line" group_frame_ok
+e2e_shot classic-look
+
 # ---- F1 right after start-up: bExit's help beside bExit, with the hotspot line.
 UP_PIXEL=$(speed_button_pixel)
 e2e_key F1
