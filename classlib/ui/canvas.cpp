@@ -102,15 +102,14 @@ TClass TCanvas::StaticClass() {
   return &Info;
 }
 
-TCanvas::TCanvas() : FFont(new TFont), FBrush(new TBrush), FPen(new TPen) {}
+TCanvas::TCanvas()
+    : FFont(std::make_unique<TFont>()), FBrush(std::make_unique<TBrush>()),
+      FPen(std::make_unique<TPen>()) {}
 
 TCanvas::~TCanvas() {
   DeselectHandles();
   if (FBrushHandle) DeleteObject(FBrushHandle);
   if (FPenHandle) DeleteObject(FPenHandle);
-  delete FFont;
-  delete FBrush;
-  delete FPen;
 }
 
 HDC TCanvas::Handle() {
@@ -126,7 +125,7 @@ void TCanvas::SetHandle(HDC Value) {
 }
 
 void TCanvas::RealizeObjects() {
-  SelectObject(FHandle, FontHandle(FFont));
+  SelectObject(FHandle, FontHandle(FFont.get()));
   SetTextColor(FHandle, RGBOf(FFont->Color()));
   HBRUSH OldBrush = FBrushHandle;
   FBrushHandle =

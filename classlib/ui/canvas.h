@@ -3,6 +3,8 @@
 // loaded from a BITMAP resource (a BMP file) named by its published ResourceName.
 #pragma once
 
+#include <memory>
+
 #include <string>
 
 #include "graphics.h"
@@ -65,10 +67,10 @@ class TCanvas : public TPersistent {
   void SetHandle(HDC Value);
   bool HandleAllocated() const { return FHandle != nullptr; }
 
-  TFont *Font() const { return FFont; }
+  TFont *Font() const { return FFont.get(); }
   void SetFont(TFont *Value) { FFont->Assign(Value); }
-  TBrush *Brush() const { return FBrush; }
-  TPen *Pen() const { return FPen; }
+  TBrush *Brush() const { return FBrush.get(); }
+  TPen *Pen() const { return FPen.get(); }
 
   // Filled with the brush and outlined with the pen; Right and Bottom are exclusive.
   void Rectangle(int X1, int Y1, int X2, int Y2);
@@ -95,9 +97,9 @@ protected:
 
 private:
   void RealizeObjects();
-  TFont *FFont;
-  TBrush *FBrush;
-  TPen *FPen;
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TBrush> FBrush;
+  std::unique_ptr<TPen> FPen;
   HBRUSH FBrushHandle = nullptr;
   HPEN FPenHandle = nullptr;
 };
@@ -160,4 +162,16 @@ HFONT FontHandle(const TFont *Font);
 
 class EResNotFound : public Exception {
   using Exception::Exception;
+};
+
+// Holds a control canvas on a DC for the length of a paint.
+class TCanvasLock {
+public:
+  TCanvasLock(TControlCanvas *Canvas, HDC DC) : FCanvas(Canvas) { FCanvas->Lock(DC); }
+  TCanvasLock(const TCanvasLock &) = delete;
+  TCanvasLock &operator=(const TCanvasLock &) = delete;
+  ~TCanvasLock() { FCanvas->Unlock(); }
+
+private:
+  TControlCanvas *FCanvas;
 };

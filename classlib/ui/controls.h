@@ -5,6 +5,8 @@
 // class handles gets the window's default handling.
 #pragma once
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -97,7 +99,7 @@ class TControl : public TComponent {
   void SetCaption(std::string_view Value);
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
-  TFont *Font() const { return FFont; }
+  TFont *Font() const { return FFont.get(); }
   void SetFont(TFont *Value) { FFont->Assign(Value); }
   bool ParentFont() const { return FParentFont; }
   void SetParentFont(bool Value);
@@ -165,7 +167,7 @@ protected:
   bool FEnabled = true;
   std::string FText;
   TColor FColor = clWindow;
-  TFont *FFont;
+  std::unique_ptr<TFont> FFont;
   bool FParentFont = true;
   TComponent *FPopupMenu = nullptr;
   TCursor FCursor = crDefault;
@@ -337,7 +339,7 @@ protected:
   void WMPaint(TMessage &Message);
 
 private:
-  TControlCanvas *FCanvas;
+  std::unique_ptr<TControlCanvas> FCanvas;
 };
 
 class TCustomControl : public TWinControl {
@@ -353,7 +355,7 @@ protected:
   void PaintWindow(HDC DC) override;
 
 private:
-  TControlCanvas *FCanvas;
+  std::unique_ptr<TControlCanvas> FCanvas;
 };
 
 // Every mouse message of the program goes to Control (its parent's window for a graphic one);

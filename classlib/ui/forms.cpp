@@ -82,7 +82,8 @@ bool TForm::PreviewKeyDown(WORD &Key, TShiftState Shift) {
   return Key == 0;
 }
 
-TForm::TForm(TComponent *AOwner) : TWinControl(AOwner), FCanvas(new TControlCanvas) {
+TForm::TForm(TComponent *AOwner)
+    : TWinControl(AOwner), FCanvas(std::make_unique<TControlCanvas>()) {
   FCanvas->SetControl(this);
   FVisible = false;
   FParentFont = false;
@@ -95,7 +96,6 @@ TForm::~TForm() {
   if (Screen && Screen->FActiveForm == this) Screen->FActiveForm = nullptr;
   FActiveControl = nullptr;
   DestroyHandle();
-  delete FCanvas;
   FCanvas = nullptr;
 }
 
@@ -467,13 +467,7 @@ LRESULT TForm::Broadcast(UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 void TForm::PaintWindow(HDC DC) {
-  FCanvas->Lock(DC);
-  try {
-    FCanvas->SetFont(FFont);
-    OnPaint(this);
-  } catch (...) {
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->Unlock();
+  TCanvasLock Locked(FCanvas.get(), DC);
+  FCanvas->SetFont(FFont.get());
+  OnPaint(this);
 }

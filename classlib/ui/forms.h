@@ -10,6 +10,8 @@
 // a window manager draws its own frame around it.
 #pragma once
 
+#include <memory>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -65,7 +67,7 @@ class TForm : public TWinControl {
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
   bool Active() const { return FActive; }
   bool Modal() const { return FModal; }
-  TCanvas *Canvas() const { return FCanvas; }
+  TCanvas *Canvas() const { return FCanvas.get(); }
 
   // OnShow runs before the window is displayed, OnHide before it leaves the screen (and before
   // the activation moves on).
@@ -143,7 +145,7 @@ private:
   bool FModal = false;
   bool FShowing = false; // the window is on the screen
   bool FPlacing = false;
-  TControlCanvas *FCanvas;
+  std::unique_ptr<TControlCanvas> FCanvas;
 };
 
 using TExceptionEvent = TEvent<TObject *, const std::exception &>;

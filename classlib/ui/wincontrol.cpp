@@ -3,6 +3,7 @@
 #include "forms.h" // Application and Screen
 
 #include "canvas.h"
+#include "scopeexit.h"
 
 #include <algorithm>
 #include <climits>
@@ -122,7 +123,7 @@ void TWinControl::CreateHandle() {
 }
 
 void TWinControl::InitializeWindow() {
-  SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(FFont)), FALSE);
+  SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(FFont.get())), FALSE);
   UpdateBrush();
   for (TControl *C : std::vector<TControl *>(FControls))
     if (auto *W = dynamic_cast<TWinControl *>(C)) W->CreateHandle();
@@ -245,7 +246,8 @@ void TWinControl::TextChanged() {
 
 void TWinControl::FontChanged() {
   TControl::FontChanged();
-  if (FHandle) SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(FFont)), TRUE);
+  if (FHandle)
+    SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(FFont.get())), TRUE);
   for (TControl *C : std::vector<TControl *>(FControls)) C->Perform(CM_PARENTFONTCHANGED, 0, 0);
 }
 
@@ -416,14 +418,11 @@ void TWinControl::PaintHandler(TMessage &M) {
   HDC DC = M.DC();
   PAINTSTRUCT PS;
   if (!DC) DC = BeginPaint(FHandle, &PS);
-  try {
-    PaintWindow(DC);
-    PaintControls(DC, M.DC() ? nullptr : &PS.rcPaint);
-  } catch (...) {
+  TScopeExit Ended([&] {
     if (!M.DC()) EndPaint(FHandle, &PS);
-    throw;
-  }
-  if (!M.DC()) EndPaint(FHandle, &PS);
+  });
+  PaintWindow(DC);
+  PaintControls(DC, M.DC() ? nullptr : &PS.rcPaint);
 }
 
 void TWinControl::PaintWindow(HDC) {}
