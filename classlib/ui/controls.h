@@ -305,8 +305,6 @@ protected:
   void WMCommand(TMessage &Message);
   void WMSetCursor(TMessage &Message);
   void WMNCDestroy(TMessage &Message);
-  void WMMove(TMessage &Message);
-  void WMSize(TMessage &Message);
 
   HWND FHandle = nullptr;
   WNDPROC FDefWndProc = nullptr;
