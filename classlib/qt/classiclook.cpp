@@ -6,19 +6,36 @@
 #include "graphics.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPalette>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QtGui/private/qguiapplication_p.h>
 
 namespace kivqt {
 namespace {
 
-// A style the user asked for (QT_STYLE_OVERRIDE or -style, as Qt read them) is the program's;
-// a name Qt has no style by is ignored by Qt, and so here.
+// The style the user asked for: QT_STYLE_OVERRIDE, or -style on the program's command line (Qt
+// takes it out of the arguments it keeps, so the command line is read as the system has it).
+QString RequestedStyle() {
+  QString Name = qEnvironmentVariable("QT_STYLE_OVERRIDE");
+  QFile CmdLine(QStringLiteral("/proc/self/cmdline"));
+  if (!CmdLine.open(QIODevice::ReadOnly)) return Name;
+  const QList<QByteArray> Args = CmdLine.readAll().split('\0');
+  for (qsizetype I = 1; I < Args.size(); ++I) {
+    const QByteArray &A = Args[I];
+    if ((A == "-style" || A == "--style") && I + 1 < Args.size())
+      Name = QString::fromLocal8Bit(Args[++I]);
+    else if (A.startsWith("-style=") || A.startsWith("--style="))
+      Name = QString::fromLocal8Bit(A.mid(A.indexOf('=') + 1));
+  }
+  return Name;
+}
+
+// A style the user asked for is the program's; a name Qt has no style by is ignored by Qt, and
+// so here.
 bool UserChoseStyle() {
-  const QString &Name = QGuiApplicationPrivate::styleOverride;
+  const QString Name = RequestedStyle();
   return !Name.isEmpty() && QStyleFactory::keys().contains(Name, Qt::CaseInsensitive);
 }
 
