@@ -1,8 +1,10 @@
-// The one place where Qt events become messages: input, focus, activation, painting, closing,
-// Qt's notifications of the standard controls, and the queue of posted messages and calls.
+// The one place where Qt events become messages: input, focus, activation (a modal window coming
+// back when a window it blocks is clicked or activated), painting, closing, Qt's notifications of
+// the standard controls, and the queue of posted messages and calls.
 #include "backend.h"
 #include "widgets.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -15,8 +17,15 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface_p.h>
 
 #include <iostream>
+#include <utility>
+
+#if __has_include(<xcb/xcb.h>)
+#include <xcb/xcb.h>
+#define KIV_HAVE_XCB 1
+#endif
 
 namespace kivqt {
 namespace {
@@ -207,6 +216,86 @@ TWnd *WndOfWindow(const QWindow *Win) {
   return nullptr;
 }
 
+TWnd *ModalWnd() {
+  return WndOfWindow(QGuiApplication::modalWindow());
+}
+
+bool IsMinimised(const TWnd *W) {
+  const QWidget *Wg = W->Widget;
+  return Wg && (Wg->isMinimized() || (Wg->windowHandle() && !Wg->windowHandle()->isExposed()));
+}
+
+// Brings the program's modal window to the front, out of the minimised state that some window
+// managers let the user put it in although it asks for no minimise button: the windows it
+// blocks take no input and would show no sign of why.
+void RecallModal() {
+  TWnd *M = ModalWnd();
+  if (!M || !M->Widget) return;
+  QWidget *Wg = M->Widget;
+  if (Wg->isMinimized()) Wg->setWindowState(Wg->windowState() & ~Qt::WindowMinimized);
+  Wg->raise();
+  Wg->activateWindow();
+  ActivateNow(M);
+}
+
+void RecallModalLater() {
+  QMetaObject::invokeMethod(qApp, &RecallModal, Qt::QueuedConnection);
+}
+
+bool IsBlockedTopLevel(const QWindow *Win) {
+  TWnd *W = WndOfWindow(Win);
+  return W && W->Blocked;
+}
+
+// Qt drops a press on a window that a modal one blocks before any widget sees it, and a click
+// on a window that has the focus already changes no activation: the press is looked at here,
+// on its way from the platform.
+class TBlockedPressWatch : public QWindowSystemEventHandler {
+public:
+  bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent *E) override {
+    if (E->type == QWindowSystemInterfacePrivate::Mouse) {
+      auto *M = static_cast<QWindowSystemInterfacePrivate::MouseEvent *>(E);
+      if (M->buttonType == QEvent::MouseButtonPress && !QApplication::activePopupWidget() &&
+          IsBlockedTopLevel(M->window))
+        RecallModalLater();
+    }
+    return QWindowSystemEventHandler::sendEvent(E);
+  }
+};
+
+#ifdef KIV_HAVE_XCB
+// The focus last left the modal window, and has gone to no other window of the program nor to
+// another program since: the next window of the program to take it has it straight from the
+// modal one. That is the window manager's choice as it minimises the modal window (some take
+// the focus away before they unmap the window, some after), or the user's as they pick another
+// window over a modal one still shown, which Qt itself hands the focus back to.
+bool GFocusFromModal = false;
+
+// On X, Qt does not report the focus that the window manager gives to a blocked window: it asks
+// for the modal window's activation instead, which waits while that one is minimised. The focus
+// events are looked at here, before Qt's handling.
+class TBlockedFocusWatch : public QAbstractNativeEventFilter {
+public:
+  bool nativeEventFilter(const QByteArray &Type, void *Message, qintptr *) override {
+    if (Type != "xcb_generic_event_t") return false;
+    const auto Kind = static_cast<const xcb_generic_event_t *>(Message)->response_type & 0x7F;
+    if (Kind != XCB_FOCUS_IN && Kind != XCB_FOCUS_OUT) return false;
+    // Both kinds share one layout.
+    const auto *F = static_cast<const xcb_focus_in_event_t *>(Message);
+    if (F->detail == XCB_NOTIFY_DETAIL_POINTER) return false; // only the pointer is over it
+    if (Kind == XCB_FOCUS_OUT) {
+      QWindow *M = QGuiApplication::modalWindow();
+      GFocusFromModal = M && M->winId() == F->event;
+      return false;
+    }
+    QWidget *Wg = QWidget::find(static_cast<WId>(F->event));
+    if (!std::exchange(GFocusFromModal, false) && Wg && IsBlockedTopLevel(Wg->windowHandle()))
+      RecallModalLater();
+    return false;
+  }
+};
+#endif
+
 // Called once Qt's focus window has stayed the same for a moment, or before the next input
 // event: the platform's word on which window is active. On X it comes tens of milliseconds
 // after the program's own activation requests, and a window manager echoes each of them (a
@@ -218,6 +307,15 @@ void CheckActivation() {
   QWindow *F = QGuiApplication::focusWindow();
   TWnd *Own = WndOfWindow(F);
   if (F && F->type() == Qt::Popup) return;
+  // A window that a modal one blocks is never the active one: its activation brings the modal
+  // window back. The focus falling onto it from the modal window as that was minimised is the
+  // window manager's doing: the modal window stays minimised, and active for the program, until
+  // the user comes back to the program or clicks a window it blocks.
+  if (Own && Own->Blocked)
+    if (TWnd *M = ModalWnd()) {
+      if (M != GActive || !IsMinimised(M)) RecallModal();
+      return;
+    }
   // A report of another window of ours, just after the program activated a window itself, is
   // the platform catching up on an earlier activation: wait for its word on the latest one.
   if (Own && GActive && Own != GActive && GActive->Handle == GRequested && GRequestTime.isValid() &&
@@ -226,6 +324,9 @@ void CheckActivation() {
     return;
   }
   if (!Own) {
+#ifdef KIV_HAVE_XCB
+    GFocusFromModal = false; // it went to another program
+#endif
     if (!GAppActive) return;
     GAppActive = false;
     if (TWnd *Old = GFocus) {
@@ -382,6 +483,12 @@ void InstallApplicationHooks() {
   QObject::connect(Timer, &QTimer::timeout, [] { CheckActivation(); });
   QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, Timer,
                    [Timer](QWindow *) { Timer->start(); });
+  static TBlockedPressWatch PressWatch;
+  QWindowSystemInterfacePrivate::installWindowSystemEventHandler(&PressWatch);
+#ifdef KIV_HAVE_XCB
+  static TBlockedFocusWatch FocusWatch;
+  qApp->installNativeEventFilter(&FocusWatch);
+#endif
 }
 
 void ConnectNotifications(TWnd *W) {

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The demonstration program on a real X server with a window manager, driven as a user would:
 # F1, "What's This?", mouse help mode on the three forms, the hotspot line and the help viewer,
-# the dialog's own popup look, and the end of the program.
+# the screen beneath the popup, keys typed ahead, the dialog's own popup look, the dialog
+# minimised and brought back, and the end of the program.
 # Usage: demo_e2e.sh KIVHDEMO SHADOWCHECK
 set -u
 DEMO=${1:?usage: demo_e2e.sh KIVHDEMO SHADOWCHECK}
@@ -239,6 +240,43 @@ sleep 0.4
 e2e_check "Escape in mouse help mode leaves the dialog open" test -n "$(e2e_find_window 'Modal Dialog')"
 e2e_key Escape
 e2e_check "a second Escape cancels it" e2e_until 3 test -z "$(e2e_find_window 'Modal Dialog')"
+
+# ---- The dialog minimised: its hints ask for no minimise button, but openbox offers one all the
+# same. A click on the main form, or the main form's activation, brings the dialog back.
+mwm_field() { # mwm_field WINDOW INDEX -> a field of _MOTIF_WM_HINTS (1 functions, 2 decorations)
+  xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //' | tr -d ' ' | cut -d, -f$(($2 + 1))
+}
+asks_minimise() { (($(mwm_field "$1" 1) & 0x08)) && (($(mwm_field "$1" 2) & 0x20)); }
+asks_no_minimise() { ! (($(mwm_field "$1" 1) & 0x08)) && ! (($(mwm_field "$1" 2) & 0x20)); }
+dialog_back() { e2e_viewable "$DIALOG" && ! e2e_hidden "$DIALOG" && e2e_is_active "Modal Dialog"; }
+dialog_closed() { ! e2e_viewable "$DIALOG" && ! e2e_hidden "$DIALOG"; }
+e2e_click $(at 374 208)
+DIALOG=$(e2e_wait_window "Modal Dialog") || e2e_abort "the dialog did not show"
+e2e_check "the dialog is active" e2e_wait_active "Modal Dialog"
+e2e_check "the dialog asks for no minimise function or button" asks_no_minimise "$DIALOG"
+e2e_check "... which the main form asks for" asks_minimise "$MAIN"
+sleep 0.3
+xdotool windowminimize "$DIALOG"
+e2e_check "minimised, the dialog is not viewable" e2e_until 3 e2e_hidden "$DIALOG"
+sleep 0.3
+e2e_check "... and stays so when the focus falls on the main form" e2e_hidden "$DIALOG"
+e2e_shot dialog-minimised
+e2e_click $(at 260 260)
+e2e_check "a click on the main form brings the dialog back, active" e2e_until 5 dialog_back
+e2e_shot dialog-recalled
+xdotool windowminimize "$DIALOG"
+e2e_check "minimised again" e2e_until 3 e2e_hidden "$DIALOG"
+xdotool windowactivate "$OTHER"
+e2e_check "another program takes the focus" e2e_wait_active Other
+xdotool windowactivate "$MAIN"
+e2e_check "the main form's activation brings the dialog back, active" e2e_until 5 dialog_back
+e2e_key Escape
+e2e_check "keys go to the dialog: Escape cancels it" e2e_until 3 dialog_closed
+e2e_check "the main form is active again" e2e_wait_active "$MAIN_TITLE"
+e2e_click $(at 200 200)
+e2e_key F1
+e2e_check "... and takes input: F1 on the memo shows its help" e2e_until 3 popup_beside $(at 140 92)
+dismiss
 
 # ---- The modeless window: mouse help started there, a pick on bExit of the main form.
 e2e_click $(at 374 180)
