@@ -1,17 +1,22 @@
 #include "kivform_classes.h"
 
-#include "demores.h"
-#include "kivhdem1.h"
-#include "kivhdem2.h"
-#include "kivhdem3.h"
 #include "kivhedit.h"
 #include "kivhelpp.h"
 #include "stdreg.h"
 
+#ifdef KIV_FORM_DEMO_CLASSES
+#include "demores.h"
+#include "kivhdem1.h"
+#include "kivhdem2.h"
+#include "kivhdem3.h"
+#endif
+
 void RegisterFormClasses() {
-  RegisterDemoResources();
   RegisterStandardClasses();
   RegisterKivHelpClasses();
-  RegisterClasses({TForm1::StaticClass(), TModalDialog::StaticClass(), TfModeless::StaticClass(),
-                   TKivHelpEditor::StaticClass()});
+  RegisterClasses({TKivHelpEditor::StaticClass()});
+#ifdef KIV_FORM_DEMO_CLASSES
+  RegisterDemoResources();
+  RegisterClasses({TForm1::StaticClass(), TModalDialog::StaticClass(), TfModeless::StaticClass()});
+#endif
 }

@@ -79,6 +79,8 @@ HWND DesktopHandle();
 // ---- Application
 void EnsureApplication();
 QString ToQ(std::string_view S); // the platform's text is one byte per character
+// A window title shown as it is: Qt would take a "[*]" in it for the document's modified mark.
+QString TitleText(const QString &S);
 std::string FromQ(const QString &S);
 QColor ToQColor(COLORREF C);
 COLORREF FromQColor(const QColor &C);

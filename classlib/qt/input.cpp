@@ -1,5 +1,5 @@
 // The application object, text and colour conversions, cursors, the pointer, the keyboard
-// state, screen metrics, message boxes and the message loop.
+// state, screen metrics and the message loop.
 #include "backend.h"
 
 #include "resources.h"
@@ -7,13 +7,11 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QCursor>
-#include <QMessageBox>
 #include <QPalette>
 #include <QScreen>
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 #include <unordered_map>
 
 namespace kivqt {
@@ -153,6 +151,10 @@ void EnsureApplication() {
 QString ToQ(std::string_view S) {
   return QString::fromLatin1(S.data(), static_cast<qsizetype>(S.size()));
 }
+QString TitleText(const QString &S) {
+  // Qt shows a doubled mark as one and leaves it alone otherwise.
+  return QString(S).replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+}
 std::string FromQ(const QString &S) {
   return S.toLatin1().toStdString();
 }
@@ -268,20 +270,6 @@ int GetSystemMetrics(int Index) {
   case SM_CYFRAME: return 4;
   default: return 0;
   }
-}
-
-int MessageBox(HWND, const char *Text, const char *Caption, UINT Type) {
-  EnsureApplication();
-  // Without a screen to show it on, the message goes to the standard error stream.
-  if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
-      QGuiApplication::platformName() == QLatin1String("minimal")) {
-    std::cerr << (Caption ? Caption : "") << ": " << (Text ? Text : "") << '\n';
-    return IDOK;
-  }
-  QMessageBox Box((Type & 0xF0) == MB_ICONSTOP ? QMessageBox::Critical : QMessageBox::Information,
-                  ToQ(Caption ? Caption : ""), ToQ(Text ? Text : ""), QMessageBox::Ok);
-  Box.exec();
-  return IDOK;
 }
 
 BOOL PumpMessages(BOOL Wait) {

@@ -319,7 +319,7 @@ HWND CreateWindowEx(DWORD ExStyle, const char *ClassName, const char *WindowName
   Wg->setMouseTracking(true);
   if (!ParentWnd) {
     Wg->setWindowFlags(TopLevelFlags(W));
-    Wg->setWindowTitle(ToQ(W->Text));
+    Wg->setWindowTitle(TitleText(ToQ(W->Text)));
     ApplyProgramIcon();
   }
   Wg->setGeometry(X, Y, std::max(Width, 0), std::max(Height, 0));
