@@ -1,5 +1,6 @@
 // Device contexts over QPainter, drawing objects, raster operations and text.
 #include "backend.h"
+#include "classicface.h"
 #include "textlayout.h"
 
 #include "resources.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -60,17 +62,23 @@ QImage MonoImage(int W, int H) {
 }
 
 QFont MakeFont(const LOGFONT &L) {
-  // The classic dialog face is not installed; a face with Arial's metrics comes closest to its
-  // widths, where the default sans face runs wider and cuts captions off.
+  // Where the classic dialog face's bitmap stand-in has no strike (or is not there), a face
+  // with Arial's metrics comes closest to its widths, where the default sans face runs wider
+  // and cuts captions off.
   static const bool Substituted = [] {
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     return true;
   }();
   (void)Substituted;
-  QFont F(QString::fromLatin1(L.lfFaceName[0] ? L.lfFaceName : "MS Sans Serif"));
+  const QString Face = QString::fromLatin1(L.lfFaceName[0] ? L.lfFaceName : "MS Sans Serif");
   LONG H = L.lfHeight < 0 ? -L.lfHeight : L.lfHeight;
-  F.setPixelSize(H > 0 ? static_cast<int>(H) : 13);
+  const int Pixels = H > 0 ? static_cast<int>(H) : 13;
+  QFont F(Face);
+  // The stand-in has no italic strike; a sloping scalable face beats an upright bitmap one.
+  if (!L.lfItalic && Face.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0)
+    if (const std::optional<QString> Classic = ClassicFamily(Pixels)) F.setFamily(*Classic);
+  F.setPixelSize(Pixels);
   F.setWeight(
       static_cast<QFont::Weight>(std::clamp<LONG>(L.lfWeight ? L.lfWeight : 400, 100, 900)));
   F.setItalic(L.lfItalic);

@@ -87,6 +87,20 @@ group_frame_ok() {
 e2e_check "the group box's frame line runs through its caption's line" group_frame_ok
 e2e_shot classic-look
 
+# ---- The captions in the stand-in for the classic dialog face: Label2's sentence (369 pixels
+# of label, 364 of text) ends inside the label instead of being cut off at its edge.
+ink_right() { # ink_right X Y W H -> the last column of that strip not in the form's grey, or -1
+  import -window root -crop "${3}x${4}+${1}+${2}" -depth 8 txt:- 2>/dev/null |
+    awk -F'[,:]' 'BEGIN { r = -1 } /^[0-9]/ && !/#C0C0C0/ { if ($1 + 0 > r) r = $1 + 0 }
+      END { print r }'
+}
+label2_whole() {
+  local r
+  r=$(ink_right $(at 8 4) 369 13)
+  [ "$r" -ge 350 ] && [ "$r" -lt 364 ]
+}
+e2e_check "Label2's sentence is drawn whole, inside the label" e2e_until 3 label2_whole
+
 # ---- F1 right after start-up: bExit's help beside bExit, with the hotspot line.
 UP_PIXEL=$(speed_button_pixel)
 e2e_key F1

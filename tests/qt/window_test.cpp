@@ -236,6 +236,8 @@ TEST_F(QtTest, DrawTextMeasuresAndDrawsTheSameLines) {
        450, Font("Arial", -13, true)},
       {"Averyveryverylongwordthatdoesnotfit here", 60, Font("MS Sans Serif", -11)},
       {"Two  blanks and   three, bold", 90, Font("Times New Roman", -14, false, true)},
+      {"Ideal for Help in dialog boxes, and saves needing screenshots in the Help File", 200,
+       Font("MS Sans Serif", -11, false, true)},
   };
   for (const TCase &C : Cases) {
     TMemSurface A(500, 200), B(500, 200);
