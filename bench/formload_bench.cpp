@@ -7,12 +7,14 @@
 
 #include "benchutil.h"
 #include "demostart.h"
-#include "forms.h"
 #include "kivhdem1.h"
 #include "kivhdem2.h"
 #include "kivhdem3.h"
-#include "kivhelpp.h"
 #include "qtside.h"
+#include <kiv/help/kivhelpp.h>
+#include <kiv/ui/forms.h>
+
+using namespace kiv;
 
 int main(int argc, char **argv) {
   int Cycles = argc > 1 ? std::atoi(argv[1]) : 1000;

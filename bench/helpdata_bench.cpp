@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "kivhelpp.h"
-#include "streams.h"
+#include <kiv/core/streams.h>
+#include <kiv/help/kivhelpp.h>
+
+using namespace kiv;
 
 namespace {
 std::atomic<long> Allocations{0};

@@ -9,13 +9,15 @@
 
 #include "benchutil.h"
 #include "demostart.h"
-#include "forms.h"
 #include "kivhdem1.h"
 #include "kivhdem2.h"
 #include "kivhdem3.h"
-#include "kivhelpp.h"
 #include "qtside.h"
-#include "winsim.h"
+#include <kiv/help/kivhelpp.h>
+#include <kiv/ui/forms.h>
+#include <kiv/winapi/winsim.h>
+
+using namespace kiv;
 
 namespace {
 bool Painted = false;

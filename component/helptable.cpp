@@ -1,4 +1,4 @@
-#include "helptable.h"
+#include <kiv/help/helptable.h>
 
 #include <algorithm>
 #include <cstring>
@@ -7,8 +7,10 @@
 #include <new>
 #include <vector>
 
-#include "filer.h"
-#include "streams.h"
+#include <kiv/core/filer.h>
+#include <kiv/core/streams.h>
+
+namespace kiv {
 
 TClass TKivHelpData::StaticClass() {
   static const TClassInfo Info("TKivHelpData", TObject::StaticClass(), nullptr);
@@ -259,3 +261,5 @@ void TKivHelpText::Delete(int Index) {
   std::unique_ptr<TKivHelpData> Dropped(Entry(Index));
   TStringList::Delete(Index);
 }
+
+} // namespace kiv

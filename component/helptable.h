@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "stringlist.h"
+#include <kiv/core/stringlist.h>
+
+namespace kiv {
 
 class TStream;
 
@@ -60,3 +62,5 @@ class TKivHelpText : public TStringList {
 private:
   TKivHelpData *Entry(int Index) const;
 };
+
+} // namespace kiv

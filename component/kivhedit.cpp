@@ -1,4 +1,6 @@
-#include "kivhedit.h"
+#include <kiv/help/kivhedit.h>
+
+namespace kiv {
 
 TClass TKivHelpEditor::StaticClass() {
   static const TFieldInfo Fields[] = {
@@ -16,3 +18,5 @@ TClass TKivHelpEditor::StaticClass() {
                                ConstructorOf<TKivHelpEditor>(), {}, {}, Fields);
   return &Info;
 }
+
+} // namespace kiv

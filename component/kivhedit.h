@@ -2,8 +2,10 @@
 // behaviour of its own here.
 #pragma once
 
-#include "forms.h"
-#include "stdctrls.h"
+#include <kiv/ui/forms.h>
+#include <kiv/ui/stdctrls.h>
+
+namespace kiv {
 
 class TKivHelpEditor : public TForm {
   KIV_CLASS(TKivHelpEditor, TForm)
@@ -20,3 +22,5 @@ class TKivHelpEditor : public TForm {
   TEdit *ContextEdit = nullptr;
   TButton *DoneBtn = nullptr;
 };
+
+} // namespace kiv

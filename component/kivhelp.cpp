@@ -1,7 +1,9 @@
-#include "kivhelp.h"
+#include <kiv/help/kivhelp.h>
 
-#include "mousehelp.h"
-#include "popup.h"
+#include <kiv/help/mousehelp.h>
+#include <kiv/help/popup.h>
+
+namespace kiv {
 
 // Generated from resources/ by the component's build.
 void RegisterKivHelpResources();
@@ -103,3 +105,5 @@ void NeedKivHelpResources() {
   RegisterKivHelpResources();
   RegisterKivHelpClasses();
 }
+
+} // namespace kiv

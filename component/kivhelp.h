@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "component.h"
-#include "graphics.h"
-#include "helptable.h"
+#include <kiv/core/component.h>
+#include <kiv/core/graphics.h>
+#include <kiv/help/helptable.h>
+
+namespace kiv {
 
 class TKivHelpPopup;
 class TKivHelpMask;
@@ -81,3 +83,5 @@ void RegisterKivHelpClasses();
 // Puts the popup's form description and the question cursor "QCURSOR" among the program's
 // resources, the first time it is called; the component calls it before it needs them.
 void NeedKivHelpResources();
+
+} // namespace kiv

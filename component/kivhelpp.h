@@ -2,7 +2,9 @@
 // and mouse help mode.
 #pragma once
 
-#include "helptable.h"
-#include "kivhelp.h"
-#include "mousehelp.h"
-#include "popup.h"
+#include <kiv/help/helptable.h>
+#include <kiv/help/kivhelp.h>
+#include <kiv/help/mousehelp.h>
+#include <kiv/help/popup.h>
+
+namespace kiv {} // namespace kiv

@@ -1,11 +1,13 @@
-#include "mousehelp.h"
+#include <kiv/help/mousehelp.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "forms.h"
-#include "kivhelp.h"
-#include "resolution.h"
+#include <kiv/help/kivhelp.h>
+#include <kiv/help/resolution.h>
+#include <kiv/ui/forms.h>
+
+namespace kiv {
 
 namespace {
 constexpr WORD EscapeKey = 27;
@@ -209,7 +211,7 @@ void TKivHelp::MouseHelp() {
     if (Form) Form->SetActiveControl(Mask);
     // A handler of the focus move may have ended the mode already.
     if (Mask->FDone) return;
-    ::SetFocus(Mask->Handle());
+    kiv::SetFocus(Mask->Handle());
     if (Mask->FDone) return;
     SetCaptureControl(Mask);
   } catch (...) {
@@ -224,3 +226,5 @@ void TKivHelp::MouseHelp() {
     throw;
   }
 }
+
+} // namespace kiv

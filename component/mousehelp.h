@@ -4,7 +4,9 @@
 
 #include <memory>
 
-#include "controls.h"
+#include <kiv/ui/controls.h>
+
+namespace kiv {
 
 // The question cursor's place in the screen's cursor table.
 inline constexpr TCursor crWhatsThis = 31111;
@@ -42,3 +44,5 @@ private:
 // Ends the mask's life once the handler that asked for it has returned: its window first, then
 // the object. A mask freed meanwhile (with its form) is left alone.
 void ReleaseMask(TKivHelpMask *Mask);
+
+} // namespace kiv

@@ -1,10 +1,12 @@
-#include "popup.h"
+#include <kiv/help/popup.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "kivhelp.h"
+#include <kiv/help/kivhelp.h>
+
+namespace kiv {
 
 namespace {
 // Rows of the shadow's 8 x 8 checkerboard, each padded to 16 bits.
@@ -212,3 +214,5 @@ void TKivHelpPopup::FormDeactivate(TObject *) {
 void TKivHelpPopup::AppDeactivate(TObject *) {
   Hide();
 }
+
+} // namespace kiv

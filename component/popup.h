@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
-#include "extctrls.h"
-#include "forms.h"
-#include "helptable.h"
+#include <kiv/help/helptable.h>
+#include <kiv/ui/extctrls.h>
+#include <kiv/ui/forms.h>
+
+namespace kiv {
 
 class TKivHelpPopup : public TForm {
   KIV_CLASS(TKivHelpPopup, TForm)
@@ -56,3 +58,5 @@ private:
   TFont *TextFont() const;
   int32_t ContextId() const;
 };
+
+} // namespace kiv

@@ -1,13 +1,15 @@
-#include "resolution.h"
+#include <kiv/help/resolution.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "forms.h"
-#include "kivhelp.h"
-#include "popup.h"
+#include <kiv/help/kivhelp.h>
+#include <kiv/help/popup.h>
+#include <kiv/ui/forms.h>
+
+namespace kiv {
 
 namespace {
 // Raises the form above the program's other windows, leaving the activation where it is: taking
@@ -96,3 +98,5 @@ void TKivHelp::FocusHelp() {
   TForm *Form = Is<TForm>(Owner()) ? static_cast<TForm *>(Owner()) : nullptr;
   ControlHelp(Form ? Form->ActiveControl() : nullptr);
 }
+
+} // namespace kiv

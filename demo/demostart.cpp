@@ -1,12 +1,14 @@
 #include "demostart.h"
 
 #include "demores.h"
-#include "forms.h"
 #include "kivhdem1.h"
 #include "kivhdem2.h"
 #include "kivhdem3.h"
-#include "kivhelpp.h"
-#include "stdreg.h"
+#include <kiv/help/kivhelpp.h>
+#include <kiv/ui/forms.h>
+#include <kiv/ui/stdreg.h>
+
+using namespace kiv;
 
 void RegisterDemo() {
   RegisterStandardClasses();

@@ -1,12 +1,14 @@
 // The main demonstration form: every way of starting help, on ordinary controls.
 #pragma once
 
-#include "buttons.h"
-#include "extctrls.h"
-#include "forms.h"
-#include "kivhelpp.h"
-#include "menus.h"
-#include "stdctrls.h"
+#include <kiv/help/kivhelpp.h>
+#include <kiv/ui/buttons.h>
+#include <kiv/ui/extctrls.h>
+#include <kiv/ui/forms.h>
+#include <kiv/ui/menus.h>
+#include <kiv/ui/stdctrls.h>
+
+using namespace kiv;
 
 class TForm1 : public TForm {
   KIV_CLASS(TForm1, TForm)

@@ -1,11 +1,13 @@
 // The modal dialog: popup help with a look of its own, through mouse help mode.
 #pragma once
 
-#include "buttons.h"
-#include "extctrls.h"
-#include "forms.h"
-#include "kivhelpp.h"
-#include "stdctrls.h"
+#include <kiv/help/kivhelpp.h>
+#include <kiv/ui/buttons.h>
+#include <kiv/ui/extctrls.h>
+#include <kiv/ui/forms.h>
+#include <kiv/ui/stdctrls.h>
+
+using namespace kiv;
 
 class TModalDialog : public TForm {
   KIV_CLASS(TModalDialog, TForm)

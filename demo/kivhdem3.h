@@ -1,10 +1,12 @@
 // The modeless window: popup help with the component's defaults, through mouse help mode.
 #pragma once
 
-#include "buttons.h"
-#include "forms.h"
-#include "kivhelpp.h"
-#include "stdctrls.h"
+#include <kiv/help/kivhelpp.h>
+#include <kiv/ui/buttons.h>
+#include <kiv/ui/forms.h>
+#include <kiv/ui/stdctrls.h>
+
+using namespace kiv;
 
 class TfModeless : public TForm {
   KIV_CLASS(TfModeless, TForm)

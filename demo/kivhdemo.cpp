@@ -9,8 +9,10 @@
 #include <string>
 
 #include "demostart.h"
-#include "forms.h"
 #include "tour.h"
+#include <kiv/ui/forms.h>
+
+using namespace kiv;
 
 int main(int argc, char **argv) {
   std::string TourDir;

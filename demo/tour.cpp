@@ -8,7 +8,9 @@
 #include "kivhdem1.h"
 #include "kivhdem2.h"
 #include "kivhdem3.h"
-#include "winsim.h"
+#include <kiv/winapi/winsim.h>
+
+using namespace kiv;
 
 namespace {
 struct TStep {

@@ -1,9 +1,11 @@
 // Binary form descriptions: converting to text and reading into components must fail cleanly.
 #include <memory>
 
-#include "filer.h"
-#include "kivhelpp.h"
-#include "textform.h"
+#include <kiv/core/filer.h>
+#include <kiv/core/textform.h>
+#include <kiv/help/kivhelpp.h>
+
+using namespace kiv;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   static bool Registered = (RegisterKivHelpClasses(), true);

@@ -1,6 +1,8 @@
 // HelpData blocks: reading into a table of a few names and writing it back.
-#include "kivhelpp.h"
-#include "streams.h"
+#include <kiv/core/streams.h>
+#include <kiv/help/kivhelpp.h>
+
+using namespace kiv;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   TKivHelpText Table;

@@ -12,9 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "filer.h"
 #include "kivform_classes.h"
-#include "textform.h"
+#include <kiv/core/filer.h>
+#include <kiv/core/textform.h>
+
+using namespace kiv;
 
 namespace {
 int Usage() {

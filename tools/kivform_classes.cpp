@@ -1,14 +1,16 @@
 #include "kivform_classes.h"
 
-#include "kivhedit.h"
-#include "kivhelpp.h"
-#include "stdreg.h"
+#include <kiv/help/kivhedit.h>
+#include <kiv/help/kivhelpp.h>
+#include <kiv/ui/stdreg.h>
 
 #ifdef KIV_FORM_DEMO_CLASSES
 #include "demores.h"
 #include "kivhdem1.h"
 #include "kivhdem2.h"
 #include "kivhdem3.h"
+
+using namespace kiv;
 #endif
 
 void RegisterFormClasses() {

@@ -1,7 +1,9 @@
-#include "component.h"
+#include <kiv/core/component.h>
 
 #include <algorithm>
 #include <cctype>
+
+namespace kiv {
 
 TClass TComponent::StaticClass() {
   static const TClassInfo Info("TComponent", TPersistent::StaticClass(), nullptr);
@@ -149,3 +151,5 @@ void TComponent::GetChildren(const std::function<void(TComponent *)> &Proc, TCom
 void TComponent::Loaded() {
   FComponentState.Exclude(TComponentStateItem::csLoading);
 }
+
+} // namespace kiv

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "persistent.h"
+#include <kiv/core/persistent.h>
+
+namespace kiv {
 
 enum class TComponentStateItem { csLoading, csReading, csDestroying, csDesigning };
 using TComponentState = TSet<TComponentStateItem>;
@@ -66,3 +68,5 @@ private:
   std::vector<TComponent *> FFreeNotifies;
   TComponentState FComponentState;
 };
+
+} // namespace kiv

@@ -1,7 +1,9 @@
-#include "filer.h"
+#include <kiv/core/filer.h>
 
-#include "resources.h"
-#include "textform.h"
+#include <kiv/core/resources.h>
+#include <kiv/core/textform.h>
+
+namespace kiv {
 
 TClass TFiler::StaticClass() {
   static const TClassInfo Info("TFiler", TObject::StaticClass(), nullptr);
@@ -407,3 +409,5 @@ void WriteComponent(TStream *Stream, TComponent *Instance) {
   TWriter Writer(Stream);
   Writer.WriteRootComponent(Instance);
 }
+
+} // namespace kiv

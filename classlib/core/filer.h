@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "component.h"
-#include "valuestream.h"
+#include <kiv/core/component.h>
+#include <kiv/core/valuestream.h>
+
+namespace kiv {
 
 class TReader;
 class TWriter;
@@ -122,3 +124,5 @@ bool ReadComponentResource(TComponent *Instance);
 TComponent *ReadComponent(TStream *Stream, TComponent *Instance);
 // Writes Instance as a binary description.
 void WriteComponent(TStream *Stream, TComponent *Instance);
+
+} // namespace kiv

@@ -1,4 +1,6 @@
-#include "graphics.h"
+#include <kiv/core/graphics.h>
+
+namespace kiv {
 
 static constexpr TIdentMapEntry ColorNames[] = {
     {clBlack, "clBlack"},
@@ -131,3 +133,5 @@ void TFont::Assign(TPersistent *Source) {
   FPitch = F->FPitch;
   if (Differs) Changed();
 }
+
+} // namespace kiv

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "persistent.h"
+#include <kiv/core/persistent.h>
+
+namespace kiv {
 
 // $00BBGGRR, or a system colour: the sign bit set and the system colour's index below it.
 using TColor = int32_t;
@@ -103,3 +105,5 @@ private:
   TFontStyles FStyle;
   TFontPitch FPitch = TFontPitch::fpDefault;
 };
+
+} // namespace kiv

@@ -1,9 +1,11 @@
-#include "helpfile.h"
+#include <kiv/core/helpfile.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <utility>
+
+namespace kiv {
 
 namespace {
 
@@ -352,3 +354,5 @@ const THelpTopic *THelpFile::FindTopic(int64_t Context) const {
   const auto It = FIndex.find(static_cast<int32_t>(Context));
   return It == FIndex.end() ? nullptr : &FTopics[It->second];
 }
+
+} // namespace kiv

@@ -2,13 +2,15 @@
 // format (docs/help-file-format.md). No window code here; the viewer lives in the backend.
 #pragma once
 
-#include "sysutils.h"
+#include <kiv/core/sysutils.h>
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace kiv {
 
 // A help file that cannot be read. Line() is the 1-based line at fault, 0 when the fault is
 // not tied to one line (an unreadable file, a file without topics).
@@ -78,3 +80,5 @@ private:
   std::map<int32_t, std::size_t> FIndex; // context number -> index into FTopics
   int32_t FContents = 0;
 };
+
+} // namespace kiv

@@ -1,7 +1,9 @@
-#include "object.h"
+#include <kiv/core/object.h>
 
 #include <algorithm>
 #include <limits>
+
+namespace kiv {
 
 const TTypeInfo TypeInfoInteger{TTypeKind::Integer, "Integer", std::numeric_limits<int32_t>::min(),
                                 std::numeric_limits<int32_t>::max()};
@@ -111,3 +113,5 @@ TClass FindClass(std::string_view Name) {
   if (TClass C = GetClass(Name)) return C;
   throw EClassNotFound(Format("Class %s not found", {Name}));
 }
+
+} // namespace kiv

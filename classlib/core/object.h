@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "sysutils.h"
+#include <kiv/core/sysutils.h>
+
+namespace kiv {
 
 class TObject;
 class TComponent;
@@ -387,3 +389,5 @@ void RegisterClass(TClass C);
 void RegisterClasses(std::initializer_list<TClass> Classes);
 TClass GetClass(std::string_view Name);  // nullptr when not registered
 TClass FindClass(std::string_view Name); // fails with "Class %s not found"
+
+} // namespace kiv

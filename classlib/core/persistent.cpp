@@ -1,4 +1,6 @@
-#include "persistent.h"
+#include <kiv/core/persistent.h>
+
+namespace kiv {
 
 TClass TPersistent::StaticClass() {
   static const TClassInfo Info("TPersistent", TObject::StaticClass(), nullptr);
@@ -20,3 +22,5 @@ void TPersistent::AssignError(const TPersistent *Source) const {
   std::string_view SourceName = Source ? Source->ClassName() : std::string_view("nil");
   throw EConvertError(Format(SysMsg::AssignError, {SourceName, ClassName()}));
 }
+
+} // namespace kiv

@@ -1,7 +1,9 @@
 // Objects that can be assigned to one another and stored in form descriptions.
 #pragma once
 
-#include "object.h"
+#include <kiv/core/object.h>
+
+namespace kiv {
 
 class TFiler;
 
@@ -18,3 +20,5 @@ protected:
   virtual void AssignTo(TPersistent *Dest);
   [[noreturn]] void AssignError(const TPersistent *Source) const;
 };
+
+} // namespace kiv

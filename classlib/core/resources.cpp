@@ -1,9 +1,11 @@
-#include "resources.h"
+#include <kiv/core/resources.h>
 
 #include <string>
 #include <vector>
 
-#include "sysutils.h"
+#include <kiv/core/sysutils.h>
+
+namespace kiv {
 
 namespace {
 struct TResource {
@@ -35,3 +37,5 @@ bool FindResource(std::string_view Type, std::string_view Name, std::span<const 
     }
   return false;
 }
+
+} // namespace kiv

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+namespace kiv {
+
 template <class F> class TScopeExit {
 public:
   explicit TScopeExit(F Fn) : FFn(std::move(Fn)) {}
@@ -18,3 +20,5 @@ private:
   F FFn;
   bool FActive = true;
 };
+
+} // namespace kiv

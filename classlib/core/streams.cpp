@@ -1,9 +1,11 @@
-#include "streams.h"
+#include <kiv/core/streams.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+namespace kiv {
 
 TClass TStream::StaticClass() {
   static const TClassInfo Info("TStream", TObject::StaticClass(), nullptr);
@@ -184,3 +186,5 @@ int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {
   std::fseek(FFile, static_cast<long>(Offset), Whence);
   return std::ftell(FFile);
 }
+
+} // namespace kiv

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "object.h"
+#include <kiv/core/object.h>
+
+namespace kiv {
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 
@@ -84,3 +86,5 @@ class TFileStream : public TStream {
 private:
   std::FILE *FFile = nullptr;
 };
+
+} // namespace kiv

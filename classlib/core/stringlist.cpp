@@ -1,8 +1,10 @@
-#include "stringlist.h"
+#include <kiv/core/stringlist.h>
 
-#include "scopeexit.h"
+#include <kiv/core/scopeexit.h>
 
-#include "filer.h"
+#include <kiv/core/filer.h>
+
+namespace kiv {
 
 TClass TStrings::StaticClass() {
   static const TClassInfo Info("TStrings", TPersistent::StaticClass(), nullptr);
@@ -179,3 +181,5 @@ void TStringList::Changed() {
   else
     OnChange(this);
 }
+
+} // namespace kiv

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "persistent.h"
+#include <kiv/core/persistent.h>
+
+namespace kiv {
 
 class TReader;
 class TWriter;
@@ -80,3 +82,5 @@ private:
   std::vector<TItem> FItems;
   bool FChangedWhileUpdating = false;
 };
+
+} // namespace kiv

@@ -1,6 +1,8 @@
-#include "sysutils.h"
+#include <kiv/core/sysutils.h>
 
 #include <cctype>
+
+namespace kiv {
 
 std::string Format(std::string_view Pattern, std::initializer_list<std::string_view> Args) {
   std::string Result;
@@ -25,3 +27,5 @@ bool SameText(std::string_view A, std::string_view B) {
       return false;
   return true;
 }
+
+} // namespace kiv

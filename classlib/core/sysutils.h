@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace kiv {
+
 // Root of the class library's exceptions; Message() is what the user is told.
 class Exception : public std::exception {
 public:
@@ -86,3 +88,5 @@ template <class F> auto CheckedAlloc(F &&Fn) -> decltype(Fn()) {
     throw EOutOfMemory();
   }
 }
+
+} // namespace kiv

@@ -1,11 +1,13 @@
-#include "textform.h"
+#include <kiv/core/textform.h>
 
 #include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "valuestream.h"
+#include <kiv/core/valuestream.h>
+
+namespace kiv {
 
 namespace {
 constexpr int MaxDepth = 64; // nesting of objects and lists a description may have
@@ -437,3 +439,5 @@ void ObjectBinaryToText(TStream *Input, TStream *Output) {
   std::string Bytes = ReadAll(Input);
   TTextWriter(reinterpret_cast<const uint8_t *>(Bytes.data()), Bytes.size(), Output).Run();
 }
+
+} // namespace kiv

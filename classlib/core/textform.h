@@ -17,7 +17,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "streams.h"
+#include <kiv/core/streams.h>
+
+namespace kiv {
 
 enum class TStreamOriginalFormat { sofUnknown, sofBinary, sofText };
 
@@ -27,3 +29,5 @@ TStreamOriginalFormat TestStreamFormat(TStream *Stream); // keeps the stream's p
 // Both convert from Input's current position to its end, appending to Output.
 void ObjectTextToBinary(TStream *Input, TStream *Output);
 void ObjectBinaryToText(TStream *Input, TStream *Output);
+
+} // namespace kiv

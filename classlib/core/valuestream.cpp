@@ -1,6 +1,8 @@
-#include "valuestream.h"
+#include <kiv/core/valuestream.h>
 
 #include <cstring>
+
+namespace kiv {
 
 void TValueReader::Error(std::string_view What) const {
   throw EReadError(Format("Invalid form description at byte %s: %s", {std::to_string(FPos), What}));
@@ -129,3 +131,5 @@ void TValueWriter::WriteBinary(std::span<const uint8_t> Data) {
   WriteU32(static_cast<uint32_t>(Data.size()));
   FStream->WriteBuffer(Data.data(), static_cast<int32_t>(Data.size()));
 }
+
+} // namespace kiv

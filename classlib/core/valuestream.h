@@ -14,7 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "streams.h"
+#include <kiv/core/streams.h>
+
+namespace kiv {
 
 enum class TValueType : uint8_t {
   vaNull = 0,
@@ -79,3 +81,5 @@ private:
   void WriteU32(uint32_t V);
   TStream *FStream;
 };
+
+} // namespace kiv

@@ -2,7 +2,7 @@
 // that the backend's files share. Only the backend includes this header.
 #pragma once
 
-#include "windows.h"
+#include <kiv/winapi/windows.h>
 
 #include <QImage>
 #include <QPixmap>
@@ -14,6 +14,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+class QCursor;
+class QPainter;
+class QWindow;
+
+namespace kiv {
 
 namespace kivqt {
 
@@ -61,7 +67,7 @@ struct TWnd {
   QPixmap Snapshot;
   QRect SnapshotRect;
   // While a Qt paint event is handled: its painter and area.
-  class QPainter *PaintPainter = nullptr;
+  QPainter *PaintPainter = nullptr;
   QRect PaintRect;
 
   bool IsChild() const { return Parent != nullptr; }
@@ -69,8 +75,9 @@ struct TWnd {
 };
 
 // ---- Handles
-TWnd *FindWnd(HWND H);               // nullptr for a stale or foreign handle
-TWnd *WndOfWidget(const QWidget *W); // the window a widget (or a part of it) belongs to
+TWnd *FindWnd(HWND H);                 // nullptr for a stale or foreign handle
+TWnd *WndOfWidget(const QWidget *W);   // the window a widget (or a part of it) belongs to
+TWnd *WndOfWindow(const QWindow *Win); // a top-level window by its Qt window
 TWnd *TopLevelOf(TWnd *W);
 bool IsInside(TWnd *Inner, TWnd *Outer); // Inner is Outer or one of its descendants
 std::vector<TWnd *> AllWnds();
@@ -111,6 +118,15 @@ TWnd *ActiveWnd();
 TWnd *CaptureWnd();
 void ForgetWnd(TWnd *W); // a window going away
 
+// ---- A modal window minimised by the window manager (modalrecall.cpp)
+TWnd *ModalWnd();
+bool IsMinimised(const TWnd *W);
+// Brings the modal window back to the front, restored and active.
+void RecallModal();
+void InstallModalRecall();
+// The focus went to another program: the next focus of ours does not come from the modal window.
+void ForgetFocusFromModal();
+
 // ---- Painting (gdi.cpp)
 HDC CreatePaintDC(TWnd *W, QPainter *Painter);
 void ReleasePaintDC(HDC DC);
@@ -121,7 +137,9 @@ HFONT DefaultGuiFont();
 HBRUSH StockNullBrush();
 
 // ---- Cursors (input.cpp)
-const class QCursor *CursorOf(HCURSOR C);
+const QCursor *CursorOf(HCURSOR C);
 void SetCursorTarget(HWND H); // the window a WM_SETCURSOR is being delivered to
 
 } // namespace kivqt
+
+} // namespace kiv

@@ -12,6 +12,8 @@
 
 #include <set>
 
+namespace kiv {
+
 namespace kivqt {
 namespace {
 
@@ -68,3 +70,5 @@ std::optional<QString> ClassicFamily(int Height) {
 }
 
 } // namespace kivqt
+
+} // namespace kiv

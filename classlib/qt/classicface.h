@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace kiv {
+
 namespace kivqt {
 
 // The family to draw the classic face with at a character height of Height pixels (a font
@@ -20,3 +22,5 @@ namespace kivqt {
 std::optional<QString> ClassicFamily(int Height);
 
 } // namespace kivqt
+
+} // namespace kiv

@@ -3,7 +3,7 @@
 // the application's style.
 #include "backend.h"
 
-#include "graphics.h"
+#include <kiv/core/graphics.h>
 
 #include <QApplication>
 #include <QFile>
@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
+
+namespace kiv {
 
 namespace kivqt {
 namespace {
@@ -109,3 +111,5 @@ void ApplyClassicLook(QWidget *W) {
 }
 
 } // namespace kivqt
+
+} // namespace kiv

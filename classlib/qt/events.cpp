@@ -4,7 +4,6 @@
 #include "backend.h"
 #include "widgets.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -17,15 +16,12 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface_p.h>
 
+#include <cstring>
 #include <iostream>
 #include <utility>
 
-#if __has_include(<xcb/xcb.h>)
-#include <xcb/xcb.h>
-#define KIV_HAVE_XCB 1
-#endif
+namespace kiv {
 
 namespace kivqt {
 namespace {
@@ -209,93 +205,6 @@ HWND GRequested = nullptr;
 QElapsedTimer GRequestTime;
 extern QPointer<QTimer> GActivationCheck;
 
-TWnd *WndOfWindow(const QWindow *Win) {
-  if (!Win) return nullptr;
-  for (TWnd *W : AllWnds())
-    if (!W->IsChild() && W->Widget && W->Widget->windowHandle() == Win) return W;
-  return nullptr;
-}
-
-TWnd *ModalWnd() {
-  return WndOfWindow(QGuiApplication::modalWindow());
-}
-
-bool IsMinimised(const TWnd *W) {
-  const QWidget *Wg = W->Widget;
-  return Wg && (Wg->isMinimized() || (Wg->windowHandle() && !Wg->windowHandle()->isExposed()));
-}
-
-// Brings the program's modal window to the front, out of the minimised state that some window
-// managers let the user put it in although it asks for no minimise button: the windows it
-// blocks take no input and would show no sign of why.
-void RecallModal() {
-  TWnd *M = ModalWnd();
-  if (!M || !M->Widget) return;
-  QWidget *Wg = M->Widget;
-  if (Wg->isMinimized()) Wg->setWindowState(Wg->windowState() & ~Qt::WindowMinimized);
-  Wg->raise();
-  Wg->activateWindow();
-  ActivateNow(M);
-}
-
-void RecallModalLater() {
-  QMetaObject::invokeMethod(qApp, &RecallModal, Qt::QueuedConnection);
-}
-
-bool IsBlockedTopLevel(const QWindow *Win) {
-  TWnd *W = WndOfWindow(Win);
-  return W && W->Blocked;
-}
-
-// Qt drops a press on a window that a modal one blocks before any widget sees it, and a click
-// on a window that has the focus already changes no activation: the press is looked at here,
-// on its way from the platform.
-class TBlockedPressWatch : public QWindowSystemEventHandler {
-public:
-  bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent *E) override {
-    if (E->type == QWindowSystemInterfacePrivate::Mouse) {
-      auto *M = static_cast<QWindowSystemInterfacePrivate::MouseEvent *>(E);
-      if (M->buttonType == QEvent::MouseButtonPress && !QApplication::activePopupWidget() &&
-          IsBlockedTopLevel(M->window))
-        RecallModalLater();
-    }
-    return QWindowSystemEventHandler::sendEvent(E);
-  }
-};
-
-#ifdef KIV_HAVE_XCB
-// The focus last left the modal window, and has gone to no other window of the program nor to
-// another program since: the next window of the program to take it has it straight from the
-// modal one. That is the window manager's choice as it minimises the modal window (some take
-// the focus away before they unmap the window, some after), or the user's as they pick another
-// window over a modal one still shown, which Qt itself hands the focus back to.
-bool GFocusFromModal = false;
-
-// On X, Qt does not report the focus that the window manager gives to a blocked window: it asks
-// for the modal window's activation instead, which waits while that one is minimised. The focus
-// events are looked at here, before Qt's handling.
-class TBlockedFocusWatch : public QAbstractNativeEventFilter {
-public:
-  bool nativeEventFilter(const QByteArray &Type, void *Message, qintptr *) override {
-    if (Type != "xcb_generic_event_t") return false;
-    const auto Kind = static_cast<const xcb_generic_event_t *>(Message)->response_type & 0x7F;
-    if (Kind != XCB_FOCUS_IN && Kind != XCB_FOCUS_OUT) return false;
-    // Both kinds share one layout.
-    const auto *F = static_cast<const xcb_focus_in_event_t *>(Message);
-    if (F->detail == XCB_NOTIFY_DETAIL_POINTER) return false; // only the pointer is over it
-    if (Kind == XCB_FOCUS_OUT) {
-      QWindow *M = QGuiApplication::modalWindow();
-      GFocusFromModal = M && M->winId() == F->event;
-      return false;
-    }
-    QWidget *Wg = QWidget::find(static_cast<WId>(F->event));
-    if (!std::exchange(GFocusFromModal, false) && Wg && IsBlockedTopLevel(Wg->windowHandle()))
-      RecallModalLater();
-    return false;
-  }
-};
-#endif
-
 // Called once Qt's focus window has stayed the same for a moment, or before the next input
 // event: the platform's word on which window is active. On X it comes tens of milliseconds
 // after the program's own activation requests, and a window manager echoes each of them (a
@@ -324,9 +233,7 @@ void CheckActivation() {
     return;
   }
   if (!Own) {
-#ifdef KIV_HAVE_XCB
-    GFocusFromModal = false; // it went to another program
-#endif
+    ForgetFocusFromModal(); // it went to another program
     if (!GAppActive) return;
     GAppActive = false;
     if (TWnd *Old = GFocus) {
@@ -483,12 +390,7 @@ void InstallApplicationHooks() {
   QObject::connect(Timer, &QTimer::timeout, [] { CheckActivation(); });
   QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, Timer,
                    [Timer](QWindow *) { Timer->start(); });
-  static TBlockedPressWatch PressWatch;
-  QWindowSystemInterfacePrivate::installWindowSystemEventHandler(&PressWatch);
-#ifdef KIV_HAVE_XCB
-  static TBlockedFocusWatch FocusWatch;
-  qApp->installNativeEventFilter(&FocusWatch);
-#endif
+  InstallModalRecall();
 }
 
 void ConnectNotifications(TWnd *W) {
@@ -743,3 +645,5 @@ TExceptionHook SetExceptionHook(TExceptionHook Hook) {
   GExceptionHook = Hook;
   return Old;
 }
+
+} // namespace kiv

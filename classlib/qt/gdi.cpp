@@ -3,7 +3,7 @@
 #include "classicface.h"
 #include "textlayout.h"
 
-#include "resources.h"
+#include <kiv/core/resources.h>
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+namespace kiv {
 
 namespace kivqt {
 namespace {
@@ -850,3 +852,5 @@ int DrawText(HDC DC, const char *Text, int Count, TRect *R, UINT Format) {
   RestoreDC(DC, -1);
   return Height;
 }
+
+} // namespace kiv

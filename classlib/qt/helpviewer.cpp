@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+namespace kiv {
+
 namespace {
 
 // Links inside a page lead to "topic:<context>".
@@ -186,3 +188,5 @@ void THelpViewer::FollowLink(const QUrl &Url) {
   const qint64 Context = Url.path().toLongLong(&Ok);
   if (FLoaded && Url.scheme() == QLatin1String(TopicScheme) && Ok) Navigate(Context, true);
 }
+
+} // namespace kiv

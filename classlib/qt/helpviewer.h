@@ -1,7 +1,7 @@
 // The program's one help viewer window: a topic of the help file, with Contents and Back.
 #pragma once
 
-#include "helpfile.h"
+#include <kiv/core/helpfile.h>
 
 #include <QString>
 #include <QWidget>
@@ -11,6 +11,8 @@
 class QPushButton;
 class QTextBrowser;
 class QUrl;
+
+namespace kiv {
 
 class THelpViewer : public QWidget {
   Q_OBJECT
@@ -53,3 +55,5 @@ private:
   QPushButton *FContentsButton;
   QPushButton *FBackButton;
 };
+
+} // namespace kiv

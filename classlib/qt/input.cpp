@@ -2,7 +2,7 @@
 // state, screen metrics and the message loop.
 #include "backend.h"
 
-#include "resources.h"
+#include <kiv/core/resources.h>
 
 #include <QApplication>
 #include <QBitmap>
@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
+
+namespace kiv {
 
 namespace kivqt {
 namespace {
@@ -279,3 +281,5 @@ BOOL PumpMessages(BOOL Wait) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return TRUE;
 }
+
+} // namespace kiv

@@ -1,6 +1,6 @@
 // Popup menus as QMenu, shown with QMenu::exec at the point asked for.
 #include "backend.h"
-#include "winmenu.h"
+#include <kiv/winapi/winmenu.h>
 
 #include <QAction>
 #include <QMenu>
@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+namespace kiv {
 
 namespace kivqt {
 namespace {
@@ -128,3 +130,5 @@ BOOL EndMenu() {
   GShown->close();
   return TRUE;
 }
+
+} // namespace kiv

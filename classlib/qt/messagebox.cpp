@@ -6,6 +6,8 @@
 
 #include <iostream>
 
+namespace kiv {
+
 namespace kivqt {
 
 std::unique_ptr<QMessageBox> NewMessageBox(const char *Text, const char *Caption, UINT Type) {
@@ -33,3 +35,5 @@ int MessageBox(HWND, const char *Text, const char *Caption, UINT Type) {
   NewMessageBox(Text, Caption, Type)->exec();
   return IDOK;
 }
+
+} // namespace kiv

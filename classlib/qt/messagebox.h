@@ -2,11 +2,13 @@
 // be looked at.
 #pragma once
 
-#include "windows.h"
+#include <kiv/winapi/windows.h>
 
 #include <QMessageBox>
 
 #include <memory>
+
+namespace kiv {
 
 namespace kivqt {
 
@@ -15,3 +17,5 @@ namespace kivqt {
 std::unique_ptr<QMessageBox> NewMessageBox(const char *Text, const char *Caption, UINT Type);
 
 } // namespace kivqt
+
+} // namespace kiv

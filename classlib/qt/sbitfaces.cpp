@@ -5,6 +5,8 @@
 #include <map>
 #include <string_view>
 
+namespace kiv {
+
 namespace kivqt {
 namespace {
 
@@ -400,3 +402,5 @@ std::vector<TStrikeFace> SplitStrikes(std::span<const uint8_t> Font, const std::
 }
 
 } // namespace kivqt
+
+} // namespace kiv

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace kiv {
+
 namespace kivqt {
 
 struct TStrikeFace {
@@ -27,3 +29,5 @@ std::vector<TStrikeFace> SplitStrikes(std::span<const uint8_t> Font, const std::
                                       bool Bold);
 
 } // namespace kivqt
+
+} // namespace kiv

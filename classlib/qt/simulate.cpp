@@ -13,8 +13,10 @@
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
-#include "windows.h"
-#include "winsim.h"
+#include <kiv/winapi/windows.h>
+#include <kiv/winapi/winsim.h>
+
+namespace kiv {
 
 namespace {
 Qt::Key QtKey(WORD Vk) {
@@ -146,3 +148,5 @@ void PostCallAfter(UINT Milliseconds, TQueuedProc Proc, void *Data) {
   QTimer::singleShot(static_cast<int>(Milliseconds), QCoreApplication::instance(),
                      [Proc, Data] { Proc(Data); });
 }
+
+} // namespace kiv

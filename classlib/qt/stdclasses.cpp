@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace kiv {
+
 namespace kivqt {
 namespace {
 
@@ -352,3 +354,5 @@ LRESULT DefWindowProc(HWND H, UINT Msg, WPARAM WP, LPARAM LP) {
   default: return 0;
   }
 }
+
+} // namespace kiv

@@ -1,5 +1,7 @@
 #include "textlayout.h"
 
+namespace kiv {
+
 namespace kivqt {
 namespace {
 
@@ -103,3 +105,5 @@ std::vector<TTextLine> LayoutText(std::string_view Text, const TTextLayoutOption
 }
 
 } // namespace kivqt
+
+} // namespace kiv

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kiv {
+
 namespace kivqt {
 
 struct TTextLine {
@@ -31,3 +33,5 @@ std::vector<TTextLine> LayoutText(std::string_view Text, const TTextLayoutOption
                                   const std::function<int(std::string_view)> &Measure);
 
 } // namespace kivqt
+
+} // namespace kiv

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+namespace kiv {
+
 namespace kivqt {
 
 class TKivWidgetBase {
@@ -61,3 +63,5 @@ using TMemoWidget = TKivScrollWidget<QPlainTextEdit>;
 using TListWidget = TKivScrollWidget<QListWidget>;
 
 } // namespace kivqt
+
+} // namespace kiv

@@ -2,7 +2,7 @@
 #include "backend.h"
 #include "widgets.h"
 
-#include "resources.h"
+#include <kiv/core/resources.h>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -19,6 +19,8 @@
 #include <map>
 #include <unordered_map>
 #include <vector>
+
+namespace kiv {
 
 namespace kivqt {
 namespace {
@@ -193,6 +195,13 @@ void CollectSubtree(TWnd *Root, std::vector<TWnd *> &Out) {
 bool TWnd::SavesScreen() const {
   return !IsChild() && Class && (Class->Style & CS_SAVEBITS) &&
          Class->Background == StockNullBrush();
+}
+
+TWnd *WndOfWindow(const QWindow *Win) {
+  if (!Win) return nullptr;
+  for (TWnd *W : AllWnds())
+    if (!W->IsChild() && W->Widget && W->Widget->windowHandle() == Win) return W;
+  return nullptr;
 }
 
 TWnd *FindWnd(HWND H) {
@@ -625,3 +634,5 @@ BOOL SetWindowModal(HWND H, BOOL Modal) {
     W->Widget->setWindowModality(W->Modal ? Qt::ApplicationModal : Qt::NonModal);
   return TRUE;
 }
+
+} // namespace kiv

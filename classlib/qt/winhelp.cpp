@@ -1,4 +1,4 @@
-#include "winhelp.h"
+#include <kiv/winapi/winhelp.h>
 
 #include "helpviewer.h"
 
@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSet>
+
+namespace kiv {
 
 namespace {
 
@@ -89,3 +91,5 @@ bool WinHelp(HWND, const char *HelpFile, unsigned Command, uint32_t Data) {
   View->Present();
   return Shown;
 }
+
+} // namespace kiv

@@ -1,7 +1,9 @@
 // TApplication and TScreen, and the program's one object of each.
-#include "forms.h"
+#include <kiv/ui/forms.h>
 
 #include <stdexcept>
+
+namespace kiv {
 
 namespace {
 void ErrorFromPlatform(std::exception_ptr E) {
@@ -179,3 +181,5 @@ void TScreen::SetCursor(TCursor Value) {
   FCursor = Value;
   SetOverrideCursor(Value == crDefault ? nullptr : Cursors(Value));
 }
+
+} // namespace kiv

@@ -1,7 +1,9 @@
 // TSpeedButton and TBitBtn, with the face, glyph and layout drawing they share.
-#include "buttons.h"
+#include <kiv/ui/buttons.h>
 
 #include <algorithm>
+
+namespace kiv {
 
 namespace {
 constexpr std::string_view BitBtnKindNames[] = {"bkCustom", "bkOK", "bkCancel"};
@@ -527,3 +529,5 @@ void TBitBtn::Dispatch(TMessage &M) {
   }
   TButton::Dispatch(M);
 }
+
+} // namespace kiv

@@ -8,8 +8,10 @@
 
 #include <memory>
 
-#include "canvas.h"
-#include "stdctrls.h"
+#include <kiv/ui/canvas.h>
+#include <kiv/ui/stdctrls.h>
+
+namespace kiv {
 
 enum class TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
 
@@ -115,3 +117,5 @@ private:
   bool FSpaceDown = false;
   bool FSettingKind = false;
 };
+
+} // namespace kiv

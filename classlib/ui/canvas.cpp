@@ -1,10 +1,12 @@
-#include "canvas.h"
+#include <kiv/ui/canvas.h>
 
-#include "controls.h"
+#include <kiv/ui/controls.h>
 
 #include <cstring>
 #include <map>
 #include <tuple>
+
+namespace kiv {
 
 namespace {
 constexpr std::string_view BrushStyleNames[] = {"bsSolid", "bsClear"};
@@ -150,17 +152,17 @@ void TCanvas::DeselectHandles() {
 }
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
-  if (HDC DC = Handle()) ::Rectangle(DC, X1, Y1, X2, Y2);
+  if (HDC DC = Handle()) kiv::Rectangle(DC, X1, Y1, X2, Y2);
 }
 
 void TCanvas::FillRect(const TRect &R) {
   HDC DC = Handle();
-  if (DC && FBrushHandle) ::FillRect(DC, &R, FBrushHandle);
+  if (DC && FBrushHandle) kiv::FillRect(DC, &R, FBrushHandle);
 }
 
 void TCanvas::FrameRect(const TRect &R) {
   HDC DC = Handle();
-  if (DC && FBrushHandle) ::FrameRect(DC, &R, FBrushHandle);
+  if (DC && FBrushHandle) kiv::FrameRect(DC, &R, FBrushHandle);
 }
 
 void TCanvas::MoveTo(int X, int Y) {
@@ -168,12 +170,12 @@ void TCanvas::MoveTo(int X, int Y) {
 }
 
 void TCanvas::LineTo(int X, int Y) {
-  if (HDC DC = Handle()) ::LineTo(DC, X, Y);
+  if (HDC DC = Handle()) kiv::LineTo(DC, X, Y);
 }
 
 void TCanvas::TextOut(int X, int Y, std::string_view Text) {
   std::string S(Text);
-  if (HDC DC = Handle()) ::TextOut(DC, X, Y, S.c_str(), static_cast<int>(S.size()));
+  if (HDC DC = Handle()) kiv::TextOut(DC, X, Y, S.c_str(), static_cast<int>(S.size()));
 }
 
 void TCanvas::TextRect(const TRect &R, int X, int Y, std::string_view Text) {
@@ -182,7 +184,7 @@ void TCanvas::TextRect(const TRect &R, int X, int Y, std::string_view Text) {
   int Saved = SaveDC(DC);
   IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
   std::string S(Text);
-  ::TextOut(DC, X, Y, S.c_str(), static_cast<int>(S.size()));
+  kiv::TextOut(DC, X, Y, S.c_str(), static_cast<int>(S.size()));
   RestoreDC(DC, Saved);
 }
 
@@ -364,3 +366,5 @@ void TBitmap::Assign(TPersistent *Source) {
   FResourceName = B->FResourceName;
   SetHandle(Copy);
 }
+
+} // namespace kiv

@@ -7,9 +7,11 @@
 
 #include <string>
 
-#include "graphics.h"
-#include "persistent.h"
-#include "windows.h"
+#include <kiv/core/graphics.h>
+#include <kiv/core/persistent.h>
+#include <kiv/winapi/windows.h>
+
+namespace kiv {
 
 class TControl;
 
@@ -175,3 +177,5 @@ public:
 private:
   TControlCanvas *FCanvas;
 };
+
+} // namespace kiv

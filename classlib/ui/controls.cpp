@@ -1,11 +1,13 @@
 // TControl, TGraphicControl, TCustomControl and the free functions of the controls unit.
-#include "controls.h"
+#include <kiv/ui/controls.h>
 
-#include "canvas.h"
-#include "forms.h"
+#include <kiv/ui/canvas.h>
+#include <kiv/ui/forms.h>
 
 #include <algorithm>
 #include <cctype>
+
+namespace kiv {
 
 namespace {
 constexpr TIdentMapEntry CursorIdents[] = {
@@ -434,3 +436,5 @@ bool IsAccel(WORD Ch, std::string_view Caption) {
   }
   return false;
 }
+
+} // namespace kiv

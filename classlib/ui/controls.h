@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "component.h"
-#include "graphics.h"
-#include "uitypes.h"
-#include "windows.h"
+#include <kiv/core/component.h>
+#include <kiv/core/graphics.h>
+#include <kiv/ui/uitypes.h>
+#include <kiv/winapi/windows.h>
+
+namespace kiv {
 
 class TWinControl;
 class TCanvas;
@@ -365,3 +367,5 @@ TControl *GetCaptureControl();
 TControl *FindDragTarget(TPoint Pos, bool AllowDisabled);
 // "E&xit" has the accelerator x: true when Caption's accelerator is Ch (any letter case).
 bool IsAccel(WORD Ch, std::string_view Caption);
+
+} // namespace kiv

@@ -1,5 +1,7 @@
 // TBevel and TPaintBox.
-#include "extctrls.h"
+#include <kiv/ui/extctrls.h>
+
+namespace kiv {
 
 namespace {
 constexpr std::string_view BevelShapeNames[] = {"bsBox",        "bsFrame",    "bsTopLine",
@@ -108,3 +110,5 @@ void TPaintBox::Paint() {
   C->Brush()->SetColor(FColor);
   OnPaint(this);
 }
+
+} // namespace kiv

@@ -2,8 +2,10 @@
 // TPaintBox (a surface its owner paints in OnPaint).
 #pragma once
 
-#include "canvas.h"
-#include "controls.h"
+#include <kiv/ui/canvas.h>
+#include <kiv/ui/controls.h>
+
+namespace kiv {
 
 enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine };
 enum class TBevelStyle { bsLowered, bsRaised };
@@ -42,3 +44,5 @@ class TPaintBox : public TGraphicControl {
 protected:
   void Paint() override;
 };
+
+} // namespace kiv

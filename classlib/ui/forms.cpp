@@ -1,11 +1,13 @@
 // TForm: a top-level window with a caption and frame, showing, hiding, closing, modality,
 // activation, the active control and the dialog keys of its controls.
-#include "forms.h"
+#include <kiv/ui/forms.h>
 
-#include "filer.h"
+#include <kiv/core/filer.h>
 
 #include <algorithm>
 #include <utility>
+
+namespace kiv {
 
 namespace {
 constexpr std::string_view BorderStyleNames[] = {"bsNone", "bsSingle", "bsSizeable", "bsDialog"};
@@ -266,13 +268,13 @@ bool TForm::CanFocus() const {
 
 void TForm::SetFocus() {
   if (!CanFocus()) throw EInvalidOperation(SysMsg::CannotFocus);
-  ::SetFocus(Handle());
+  kiv::SetFocus(Handle());
 }
 
 void TForm::FocusControl(TWinControl *Control) {
   if (!Control || !Control->CanFocus()) throw EInvalidOperation(SysMsg::CannotFocus);
   FActiveControl = Control;
-  if (FShowing) ::SetFocus(Control->Handle());
+  if (FShowing) kiv::SetFocus(Control->Handle());
 }
 
 void TForm::SetActiveControl(TWinControl *Control) {
@@ -282,9 +284,9 @@ void TForm::SetActiveControl(TWinControl *Control) {
   if (ComponentState().Contains(TComponentStateItem::csLoading)) return;
   if (FActive && FShowing) {
     if (Control)
-      ::SetFocus(Control->Handle());
+      kiv::SetFocus(Control->Handle());
     else if (FHandle)
-      ::SetFocus(FHandle);
+      kiv::SetFocus(FHandle);
   }
 }
 
@@ -392,9 +394,9 @@ void TForm::WMActivate(TMessage &M) {
     if (Prev && Prev != this && Prev->FActive) Prev->Deactivate();
     if (!FActive) Activate();
     if (FActiveControl && FActiveControl->CanFocus())
-      ::SetFocus(FActiveControl->Handle());
+      kiv::SetFocus(FActiveControl->Handle());
     else if (TWinControl *First = FindNextControl(nullptr, true, true, false))
-      ::SetFocus(First->Handle());
+      kiv::SetFocus(First->Handle());
     else
       DefaultHandler(M);
     return;
@@ -471,3 +473,5 @@ void TForm::PaintWindow(HDC DC) {
   FCanvas->SetFont(FFont.get());
   OnPaint(this);
 }
+
+} // namespace kiv

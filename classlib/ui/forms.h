@@ -16,8 +16,10 @@
 #include <map>
 #include <string>
 
-#include "canvas.h"
-#include "controls.h"
+#include <kiv/ui/canvas.h>
+#include <kiv/ui/controls.h>
+
+namespace kiv {
 
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum class TBorderIcon { biSystemMenu, biMinimize, biMaximize };
@@ -236,3 +238,5 @@ private:
 
 extern TApplication *Application;
 extern TScreen *Screen;
+
+} // namespace kiv

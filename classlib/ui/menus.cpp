@@ -1,10 +1,12 @@
 // TMenuItem and TPopupMenu.
-#include "menus.h"
+#include <kiv/ui/menus.h>
 
-#include "scopeexit.h"
+#include <kiv/core/scopeexit.h>
 
 #include <algorithm>
 #include <map>
+
+namespace kiv {
 
 namespace {
 // Every item's command id, so that a choice that arrives later finds its item, or nothing.
@@ -178,3 +180,5 @@ void TPopupMenu::Popup(int X, int Y) {
   }
   if (Chosen) PostCall(&ClickCommand, reinterpret_cast<void *>(static_cast<uintptr_t>(Chosen)));
 }
+
+} // namespace kiv

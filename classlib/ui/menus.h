@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "controls.h"
-#include "winmenu.h"
+#include <kiv/ui/controls.h>
+#include <kiv/winapi/winmenu.h>
+
+namespace kiv {
 
 class TPopupMenu;
 
@@ -92,3 +94,5 @@ private:
   bool FAutoPopup = true;
   TComponent *FPopupComponent = nullptr;
 };
+
+} // namespace kiv

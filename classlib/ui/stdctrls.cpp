@@ -1,8 +1,10 @@
 // TButton, TCheckBox, TRadioButton, TGroupBox and TLabel.
-#include "stdctrls.h"
+#include <kiv/ui/stdctrls.h>
 
-#include "canvas.h"
-#include "forms.h"
+#include <kiv/ui/canvas.h>
+#include <kiv/ui/forms.h>
+
+namespace kiv {
 
 namespace {
 // Controls that look like buttons take the face colour.
@@ -376,3 +378,5 @@ void TLabel::Dispatch(TMessage &M) {
   }
   TGraphicControl::Dispatch(M);
 }
+
+} // namespace kiv

@@ -4,9 +4,11 @@
 // come back to it as CN_COMMAND.
 #pragma once
 
-#include "controls.h"
-#include "stdedits.h"
-#include "uitypes.h"
+#include <kiv/ui/controls.h>
+#include <kiv/ui/stdedits.h>
+#include <kiv/ui/uitypes.h>
+
+namespace kiv {
 
 // A push button. Default: Enter clicks it unless another button has the focus; Cancel: Escape
 // clicks it. A click with a ModalResult sets the form's ModalResult, which ends ShowModal.
@@ -127,3 +129,5 @@ private:
   TAlignment FAlignment = TAlignment::taLeftJustify;
   TWinControl *FFocusControl = nullptr;
 };
+
+} // namespace kiv

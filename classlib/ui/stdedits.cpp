@@ -1,8 +1,10 @@
 // TCustomEdit, TEdit, TMemo with its lines, TListBox with its items.
-#include "stdedits.h"
+#include <kiv/ui/stdedits.h>
 
 #include <algorithm>
 #include <strings.h>
+
+namespace kiv {
 
 namespace {
 constexpr std::string_view AlignmentNames[] = {"taLeftJustify", "taRightJustify", "taCenter"};
@@ -392,3 +394,5 @@ void TListBox::Dispatch(TMessage &M) {
   }
   TWinControl::Dispatch(M);
 }
+
+} // namespace kiv

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "controls.h"
-#include "stringlist.h"
+#include <kiv/core/stringlist.h>
+#include <kiv/ui/controls.h>
+
+namespace kiv {
 
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 extern const TTypeInfo TypeInfoAlignment;
@@ -167,3 +169,5 @@ private:
   int FItemHeight = 16;
   int FItemIndex = -1; // kept while there is no window
 };
+
+} // namespace kiv

@@ -1,10 +1,12 @@
-#include "stdreg.h"
+#include <kiv/ui/stdreg.h>
 
-#include "buttons.h"
-#include "extctrls.h"
-#include "forms.h"
-#include "menus.h"
-#include "stdctrls.h"
+#include <kiv/ui/buttons.h>
+#include <kiv/ui/extctrls.h>
+#include <kiv/ui/forms.h>
+#include <kiv/ui/menus.h>
+#include <kiv/ui/stdctrls.h>
+
+namespace kiv {
 
 // The standard glyphs of bitmap buttons, built into the library.
 void RegisterStandardResources();
@@ -17,3 +19,5 @@ void RegisterStandardClasses() {
                    TSpeedButton::StaticClass(), TBitBtn::StaticClass(), TBevel::StaticClass(),
                    TPaintBox::StaticClass(), TPopupMenu::StaticClass(), TMenuItem::StaticClass()});
 }
+
+} // namespace kiv

@@ -3,4 +3,8 @@
 // resources.
 #pragma once
 
+namespace kiv {
+
 void RegisterStandardClasses();
+
+} // namespace kiv

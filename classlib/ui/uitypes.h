@@ -2,8 +2,10 @@
 // that a unit needs none of the others for them.
 #pragma once
 
-#include "object.h"
-#include "windows.h"
+#include <kiv/core/object.h>
+#include <kiv/winapi/windows.h>
+
+namespace kiv {
 
 // ---- The class library's own messages, beside the platform's.
 inline constexpr UINT CM_BASE = 0xB000;
@@ -32,3 +34,5 @@ inline constexpr TModalResult mrYes = 6;
 inline constexpr TModalResult mrNo = 7;
 inline constexpr TModalResult mrAll = 8;
 extern const TTypeInfo TypeInfoModalResult;
+
+} // namespace kiv

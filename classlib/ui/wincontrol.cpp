@@ -1,12 +1,14 @@
 // TWinControl: the window made on demand, child controls, tab order, focus, keys and painting.
-#include "controls.h"
-#include "forms.h" // Application and Screen
+#include <kiv/ui/controls.h>
+#include <kiv/ui/forms.h> // Application and Screen
 
-#include "canvas.h"
-#include "scopeexit.h"
+#include <kiv/core/scopeexit.h>
+#include <kiv/ui/canvas.h>
 
 #include <algorithm>
 #include <climits>
+
+namespace kiv {
 
 TClass TWinControl::StaticClass() {
   static const TPropInfo Props[] = {
@@ -201,7 +203,7 @@ TControl *TWinControl::ControlAtPos(TPoint P, bool AllowDisabled, bool AllowWinC
 TPoint TWinControl::ClientOrigin() const {
   if (!FHandle) return TControl::ClientOrigin();
   TPoint P;
-  ::ClientToScreen(FHandle, &P);
+  kiv::ClientToScreen(FHandle, &P);
   return P;
 }
 
@@ -330,7 +332,7 @@ void TWinControl::SetFocus() {
     return;
   }
   if (!CanFocus()) throw EInvalidOperation(SysMsg::CannotFocus);
-  ::SetFocus(Handle());
+  kiv::SetFocus(Handle());
 }
 
 TWinControl *TWinControl::TopParent() {
@@ -341,7 +343,7 @@ TWinControl *TWinControl::TopParent() {
 
 void TWinControl::FocusControl(TWinControl *Control) {
   if (!Control->CanFocus()) throw EInvalidOperation(SysMsg::CannotFocus);
-  ::SetFocus(Control->Handle());
+  kiv::SetFocus(Control->Handle());
 }
 
 bool TWinControl::Focused() const {
@@ -549,7 +551,7 @@ void TWinControl::WMSetCursor(TMessage &M) {
     GetCursorPos(&P);
     if (TControl *C = ControlAtPos(ScreenToClient(P), false)) Cur = C->Cursor();
     if (Cur != crDefault) {
-      ::SetCursor(Screen->Cursors(Cur));
+      kiv::SetCursor(Screen->Cursors(Cur));
       M.Result = TRUE;
       return;
     }
@@ -561,3 +563,5 @@ void TWinControl::WMNCDestroy(TMessage &M) {
   DefaultHandler(M);
   FHandle = nullptr;
 }
+
+} // namespace kiv

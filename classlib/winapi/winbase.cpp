@@ -1,9 +1,11 @@
 // The platform calls that need no window system: rectangles and heap strings.
-#include "wintypes.h"
+#include <kiv/winapi/wintypes.h>
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+
+namespace kiv {
 
 BOOL IntersectRect(TRect *Dest, const TRect *A, const TRect *B) {
   if (!Dest || !A || !B) return FALSE;
@@ -48,3 +50,5 @@ void StrDispose(char *S) {
 size_t StrLen(const char *S) {
   return S ? std::strlen(S) : 0;
 }
+
+} // namespace kiv

@@ -2,9 +2,11 @@
 // values. Implemented by the Qt backend (classlib/qt); nothing here names a Qt type.
 #pragma once
 
-#include "winext.h"
-#include "wingdi.h"
-#include "winhelp.h"
-#include "winmsg.h"
-#include "wintypes.h"
-#include "winuser.h"
+#include <kiv/winapi/winext.h>
+#include <kiv/winapi/wingdi.h>
+#include <kiv/winapi/winhelp.h>
+#include <kiv/winapi/winmsg.h>
+#include <kiv/winapi/wintypes.h>
+#include <kiv/winapi/winuser.h>
+
+namespace kiv {} // namespace kiv

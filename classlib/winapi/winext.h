@@ -4,7 +4,9 @@
 
 #include <exception>
 
-#include "wintypes.h"
+#include <kiv/winapi/wintypes.h>
+
+namespace kiv {
 
 // Delivers what is waiting (input, queued messages and calls, repaints); with Wait, first waits
 // until something is there. Returns FALSE once the platform asked the program to end.
@@ -28,3 +30,5 @@ BOOL SetWindowModal(HWND Wnd, BOOL Modal);
 // a hook it is written to the standard error stream.
 using TExceptionHook = void (*)(std::exception_ptr Error);
 TExceptionHook SetExceptionHook(TExceptionHook Hook);
+
+} // namespace kiv

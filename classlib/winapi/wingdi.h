@@ -1,7 +1,9 @@
 // Drawing: device contexts, brushes, pens, fonts, bitmaps, text and raster operations.
 #pragma once
 
-#include "wintypes.h"
+#include <kiv/winapi/wintypes.h>
+
+namespace kiv {
 
 constexpr BYTE GetRValue(COLORREF C) {
   return static_cast<BYTE>(C & 0xFF);
@@ -157,3 +159,5 @@ inline constexpr UINT DT_NOPREFIX = 0x0800;
 // (unless DT_NOPREFIX). DT_CALCRECT draws nothing and sets Right and Bottom to the measured
 // extent. Measuring and drawing share the one line-breaking routine. Returns the text height.
 int DrawText(HDC DC, const char *Text, int Count, TRect *R, UINT Format);
+
+} // namespace kiv

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kiv {
+
 // Same declaration as in windows.h, so that either header may come first.
 struct HWND__;
 using HWND = HWND__ *;
@@ -27,3 +29,5 @@ THelpHook SetHelpHook(THelpHook Hook);
 // The context number of the topic the viewer shows now; -1 when it is closed, hidden or shows a
 // page about a fault.
 int HelpViewerShownContext();
+
+} // namespace kiv

@@ -1,7 +1,9 @@
 // Popup menus: made item by item, shown at a screen point, and destroyed again.
 #pragma once
 
-#include "wintypes.h"
+#include <kiv/winapi/wintypes.h>
+
+namespace kiv {
 
 inline constexpr UINT MF_STRING = 0x0000;
 inline constexpr UINT MF_ENABLED = 0x0000;
@@ -33,3 +35,5 @@ BOOL TrackPopupMenu(HMENU Menu, UINT Flags, int X, int Y, int Reserved, HWND Own
                     const TRect *Ignored);
 // Closes the menu being shown, as if nothing had been chosen; FALSE when none is shown.
 BOOL EndMenu();
+
+} // namespace kiv

@@ -1,7 +1,9 @@
 // Message numbers, notification codes, styles and key codes, with the platform's values.
 #pragma once
 
-#include "wintypes.h"
+#include <kiv/winapi/wintypes.h>
+
+namespace kiv {
 
 // ---- Window messages
 inline constexpr UINT WM_NULL = 0x0000;
@@ -273,3 +275,5 @@ inline constexpr WORD VK_OEM_7 = 0xDE; // '
 
 // Bit 29 of a key message's LParam: Alt was held.
 inline constexpr LPARAM KF_ALTDOWN = 0x20000000;
+
+} // namespace kiv

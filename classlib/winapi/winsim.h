@@ -3,8 +3,10 @@
 // focus, modality) rather than call handlers directly.
 #pragma once
 
-#include "winext.h"
-#include "wintypes.h"
+#include <kiv/winapi/winext.h>
+#include <kiv/winapi/wintypes.h>
+
+namespace kiv {
 
 // Moves the pointer (no click).
 BOOL SetCursorPos(int X, int Y);
@@ -20,3 +22,5 @@ void SimulateClick(int X, int Y, int Button);
 BOOL SaveScreenImage(const char *FileName);
 // Queues Proc(Data) to the message loop once Milliseconds have passed.
 void PostCallAfter(UINT Milliseconds, TQueuedProc Proc, void *Data);
+
+} // namespace kiv

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace kiv {
+
 using BYTE = uint8_t;
 using WORD = uint16_t;
 using DWORD = uint32_t;
@@ -154,3 +156,5 @@ using TWMKillFocus = TMessage;
 char *StrNew(const char *S);
 void StrDispose(char *S);
 size_t StrLen(const char *S);
+
+} // namespace kiv

@@ -1,7 +1,9 @@
 // Windows: classes, creation, messages, placement, focus, capture, cursors and the screen.
 #pragma once
 
-#include "winmsg.h"
+#include <kiv/winapi/winmsg.h>
+
+namespace kiv {
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
@@ -141,3 +143,5 @@ inline constexpr UINT MB_ICONSTOP = 0x0010;
 inline constexpr UINT MB_ICONINFORMATION = 0x0040;
 inline constexpr int IDOK = 1;
 int MessageBox(HWND Owner, const char *Text, const char *Caption, UINT Type);
+
+} // namespace kiv

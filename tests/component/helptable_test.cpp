@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "graphics.h"
-#include "helptable.h"
 #include "kivtest.h"
-#include "streams.h"
+#include <kiv/core/graphics.h>
+#include <kiv/core/streams.h>
+#include <kiv/help/helptable.h>
+
+using namespace kiv;
 
 using kivtest::Contents;
 using kivtest::ErrorOf;

@@ -9,12 +9,14 @@
 #include <sstream>
 #include <string>
 
-#include "filer.h"
 #include "formtest.h"
 #include "helpform.h"
-#include "kivhelpp.h"
 #include "kivtest.h"
-#include "textform.h"
+#include <kiv/core/filer.h>
+#include <kiv/core/textform.h>
+#include <kiv/help/kivhelpp.h>
+
+using namespace kiv;
 
 using kivtest::Contents;
 using kivtest::ErrorOf;

@@ -5,11 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "filer.h"
 #include "helpform.h"
-#include "kivhelpp.h"
 #include "kivtest.h"
-#include "textform.h"
+#include <kiv/core/filer.h>
+#include <kiv/core/textform.h>
+#include <kiv/help/kivhelpp.h>
+
+using namespace kiv;
 
 using kivtest::Contents;
 using kivtest::ErrorOf;

@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "forms.h"
-#include "kivhelpp.h"
-#include "resolution.h"
-#include "resources.h"
-#include "streams.h"
-#include "winhelp.h"
-#include "winsim.h"
+#include <kiv/core/resources.h>
+#include <kiv/core/streams.h>
+#include <kiv/help/kivhelpp.h>
+#include <kiv/help/resolution.h>
+#include <kiv/ui/forms.h>
+#include <kiv/winapi/winhelp.h>
+#include <kiv/winapi/winsim.h>
+
+using namespace kiv;
 
 namespace popuptest {
 

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "filer.h"
 #include "formtest.h"
-#include "graphics.h"
 #include "kivtest.h"
-#include "stringlist.h"
-#include "textform.h"
+#include <kiv/core/filer.h>
+#include <kiv/core/graphics.h>
+#include <kiv/core/stringlist.h>
+#include <kiv/core/textform.h>
+
+using namespace kiv;
 
 using kivtest::Contents;
 using kivtest::ErrorOf;

@@ -1,4 +1,4 @@
-#include "helpfile.h"
+#include <kiv/core/helpfile.h>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <fstream>
 #include <random>
 #include <string>
+
+using namespace kiv;
 
 namespace {
 

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "component.h"
-#include "graphics.h"
 #include "kivtest.h"
-#include "stringlist.h"
+#include <kiv/core/component.h>
+#include <kiv/core/graphics.h>
+#include <kiv/core/stringlist.h>
+
+using namespace kiv;
 
 using kivtest::ErrorOf;
 

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "kivtest.h"
-#include "streams.h"
+#include <kiv/core/streams.h>
+
+using namespace kiv;
 
 using kivtest::Contents;
 using kivtest::ErrorOf;

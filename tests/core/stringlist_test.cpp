@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "filer.h"
-#include "graphics.h"
 #include "kivtest.h"
-#include "stringlist.h"
+#include <kiv/core/filer.h>
+#include <kiv/core/graphics.h>
+#include <kiv/core/stringlist.h>
+
+using namespace kiv;
 
 using kivtest::ErrorOf;
 

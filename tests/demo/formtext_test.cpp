@@ -21,15 +21,17 @@
 #include <string>
 #include <vector>
 
-#include "buttons.h"
 #include "demores.h"
 #include "formtest.h"
 #include "kivhdem1.h"
 #include "kivhdem2.h"
 #include "kivhdem3.h"
-#include "kivhedit.h"
-#include "stdedits.h"
-#include "stdreg.h"
+#include <kiv/help/kivhedit.h>
+#include <kiv/ui/buttons.h>
+#include <kiv/ui/stdedits.h>
+#include <kiv/ui/stdreg.h>
+
+using namespace kiv;
 
 namespace {
 

@@ -12,15 +12,17 @@
 // Tab moves the focus inside the form, as in any form.
 //
 // Command line: --at X,Y places the first form (the second one lies 400 pixels to its right).
-#include "forms.h"
-#include "resources.h"
-#include "winhelp.h"
-#include "winsim.h"
+#include <kiv/core/resources.h>
+#include <kiv/ui/forms.h>
+#include <kiv/winapi/winhelp.h>
+#include <kiv/winapi/winsim.h>
 
 #include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
+
+using namespace kiv;
 
 void RegisterProbeResources(); // generated from the resource files
 

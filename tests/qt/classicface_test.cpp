@@ -1,7 +1,7 @@
 // The stand-in for the classic dialog face "MS Sans Serif": the bitmap face's strikes at their
 // character heights, its classic bold, a scalable face at every other size, and the scalable
 // face alone when the bitmap face's file is not there or the screen is scaled.
-#include "windows.h"
+#include <kiv/winapi/windows.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+using namespace kiv;
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The classic look of the standard controls: Qt's "Windows" style and the classic system colours
 // on the class library's widgets only, a host program's own widgets keeping the application's
 // style, and a style the user chose standing against it.
-#include "forms.h"
-#include "stdctrls.h"
-#include "stdedits.h"
-#include "winmenu.h"
+#include <kiv/ui/forms.h>
+#include <kiv/ui/stdctrls.h>
+#include <kiv/ui/stdedits.h>
+#include <kiv/winapi/winmenu.h>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+using namespace kiv;
 
 namespace {
 

@@ -1,13 +1,15 @@
 // Text from outside the program (names and values quoted from form descriptions and help files)
 // shows in Qt's widgets as it is: markup in it is never obeyed, "[*]" never taken for a mark.
-#include "forms.h"
 #include "messagebox.h"
+#include <kiv/ui/forms.h>
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QWindow>
+
+using namespace kiv;
 
 namespace {
 

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace kiv;
+
 namespace {
 
 const char FacePath[] = "/usr/share/wine/fonts/ms_sans_serif.ttf";

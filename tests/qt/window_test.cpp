@@ -1,9 +1,9 @@
 // The Qt backend seen through the platform calls: real input events, capture, painting calls,
 // the snapshot window, cursors, the loss of the activation to another program and a modal form
 // minimised behind the forms it blocks.
-#include "forms.h"
-#include "resources.h"
-#include "winsim.h"
+#include <kiv/core/resources.h>
+#include <kiv/ui/forms.h>
+#include <kiv/winapi/winsim.h>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+using namespace kiv;
 
 namespace {
 
@@ -439,7 +441,7 @@ TEST_F(QtTest, LosingTheActivationToAnotherProgramKillsTheFocusAndTellsTheApplic
 // then the forms it blocks take no input with no sign of why: a click on one of them, or its
 // activation, brings the modal form back with the focus where it was. The focus that the window
 // manager hands to a blocked form as it minimises the modal one brings nothing back.
-TEST_F(QtTest, MinimisedModalFormComesBackWhenAFormItBlocksIsClickedOrActivated) {
+TEST_F(QtTest, MinimisedModalFormComesBackWhenAFormItBlocksIsActivated) {
   TForm *Main = NewForm(10, 10);
   NewProbe(Main, 0, 0, 200, 150);
   Main->Show();
@@ -465,7 +467,6 @@ TEST_F(QtTest, MinimisedModalFormComesBackWhenAFormItBlocksIsClickedOrActivated)
     const char *What;
     std::function<void()> Back;
   } Cases[] = {
-      {"a click on the blocked form", [] { SimulateClick(60, 60, VK_LBUTTON); }},
       {"the blocked form activated after another program had the focus",
        [&] {
          Activate(nullptr);
@@ -473,6 +474,8 @@ TEST_F(QtTest, MinimisedModalFormComesBackWhenAFormItBlocksIsClickedOrActivated)
          Activate(MainWin);
        }},
   };
+  // A click on the blocked form is seen in the X server's own events, which simulated input
+  // does not make: the end-to-end test of the demonstration clicks it.
   for (const TCase &C : Cases) {
     DialogWidget->setWindowState(Qt::WindowMinimized);
     ASSERT_TRUE(

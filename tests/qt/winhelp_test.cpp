@@ -1,4 +1,4 @@
-#include "winhelp.h"
+#include <kiv/winapi/winhelp.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,8 @@
 #include <QWindow>
 
 #include <string>
+
+using namespace kiv;
 
 namespace {
 

@@ -12,12 +12,14 @@
 #include <string>
 
 #include "demostart.h"
-#include "forms.h"
 #include "kivhdem1.h"
 #include "kivhdem2.h"
 #include "kivhdem3.h"
-#include "kivhelpp.h"
-#include "winsim.h"
+#include <kiv/help/kivhelpp.h>
+#include <kiv/ui/forms.h>
+#include <kiv/winapi/winsim.h>
+
+using namespace kiv;
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KIV_ASAN 1

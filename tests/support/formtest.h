@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "filer.h"
 #include "kivtest.h"
-#include "textform.h"
+#include <kiv/core/filer.h>
+#include <kiv/core/textform.h>
+
+using namespace kiv;
 
 namespace kivtest {
 

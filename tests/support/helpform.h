@@ -2,8 +2,10 @@
 // its KivHelp1 and a handler that an OnHelpDone in a description can name.
 #pragma once
 
-#include "graphics.h"
-#include "kivhelp.h"
+#include <kiv/core/graphics.h>
+#include <kiv/help/kivhelp.h>
+
+using namespace kiv;
 
 class THelpForm : public TComponent {
   KIV_CLASS(THelpForm, TComponent)

@@ -12,8 +12,10 @@
 #include <string_view>
 #include <type_traits>
 
-#include "streams.h"
-#include "sysutils.h"
+#include <kiv/core/streams.h>
+#include <kiv/core/sysutils.h>
+
+using namespace kiv;
 
 namespace kivtest {
 

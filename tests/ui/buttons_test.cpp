@@ -1,8 +1,10 @@
 // Speed buttons latching in groups and bit buttons taking what their Kind brings.
 #include "stdtest.h"
 
-#include "buttons.h"
 #include "kivtest.h"
+#include <kiv/ui/buttons.h>
+
+using namespace kiv;
 
 using namespace stdtest;
 

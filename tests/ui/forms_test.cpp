@@ -1,11 +1,13 @@
 // Forms read from a text description: placement, tab order, messages by number, the active
 // control, modal forms, key preview, and the order of show, hide and activation events.
-#include "filer.h"
 #include "uitest.h"
+#include <kiv/core/filer.h>
 
 #include "kivtest.h"
 
 #include <functional>
+
+using namespace kiv;
 
 using namespace uitest;
 

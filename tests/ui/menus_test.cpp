@@ -3,8 +3,10 @@
 #include "stdtest.h"
 
 #include "kivtest.h"
-#include "menus.h"
-#include "stdctrls.h"
+#include <kiv/ui/menus.h>
+#include <kiv/ui/stdctrls.h>
+
+using namespace kiv;
 
 using namespace stdtest;
 

@@ -3,11 +3,13 @@
 // labels.
 #include "stdtest.h"
 
-#include "buttons.h"
-#include "extctrls.h"
 #include "kivtest.h"
-#include "menus.h"
-#include "stdctrls.h"
+#include <kiv/ui/buttons.h>
+#include <kiv/ui/extctrls.h>
+#include <kiv/ui/menus.h>
+#include <kiv/ui/stdctrls.h>
+
+using namespace kiv;
 
 using namespace stdtest;
 

@@ -10,12 +10,14 @@
 #include <sstream>
 #include <string>
 
-#include "filer.h"
-#include "forms.h"
-#include "resources.h"
-#include "stdreg.h"
-#include "streams.h"
-#include "textform.h"
+#include <kiv/core/filer.h>
+#include <kiv/core/resources.h>
+#include <kiv/core/streams.h>
+#include <kiv/core/textform.h>
+#include <kiv/ui/forms.h>
+#include <kiv/ui/stdreg.h>
+
+using namespace kiv;
 
 namespace stdtest {
 

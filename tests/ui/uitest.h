@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "forms.h"
-#include "resources.h"
-#include "stdctrls.h"
+#include <kiv/core/resources.h>
+#include <kiv/ui/forms.h>
+#include <kiv/ui/stdctrls.h>
+
+using namespace kiv;
 
 namespace uitest {
 
