@@ -124,6 +124,14 @@ TKivHelpData *TKivHelpData::CreateFromStream(TStream *Stream) {
   return Entry.release();
 }
 
+TKivHelpData *TKivHelpData::Create(const char *Text, int32_t ContextId) {
+  std::unique_ptr<TKivHelpData> Entry(CheckedAlloc([] { return new TKivHelpData(); }));
+  if (Text) Entry->Text = NewText(Text, std::strlen(Text));
+  Entry->ReservedByte = 1; // as every stored table has it
+  Entry->ContextId = ContextId;
+  return Entry.release();
+}
+
 TKivHelpData *TKivHelpData::CreateCopy(const TKivHelpData *Source) {
   std::unique_ptr<TKivHelpData> Entry(CheckedAlloc([] { return new TKivHelpData(); }));
   if (Source->Text) Entry->Text = NewText(Source->Text, std::strlen(Source->Text));

@@ -10,10 +10,13 @@ namespace kiv {
 
 class TStream;
 
-// One help entry. Made only by reading a stored slot or by copying another entry.
+// One help entry: read from a stored slot, copied from another entry, or made in code.
 class TKivHelpData : public TObject {
   KIV_CLASS(TKivHelpData, TObject)
 
+  // An entry of a program's own: a copy of Text (nullptr for none) and the context id, stored
+  // as the shipped tables store theirs.
+  static TKivHelpData *Create(const char *Text, int32_t ContextId = 0);
   // Reads the part of a slot after its Present byte.
   static TKivHelpData *CreateFromStream(TStream *Stream);
   // An independent copy: Text, ReservedByte and ContextId; ReservedWord is 0.

@@ -144,11 +144,21 @@ TEST_P(HelpTable, WorkedExampleReadsAndWritesItsSixteenBytes) {
   EXPECT_EQ(Table.Objects(1), nullptr);
   EXPECT_EQ(ToHex(WriteBlock(Table)), WorkedExample);
 
-  // The same bytes from a table put together in code.
-  TKivHelpText Built;
-  Built.AddObject("A", MakeEntry("Hi", 7));
-  Built.Add("B");
-  EXPECT_EQ(ToHex(WriteBlock(Built)), WorkedExample);
+  // The same bytes from a table put together in code, of stored entries or of new ones.
+  for (TKivHelpData *E : {MakeEntry("Hi", 7), TKivHelpData::Create("Hi", 7)}) {
+    TKivHelpText Built;
+    Built.AddObject("A", E);
+    Built.Add("B");
+    EXPECT_EQ(ToHex(WriteBlock(Built)), WorkedExample);
+  }
+  // A new entry owns a copy of its text; none differs from an empty one.
+  std::string Source = "Mine";
+  std::unique_ptr<TKivHelpData> Copy(TKivHelpData::Create(Source.c_str()));
+  Source[0] = 'X';
+  EXPECT_STREQ(Copy->Text, "Mine");
+  EXPECT_EQ(Copy->ContextId, 0);
+  EXPECT_EQ(std::unique_ptr<TKivHelpData>(TKivHelpData::Create(nullptr))->Text, nullptr);
+  EXPECT_STREQ(std::unique_ptr<TKivHelpData>(TKivHelpData::Create(""))->Text, "");
 }
 
 TEST_P(HelpTable, CanonicalBlocksReadBackToTheSameBytes) {
