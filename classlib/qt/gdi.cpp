@@ -546,29 +546,16 @@ int SetBkMode(HDC DC, int Mode) {
   D->S.BkMode = Mode;
   return Old;
 }
-int GetBkMode(HDC DC) {
-  TDC *D = FindDC(DC);
-  return D ? D->S.BkMode : 0;
-}
 COLORREF SetBkColor(HDC DC, COLORREF C) {
   TDC *D = FindDC(DC);
   if (!D) return CLR_INVALID;
   return std::exchange(D->S.Bk, C & 0xFFFFFF);
-}
-COLORREF GetBkColor(HDC DC) {
-  TDC *D = FindDC(DC);
-  return D ? D->S.Bk : CLR_INVALID;
 }
 COLORREF SetTextColor(HDC DC, COLORREF C) {
   TDC *D = FindDC(DC);
   if (!D) return CLR_INVALID;
   return std::exchange(D->S.Text, C & 0xFFFFFF);
 }
-COLORREF GetTextColor(HDC DC) {
-  TDC *D = FindDC(DC);
-  return D ? D->S.Text : CLR_INVALID;
-}
-
 // ---- Drawing
 BOOL PatBlt(HDC DC, int X, int Y, int Width, int Height, DWORD Rop) {
   TDC *D = FindDC(DC);
@@ -629,11 +616,6 @@ BOOL BitBlt(HDC Dest, int X, int Y, int W, int H, HDC Src, int SX, int SY, DWORD
   if (Rop == PATCOPY || Rop == BLACKNESS || Rop == WHITENESS || Rop == DSTINVERT)
     return PatBlt(Dest, X, Y, W, H, Rop);
   return Blit(Dest, QRect(X, Y, W, H), Src, QRect(SX, SY, W, H), Rop, nullptr);
-}
-
-BOOL StretchBlt(HDC Dest, int X, int Y, int W, int H, HDC Src, int SX, int SY, int SW, int SH,
-                DWORD Rop) {
-  return Blit(Dest, QRect(X, Y, W, H), Src, QRect(SX, SY, SW, SH), Rop, nullptr);
 }
 
 BOOL TransparentBlt(HDC Dest, int X, int Y, int W, int H, HDC Src, int SX, int SY, int SW, int SH,
@@ -719,15 +701,6 @@ COLORREF GetPixel(HDC DC, int X, int Y) {
   QPoint P = QPoint(X, Y) + D->S.Origin;
   if (!I->valid(P)) return CLR_INVALID;
   return FromQColor(QColor(I->pixel(P)));
-}
-
-COLORREF SetPixel(HDC DC, int X, int Y, COLORREF Color) {
-  TDC *D = FindDC(DC);
-  if (!D) return CLR_INVALID;
-  QPainter *P = Ready(D);
-  if (!P) return CLR_INVALID;
-  P->fillRect(X, Y, 1, 1, ToQColor(Color));
-  return Color & 0xFFFFFF;
 }
 
 // ---- Text

@@ -21,7 +21,6 @@ namespace {
 
 struct TCursorObj {
   QCursor Cursor;
-  bool Shared = false; // system cursors are never destroyed
 };
 
 std::unordered_map<uintptr_t, std::unique_ptr<TCursorObj>> &Cursors() {
@@ -31,10 +30,9 @@ std::unordered_map<uintptr_t, std::unique_ptr<TCursorObj>> &Cursors() {
 uintptr_t NextCursor = 0x300000;
 HWND GCursorTarget = nullptr;
 
-HCURSOR AddCursor(const QCursor &C, bool Shared) {
+HCURSOR AddCursor(const QCursor &C) {
   auto O = std::make_unique<TCursorObj>();
   O->Cursor = C;
-  O->Shared = Shared;
   auto H = reinterpret_cast<HCURSOR>(NextCursor++);
   Cursors()[reinterpret_cast<uintptr_t>(H)] = std::move(O);
   return H;
@@ -188,21 +186,14 @@ HCURSOR LoadCursor(HINSTANCE Instance, const char *Name) {
     static std::unordered_map<uintptr_t, HCURSOR> System;
     auto Id = reinterpret_cast<uintptr_t>(Name);
     HCURSOR &Slot = System[Id];
-    if (!Slot) Slot = AddCursor(QCursor(SystemShape(Id)), true);
+    if (!Slot) Slot = AddCursor(QCursor(SystemShape(Id)));
     return Slot;
   }
   if (Instance != HInstance || IS_INTRESOURCE(Name)) return nullptr;
   std::span<const uint8_t> Data;
   QCursor C;
   if (!FindResource("CURSOR", Name, Data) || !DecodeCursor(Data, C)) return nullptr;
-  return AddCursor(C, false);
-}
-
-BOOL DestroyCursor(HCURSOR Cursor) {
-  auto It = Cursors().find(reinterpret_cast<uintptr_t>(Cursor));
-  if (It == Cursors().end() || It->second->Shared) return FALSE;
-  Cursors().erase(It);
-  return TRUE;
+  return AddCursor(C);
 }
 
 HCURSOR SetCursor(HCURSOR Cursor) {

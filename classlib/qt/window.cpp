@@ -260,13 +260,6 @@ ATOM RegisterClass(const WNDCLASS *WC) {
   return static_cast<ATOM>(Classes().size() + 0xC000);
 }
 
-BOOL UnregisterClass(const char *ClassName, HINSTANCE) {
-  RegisterStandardClasses();
-  std::string Key = ClassKey(ClassName);
-  if (Key == "BUTTON" || Key == "EDIT" || Key == "LISTBOX") return FALSE;
-  return Classes().erase(Key) ? TRUE : FALSE;
-}
-
 BOOL GetClassInfo(HINSTANCE, const char *ClassName, WNDCLASS *WC) {
   RegisterStandardClasses();
   auto It = Classes().find(ClassKey(ClassName));

@@ -221,14 +221,6 @@ void TCanvas::Draw(int X, int Y, TBitmap *Bitmap) {
   });
 }
 
-void TCanvas::StretchDraw(const TRect &R, TBitmap *Bitmap) {
-  HDC DC = Handle();
-  WithBitmapDC(DC, Bitmap, [&](HDC Mem) {
-    StretchBlt(DC, R.Left, R.Top, R.Width(), R.Height(), Mem, 0, 0, Bitmap->Width(),
-               Bitmap->Height(), SRCCOPY);
-  });
-}
-
 void TCanvas::BrushCopy(const TRect &Dest, TBitmap *Bitmap, const TRect &Source, TColor Color) {
   HDC DC = Handle();
   WithBitmapDC(DC, Bitmap, [&](HDC Mem) {

@@ -87,7 +87,6 @@ class TCanvas : public TPersistent {
   int TextWidth(std::string_view Text);
   int TextHeight(std::string_view Text);
   void Draw(int X, int Y, TBitmap *Bitmap);
-  void StretchDraw(const TRect &R, TBitmap *Bitmap);
   // Source of Bitmap into Dest, the pixels of Color left out.
   void BrushCopy(const TRect &Dest, TBitmap *Bitmap, const TRect &Source, TColor Color);
   TColor Pixels(int X, int Y);

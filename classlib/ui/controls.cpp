@@ -224,14 +224,6 @@ void TControl::BringToFront() {
   Invalidate();
 }
 
-void TControl::SendToBack() {
-  if (!FParent) return;
-  auto &L = FParent->FControls;
-  L.erase(std::remove(L.begin(), L.end(), this), L.end());
-  L.insert(L.begin(), this);
-  Invalidate();
-}
-
 void TControl::Invalidate() {
   if (FParent && FParent->HandleAllocated() && FVisible) {
     TRect R = BoundsRect();

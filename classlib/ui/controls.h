@@ -120,7 +120,6 @@ class TControl : public TComponent {
   TPoint ScreenToClient(TPoint P) const;
   virtual TPoint ClientOrigin() const; // screen position of the client area's (0, 0)
   virtual void BringToFront();
-  void SendToBack();
   virtual void Invalidate();
   virtual void Update();
   void Repaint();
