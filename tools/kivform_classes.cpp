@@ -9,9 +9,9 @@
 #include "kivhdem1.h"
 #include "kivhdem2.h"
 #include "kivhdem3.h"
+#endif
 
 using namespace kiv;
-#endif
 
 void RegisterFormClasses() {
   RegisterStandardClasses();
