@@ -459,33 +459,30 @@ bool RedirectFromHidden(TWnd *W, QEvent *E) {
   return true;
 }
 
-bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent *)> &Base) {
-  auto *K = dynamic_cast<TKivWidgetBase *>(Widget);
-  TWnd *W = K ? FindWnd(K->Wnd) : nullptr;
-  if (!W) {
-    // A window already destroyed whose widget waits to go: it takes no input any more.
-    switch (E->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ContextMenu: E->accept(); return true;
-    default: return Base(E);
-    }
-  }
+namespace {
+bool IsInput(const QEvent *E) {
   switch (E->type()) {
   case QEvent::MouseButtonPress:
   case QEvent::MouseButtonRelease:
   case QEvent::MouseButtonDblClick:
   case QEvent::MouseMove:
   case QEvent::KeyPress:
-  case QEvent::KeyRelease:
-    if (RedirectFromHidden(W, E)) return true;
-    break;
-  default: break;
+  case QEvent::KeyRelease: return true;
+  default: return false;
   }
+}
+} // namespace
+
+bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent *)> &Base) {
+  auto *K = dynamic_cast<TKivWidgetBase *>(Widget);
+  TWnd *W = K ? FindWnd(K->Wnd) : nullptr;
+  if (!W) {
+    // A window already destroyed whose widget waits to go: it takes no input any more.
+    if (!IsInput(E) && E->type() != QEvent::ContextMenu) return Base(E);
+    E->accept();
+    return true;
+  }
+  if (IsInput(E) && RedirectFromHidden(W, E)) return true;
   TDispatchScope Scope(W);
   bool Requested = false;
   if (E->type() == QEvent::MouseButtonPress || E->type() == QEvent::MouseButtonDblClick ||
