@@ -115,6 +115,7 @@ install)
   # The backend and the simulated input are the library's own business.
   [ -e "$PREFIX/include/kiv/qt" ] && fail "the backend's headers are installed"
   find "$PREFIX" -name 'libkivsim*' | grep -q . && fail "the input simulation is installed"
+  [ -e "$PREFIX/include/kiv/winapi/winsim.h" ] && fail "the input simulation's header is installed"
   grep -rlE '^ *# *include *<Q' "$PREFIX/include" && fail "installed headers include Qt"
   find "$PREFIX" -path '*/cmake/KivHelp/KivHelpConfig.cmake' | grep -q . || fail "no package"
   [ -x "$PREFIX/bin/kivform" ] || fail "no bin/kivform"
