@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include <kiv/help/kivhelpp.h>
 #include <kiv/core/streams.h>
+#include <kiv/help/kivhelpp.h>
 
 using namespace kiv;
 

@@ -13,6 +13,7 @@
 #include "kivhdem2.h"
 #include "kivhdem3.h"
 #include <kiv/help/kivhelpp.h>
+#include <kiv/ui/forms.h>
 #include <kiv/winapi/winsim.h>
 
 using namespace kiv;

@@ -9,12 +9,12 @@
 
 #include "benchutil.h"
 #include "demostart.h"
-#include <kiv/ui/forms.h>
 #include "kivhdem1.h"
 #include "kivhdem2.h"
 #include "kivhdem3.h"
-#include <kiv/help/kivhelpp.h>
 #include "qtside.h"
+#include <kiv/help/kivhelpp.h>
+#include <kiv/ui/forms.h>
 #include <kiv/winapi/winsim.h>
 
 using namespace kiv;

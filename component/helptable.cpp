@@ -1,6 +1,8 @@
 #include <kiv/help/helptable.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -127,6 +129,14 @@ TKivHelpData *TKivHelpData::CreateFromStream(TStream *Stream) {
   return Entry.release();
 }
 
+TKivHelpData *TKivHelpData::Create(const char *Text, int32_t ContextId) {
+  std::unique_ptr<TKivHelpData> Entry(CheckedAlloc([] { return new TKivHelpData(); }));
+  if (Text) Entry->Text = NewText(Text, std::strlen(Text));
+  Entry->ReservedByte = 1; // as every stored table has it
+  Entry->ContextId = ContextId;
+  return Entry.release();
+}
+
 TKivHelpData *TKivHelpData::CreateCopy(const TKivHelpData *Source) {
   std::unique_ptr<TKivHelpData> Entry(CheckedAlloc([] { return new TKivHelpData(); }));
   if (Source->Text) Entry->Text = NewText(Source->Text, std::strlen(Source->Text));
@@ -197,28 +207,54 @@ void TKivHelpText::AssignHelp(TStrings *Source) {
   if (!Source) TPersistent::Assign(nullptr); // the assignment error, with "nil"
   // Checked first, so that a source the table cannot copy leaves it as it was.
   for (int I = 0; I < Source->Count(); ++I) As<TKivHelpData>(Source->Objects(I));
-  // The old entries stay alive until the copies are made: the source may be this table, or a
-  // list holding the same references.
-  std::vector<std::unique_ptr<TKivHelpData>> Old;
+  // Everything that can fail before the table changes is allocated here.
+  std::vector<TKivHelpData *> Old; // sorted, for the look-ups below
+  Old.reserve(static_cast<size_t>(Count()));
+  std::vector<char> Kept(static_cast<size_t>(Count()), 0);
+  std::vector<char> Own(static_cast<size_t>(Source->Count()), 0); // items holding the table's own
+  // The old entries come out of the list first, or its Clear would destroy them.
   for (int I = 0; I < Count(); ++I)
     if (TKivHelpData *E = Entry(I)) {
-      Old.emplace_back(E);
+      Old.push_back(E);
       TStringList::SetObjects(I, nullptr);
     }
+  std::sort(Old.begin(), Old.end(), std::less<>());
+  // A source may still refer to old entries (a plain list that took the table's references).
+  // Such an entry stays the table's, at the source's item, once: destroying it would leave the
+  // source with a dangling reference, and a copy would leave the original to no one.
+  auto Reclaim = [&](int I) {
+    auto *E = static_cast<TKivHelpData *>(Objects(I));
+    auto It = std::lower_bound(Old.begin(), Old.end(), E, std::less<>());
+    if (!E || It == Old.end() || *It != E || Kept[It - Old.begin()]) return;
+    Kept[It - Old.begin()] = 1;
+    Own[I] = 1;
+  };
+  // The old entries that no item took back are the table's alone, and go.
+  auto DropOld = [&] {
+    for (size_t I = 0; I < Old.size(); ++I)
+      if (!Kept[I]) delete Old[I];
+  };
   BeginUpdate();
-  int Copied = 0;
   try {
     TStringList::Assign(Source);
-    for (; Copied < Count(); ++Copied)
-      if (auto *E = static_cast<TKivHelpData *>(Objects(Copied)))
-        TStringList::SetObjects(Copied, TKivHelpData::CreateCopy(E));
+    for (int I = 0; I < Count(); ++I) Reclaim(I);
+    for (int I = 0; I < Count(); ++I)
+      if (auto *E = static_cast<TKivHelpData *>(Objects(I)); E && !Own[I]) {
+        TStringList::SetObjects(I, TKivHelpData::CreateCopy(E));
+        Own[I] = 1;
+      }
   } catch (...) {
-    // Out of memory: the table keeps its own copies and lets go of the source's references.
-    for (int I = Copied; I < Count(); ++I) TStringList::SetObjects(I, nullptr);
+    // Out of memory: the table keeps its own entries and lets go of the source's references.
+    for (int I = 0; I < Count(); ++I) {
+      if (!Own[I]) Reclaim(I);
+      if (!Own[I]) TStringList::SetObjects(I, nullptr);
+    }
     EndUpdate();
+    DropOld();
     throw;
   }
   EndUpdate();
+  DropOld();
 }
 
 void TKivHelpText::Assign(TPersistent *Source) {

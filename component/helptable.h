@@ -11,10 +11,13 @@ namespace kiv {
 
 class TStream;
 
-// One help entry. Made only by reading a stored slot or by copying another entry.
+// One help entry: read from a stored slot, copied from another entry, or made in code.
 class TKivHelpData : public TObject {
   KIV_CLASS(TKivHelpData, TObject)
 
+  // An entry of a program's own: a copy of Text (nullptr for none) and the context id, stored
+  // as the shipped tables store theirs.
+  static TKivHelpData *Create(const char *Text, int32_t ContextId = 0);
   // Reads the part of a slot after its Present byte.
   static TKivHelpData *CreateFromStream(TStream *Stream);
   // An independent copy: Text, ReservedByte and ContextId; ReservedWord is 0.
@@ -41,7 +44,10 @@ using THelpEntryGoing = void (*)(TKivHelpData *Entry);
 void SetHelpEntryGoing(THelpEntryGoing Hook);
 
 // The table owns its entries: dropping a name (Clear, Delete, a new list of names) destroys its
-// entry, and assigning from another list copies the entries instead of sharing them.
+// entry, and assigning from another list copies the entries instead of sharing them. The one
+// exception is an entry that is the table's already: when the source refers to it (a plain list
+// that took the table's references), it stays the table's instead of being copied and destroyed,
+// so that the source's reference stays good for as long as the table keeps it.
 class TKivHelpText : public TStringList {
   KIV_CLASS(TKivHelpText, TStringList)
 
@@ -52,8 +58,10 @@ class TKivHelpText : public TStringList {
   void ReadHelpData(TStream *Stream);
   void WriteHelpData(TStream *Stream);
 
-  // The source's names and independent copies of its entries; every object of the source must
-  // be a TKivHelpData or nil, else "Invalid class typecast" and the table stays as it was.
+  // The source's names and independent copies of its entries, but the table's own entries where
+  // the source refers to them; old entries that the source does not refer to are destroyed.
+  // Every object of the source must be a TKivHelpData or nil, else "Invalid class typecast" and
+  // the table stays as it was.
   void AssignHelp(TStrings *Source);
   void Assign(TPersistent *Source) override;
   void Clear() override;

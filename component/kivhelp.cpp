@@ -44,10 +44,10 @@ TClass TKivHelp::StaticClass() {
 }
 
 TKivHelp::TKivHelp(TComponent *AOwner) : TComponent(AOwner) {
-  FHelpText = new TKivHelpText();
+  FHelpText = std::make_unique<TKivHelpText>();
   FColor = 0x00E8FFFF;
   FParentFont = true;
-  FFont = new TFont();
+  FFont = std::make_unique<TFont>();
   FFont->SetHeight(-11);
   FFont->SetName("MS Sans Serif");
   FMaxWidth = 300;
@@ -63,8 +63,6 @@ TKivHelp::~TKivHelp() {
     if (HelpPopup && HelpPopup->Visible()) HelpPopup->Hide();
     CurrentFont = nullptr;
   }
-  delete FHelpText;
-  delete FFont;
 }
 
 void TKivHelp::SetHelpText(TKivHelpText *Value) {
@@ -84,7 +82,7 @@ void TKivHelp::ActivateSettings() {
   CurrentMoreText = FMoreText;
   // With ParentFont, the owner's own Font object (a form's, in practice); an owner without a
   // font, or none at all, leaves the component's font.
-  TFont *Font = FFont;
+  TFont *Font = FFont.get();
   if (FParentFont && Owner())
     if (const TPropInfo *P = Owner()->ClassType()->FindProp("Font"); P && P->GetObj)
       if (TObject *OwnerFont = P->GetObj(Owner()); Is<TFont>(OwnerFont))

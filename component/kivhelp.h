@@ -1,6 +1,8 @@
 // The popup-help component and the help state that every start of help fills.
 #pragma once
 
+#include <memory>
+
 #include <cstdint>
 #include <string>
 
@@ -26,12 +28,12 @@ class TKivHelp : public TComponent {
 
   TKivHelpAbout *About() const { return FAbout; }
   void SetAbout(TKivHelpAbout *Value) { FAbout = Value; }
-  TKivHelpText *HelpText() const { return FHelpText; }
+  TKivHelpText *HelpText() const { return FHelpText.get(); }
   // Copies Value's names and entries into the component's own table.
   void SetHelpText(TKivHelpText *Value);
   TColor Color() const { return FColor; }
   void SetColor(TColor Value) { FColor = Value; }
-  TFont *Font() const { return FFont; }
+  TFont *Font() const { return FFont.get(); }
   // Copies Value's attributes into the component's own font.
   void SetFont(TFont *Value);
   bool ParentFont() const { return FParentFont; }
@@ -56,11 +58,11 @@ class TKivHelp : public TComponent {
 
 private:
   TKivHelpMask *FMask = nullptr; // made by the latest MouseHelp
-  TKivHelpText *FHelpText = nullptr;
+  std::unique_ptr<TKivHelpText> FHelpText;
   TKivHelpAbout *FAbout = nullptr;
   TColor FColor = 0;
   uint16_t FMaxWidth = 0;
-  TFont *FFont = nullptr;
+  std::unique_ptr<TFont> FFont;
   bool FParentFont = false;
   std::string FMoreText;
   TNotifyEvent FOnHelpDone;

@@ -7,7 +7,4 @@
 #include <kiv/help/mousehelp.h>
 #include <kiv/help/popup.h>
 
-namespace kiv {
-
-
-} // namespace kiv
+namespace kiv {} // namespace kiv

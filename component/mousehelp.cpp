@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include <kiv/ui/forms.h>
 #include <kiv/help/kivhelp.h>
 #include <kiv/help/resolution.h>
+#include <kiv/ui/forms.h>
 
 namespace kiv {
 
@@ -211,7 +211,7 @@ void TKivHelp::MouseHelp() {
     if (Form) Form->SetActiveControl(Mask);
     // A handler of the focus move may have ended the mode already.
     if (Mask->FDone) return;
-    ::SetFocus(Mask->Handle());
+    kiv::SetFocus(Mask->Handle());
     if (Mask->FDone) return;
     SetCaptureControl(Mask);
   } catch (...) {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include <kiv/help/helptable.h>
 #include <kiv/ui/extctrls.h>
 #include <kiv/ui/forms.h>
-#include <kiv/help/helptable.h>
 
 namespace kiv {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include <kiv/ui/forms.h>
 #include <kiv/help/kivhelp.h>
 #include <kiv/help/popup.h>
+#include <kiv/ui/forms.h>
 
 namespace kiv {
 

@@ -6,6 +6,7 @@
 #include "kivhdem2.h"
 #include "kivhdem3.h"
 #include <kiv/help/kivhelpp.h>
+#include <kiv/ui/forms.h>
 #include <kiv/ui/stdreg.h>
 
 using namespace kiv;

@@ -1,10 +1,10 @@
 // The main demonstration form: every way of starting help, on ordinary controls.
 #pragma once
 
+#include <kiv/help/kivhelpp.h>
 #include <kiv/ui/buttons.h>
 #include <kiv/ui/extctrls.h>
 #include <kiv/ui/forms.h>
-#include <kiv/help/kivhelpp.h>
 #include <kiv/ui/menus.h>
 #include <kiv/ui/stdctrls.h>
 

@@ -1,10 +1,10 @@
 // The modal dialog: popup help with a look of its own, through mouse help mode.
 #pragma once
 
+#include <kiv/help/kivhelpp.h>
 #include <kiv/ui/buttons.h>
 #include <kiv/ui/extctrls.h>
 #include <kiv/ui/forms.h>
-#include <kiv/help/kivhelpp.h>
 #include <kiv/ui/stdctrls.h>
 
 using namespace kiv;

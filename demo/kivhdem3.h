@@ -1,9 +1,9 @@
 // The modeless window: popup help with the component's defaults, through mouse help mode.
 #pragma once
 
+#include <kiv/help/kivhelpp.h>
 #include <kiv/ui/buttons.h>
 #include <kiv/ui/forms.h>
-#include <kiv/help/kivhelpp.h>
 #include <kiv/ui/stdctrls.h>
 
 using namespace kiv;

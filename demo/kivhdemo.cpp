@@ -11,6 +11,9 @@
 #include "demostart.h"
 #include <kiv/ui/forms.h>
 #include "tour.h"
+#include <kiv/ui/forms.h>
+
+using namespace kiv;
 
 using namespace kiv;
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include <kiv/core/filer.h>
-#include <kiv/help/kivhelpp.h>
 #include <kiv/core/textform.h>
+#include <kiv/help/kivhelpp.h>
 
 using namespace kiv;
 

@@ -1,6 +1,6 @@
 // HelpData blocks: reading into a table of a few names and writing it back.
-#include <kiv/help/kivhelpp.h>
 #include <kiv/core/streams.h>
+#include <kiv/help/kivhelpp.h>
 
 using namespace kiv;
 

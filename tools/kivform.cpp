@@ -19,9 +19,9 @@
 #include <memory>
 #include <string>
 
+#include "kivform_classes.h"
 #include <kiv/core/filer.h>
 #include <kiv/core/generic.h>
-#include "kivform_classes.h"
 #include <kiv/core/textform.h>
 
 using namespace kiv;

@@ -1,7 +1,6 @@
 #include <kiv/core/filer.h>
 
 #include <algorithm>
-
 #include <kiv/core/generic.h>
 #include <kiv/core/resources.h>
 #include <kiv/core/textform.h>

@@ -40,6 +40,8 @@ static constexpr TIdentMapEntry ColorNames[] = {
     {clBtnText, "clBtnText"},
     {clInactiveCaptionText, "clInactiveCaptionText"},
     {clBtnHighlight, "clBtnHighlight"},
+    {cl3DDkShadow, "cl3DDkShadow"},
+    {cl3DLight, "cl3DLight"},
 };
 
 const TTypeInfo TypeInfoColor{TTypeKind::Integer, "TColor", INT32_MIN, INT32_MAX, ColorNames};
@@ -54,9 +56,9 @@ const TTypeInfo TypeInfoFontPitch = MakeEnumType("TFontPitch", FontPitchNames);
 TColor ColorToRGB(TColor Color) {
   // The classic default scheme, indexed by system colour.
   static constexpr TColor Scheme[] = {
-      clSilver, clTeal,   clNavy,  clWhite,  clWhite,  clWhite, clBlack,
-      clBlack,  clBlack,  clWhite, clSilver, clSilver, clGray,  clNavy,
-      clWhite,  clSilver, clGray,  clGray,   clBlack,  clBlack, clWhite,
+      clSilver, clTeal,  clNavy,   clWhite,  clWhite, clWhite, clBlack,  clBlack,
+      clBlack,  clWhite, clSilver, clSilver, clGray,  clNavy,  clWhite,  clSilver,
+      clGray,   clGray,  clBlack,  clBlack,  clWhite, clBlack, clSilver,
   };
   if (Color >= 0) return Color & 0xFFFFFF;
   unsigned Index = static_cast<unsigned>(Color) & 0xFF;

@@ -348,12 +348,13 @@ template <class T> constexpr TComponent *(*ConstructorOf())(TComponent *) {
     return nullptr;
 }
 
-// Declares a class's class information; the .cpp defines StaticClass().
+// Declares a class's class information; the .cpp defines StaticClass(). Qualified in full, so
+// that a program's own classes outside the namespace can use it.
 #define KIV_CLASS(ThisClass, BaseClass)                                                            \
 public:                                                                                            \
   using inherited = BaseClass;                                                                     \
-  static TClass StaticClass();                                                                     \
-  TClass ClassType() const override {                                                              \
+  static ::kiv::TClass StaticClass();                                                              \
+  ::kiv::TClass ClassType() const override {                                                       \
     return StaticClass();                                                                          \
   }
 

@@ -1,5 +1,7 @@
 #include <kiv/core/stringlist.h>
 
+#include <kiv/core/scopeexit.h>
+
 #include <kiv/core/filer.h>
 
 namespace kiv {
@@ -59,23 +61,18 @@ std::string TStrings::Text() const {
 
 void TStrings::SetText(std::string_view Value) {
   BeginUpdate();
-  try {
-    Clear();
-    size_t Start = 0;
-    while (Start < Value.size()) {
-      size_t End = Value.find_first_of("\r\n", Start);
-      if (End == std::string_view::npos) End = Value.size();
-      Add(Value.substr(Start, End - Start));
-      if (End < Value.size() && Value[End] == '\r' && End + 1 < Value.size() &&
-          Value[End + 1] == '\n')
-        ++End;
-      Start = End + 1;
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TScopeExit Ended([this] { EndUpdate(); });
+  Clear();
+  size_t Start = 0;
+  while (Start < Value.size()) {
+    size_t End = Value.find_first_of("\r\n", Start);
+    if (End == std::string_view::npos) End = Value.size();
+    Add(Value.substr(Start, End - Start));
+    if (End < Value.size() && Value[End] == '\r' && End + 1 < Value.size() &&
+        Value[End + 1] == '\n')
+      ++End;
+    Start = End + 1;
   }
-  EndUpdate();
 }
 
 void TStrings::BeginUpdate() {
@@ -93,14 +90,9 @@ void TStrings::Assign(TPersistent *Source) {
     auto *Src = static_cast<TStrings *>(Source);
     // Taken first, so that a list assigned to itself ends up empty, not corrupted.
     BeginUpdate();
-    try {
-      Clear();
-      for (int I = 0; I < Src->Count(); ++I) AddObject(Src->Strings(I), Src->Objects(I));
-    } catch (...) {
-      EndUpdate();
-      throw;
-    }
-    EndUpdate();
+    TScopeExit Ended([this] { EndUpdate(); });
+    Clear();
+    for (int I = 0; I < Src->Count(); ++I) AddObject(Src->Strings(I), Src->Objects(I));
     return;
   }
   TPersistent::Assign(Source);
@@ -114,16 +106,11 @@ void TStrings::DefineProperties(TFiler *Filer) {
 
 void TStrings::ReadData(TReader &Reader) {
   BeginUpdate();
-  try {
-    Clear();
-    Reader.ReadListBegin();
-    while (!Reader.EndOfList()) Add(Reader.ReadString());
-    Reader.ReadListEnd();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TScopeExit Ended([this] { EndUpdate(); });
+  Clear();
+  Reader.ReadListBegin();
+  while (!Reader.EndOfList()) Add(Reader.ReadString());
+  Reader.ReadListEnd();
 }
 
 void TStrings::WriteData(TWriter &Writer) {

@@ -15,6 +15,10 @@
 #include <memory>
 #include <string>
 
+class QCursor;
+class QPainter;
+class QWindow;
+
 namespace kiv {
 
 namespace kivqt {
@@ -63,7 +67,7 @@ struct TWnd {
   QPixmap Snapshot;
   QRect SnapshotRect;
   // While a Qt paint event is handled: its painter and area.
-  class QPainter *PaintPainter = nullptr;
+  QPainter *PaintPainter = nullptr;
   QRect PaintRect;
 
   bool IsChild() const { return Parent != nullptr; }
@@ -71,8 +75,9 @@ struct TWnd {
 };
 
 // ---- Handles
-TWnd *FindWnd(HWND H);               // nullptr for a stale or foreign handle
-TWnd *WndOfWidget(const QWidget *W); // the window a widget (or a part of it) belongs to
+TWnd *FindWnd(HWND H);                 // nullptr for a stale or foreign handle
+TWnd *WndOfWidget(const QWidget *W);   // the window a widget (or a part of it) belongs to
+TWnd *WndOfWindow(const QWindow *Win); // a top-level window by its Qt window
 TWnd *TopLevelOf(TWnd *W);
 bool IsInside(TWnd *Inner, TWnd *Outer); // Inner is Outer or one of its descendants
 std::vector<TWnd *> AllWnds();
@@ -83,6 +88,8 @@ void EnsureApplication();
 // The platform calls take and give text in UTF-8, like every string of the class library
 // (charsets.h); text in another code page is converted before it gets here.
 QString ToQ(std::string_view S);
+// A window title shown as it is: Qt would take a "[*]" in it for the document's modified mark.
+QString TitleText(const QString &S);
 std::string FromQ(const QString &S);
 QColor ToQColor(COLORREF C);
 COLORREF FromQColor(const QColor &C);
@@ -97,6 +104,10 @@ LRESULT ListBoxProc(HWND, UINT, WPARAM, LPARAM);
 // The message being a Qt event's: marks it for Qt's own handling and says so.
 bool RequestDefault(TWnd *W, UINT Msg);
 
+// ---- The classic look (classiclook.cpp): the classic style and colours for a widget the backend
+// makes and the parts inside it, unless the user chose a style for the program.
+void ApplyClassicLook(QWidget *W);
+
 // ---- Events (events.cpp): the one place where Qt events become messages.
 bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent *)> &Base);
 void ConnectNotifications(TWnd *W);
@@ -109,6 +120,15 @@ TWnd *ActiveWnd();
 TWnd *CaptureWnd();
 void ForgetWnd(TWnd *W); // a window going away
 
+// ---- A modal window minimised by the window manager (modalrecall.cpp)
+TWnd *ModalWnd();
+bool IsMinimised(const TWnd *W);
+// Brings the modal window back to the front, restored and active.
+void RecallModal();
+void InstallModalRecall();
+// The focus went to another program: the next focus of ours does not come from the modal window.
+void ForgetFocusFromModal();
+
 // ---- Painting (gdi.cpp)
 HDC CreatePaintDC(TWnd *W, QPainter *Painter);
 void ReleasePaintDC(HDC DC);
@@ -119,7 +139,7 @@ HFONT DefaultGuiFont();
 HBRUSH StockNullBrush();
 
 // ---- Cursors (input.cpp)
-const class QCursor *CursorOf(HCURSOR C);
+const QCursor *CursorOf(HCURSOR C);
 void SetCursorTarget(HWND H); // the window a WM_SETCURSOR is being delivered to
 
 } // namespace kivqt

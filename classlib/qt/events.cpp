@@ -1,5 +1,6 @@
-// The one place where Qt events become messages: input, focus, activation, painting, closing,
-// Qt's notifications of the standard controls, and the queue of posted messages and calls.
+// The one place where Qt events become messages: input, focus, activation (a modal window coming
+// back when a window it blocks is clicked or activated), painting, closing, Qt's notifications of
+// the standard controls, and the queue of posted messages and calls.
 #include "backend.h"
 #include "widgets.h"
 
@@ -16,7 +17,11 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstring>
 #include <iostream>
+#include <utility>
+
+namespace kiv {
 
 namespace kiv {
 
@@ -202,13 +207,6 @@ HWND GRequested = nullptr;
 QElapsedTimer GRequestTime;
 extern QPointer<QTimer> GActivationCheck;
 
-TWnd *WndOfWindow(const QWindow *Win) {
-  if (!Win) return nullptr;
-  for (TWnd *W : AllWnds())
-    if (!W->IsChild() && W->Widget && W->Widget->windowHandle() == Win) return W;
-  return nullptr;
-}
-
 // Called once Qt's focus window has stayed the same for a moment, or before the next input
 // event: the platform's word on which window is active. On X it comes tens of milliseconds
 // after the program's own activation requests, and a window manager echoes each of them (a
@@ -220,6 +218,15 @@ void CheckActivation() {
   QWindow *F = QGuiApplication::focusWindow();
   TWnd *Own = WndOfWindow(F);
   if (F && F->type() == Qt::Popup) return;
+  // A window that a modal one blocks is never the active one: its activation brings the modal
+  // window back. The focus falling onto it from the modal window as that was minimised is the
+  // window manager's doing: the modal window stays minimised, and active for the program, until
+  // the user comes back to the program or clicks a window it blocks.
+  if (Own && Own->Blocked)
+    if (TWnd *M = ModalWnd()) {
+      if (M != GActive || !IsMinimised(M)) RecallModal();
+      return;
+    }
   // A report of another window of ours, just after the program activated a window itself, is
   // the platform catching up on an earlier activation: wait for its word on the latest one.
   if (Own && GActive && Own != GActive && GActive->Handle == GRequested && GRequestTime.isValid() &&
@@ -228,6 +235,7 @@ void CheckActivation() {
     return;
   }
   if (!Own) {
+    ForgetFocusFromModal(); // it went to another program
     if (!GAppActive) return;
     GAppActive = false;
     if (TWnd *Old = GFocus) {
@@ -384,6 +392,7 @@ void InstallApplicationHooks() {
   QObject::connect(Timer, &QTimer::timeout, [] { CheckActivation(); });
   QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, Timer,
                    [Timer](QWindow *) { Timer->start(); });
+  InstallModalRecall();
 }
 
 void ConnectNotifications(TWnd *W) {
@@ -452,33 +461,30 @@ bool RedirectFromHidden(TWnd *W, QEvent *E) {
   return true;
 }
 
-bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent *)> &Base) {
-  auto *K = dynamic_cast<TKivWidgetBase *>(Widget);
-  TWnd *W = K ? FindWnd(K->Wnd) : nullptr;
-  if (!W) {
-    // A window already destroyed whose widget waits to go: it takes no input any more.
-    switch (E->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ContextMenu: E->accept(); return true;
-    default: return Base(E);
-    }
-  }
+namespace {
+bool IsInput(const QEvent *E) {
   switch (E->type()) {
   case QEvent::MouseButtonPress:
   case QEvent::MouseButtonRelease:
   case QEvent::MouseButtonDblClick:
   case QEvent::MouseMove:
   case QEvent::KeyPress:
-  case QEvent::KeyRelease:
-    if (RedirectFromHidden(W, E)) return true;
-    break;
-  default: break;
+  case QEvent::KeyRelease: return true;
+  default: return false;
   }
+}
+} // namespace
+
+bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent *)> &Base) {
+  auto *K = dynamic_cast<TKivWidgetBase *>(Widget);
+  TWnd *W = K ? FindWnd(K->Wnd) : nullptr;
+  if (!W) {
+    // A window already destroyed whose widget waits to go: it takes no input any more.
+    if (!IsInput(E) && E->type() != QEvent::ContextMenu) return Base(E);
+    E->accept();
+    return true;
+  }
+  if (IsInput(E) && RedirectFromHidden(W, E)) return true;
   TDispatchScope Scope(W);
   bool Requested = false;
   if (E->type() == QEvent::MouseButtonPress || E->type() == QEvent::MouseButtonDblClick ||

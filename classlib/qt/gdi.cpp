@@ -1,5 +1,6 @@
 // Device contexts over QPainter, drawing objects, raster operations and text.
 #include "backend.h"
+#include "classicface.h"
 #include "textlayout.h"
 
 #include <kiv/core/charsets.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,17 +65,23 @@ QImage MonoImage(int W, int H) {
 }
 
 QFont MakeFont(const LOGFONT &L) {
-  // The classic dialog face is not installed; a face with Arial's metrics comes closest to its
-  // widths, where the default sans face runs wider and cuts captions off.
+  // Where the classic dialog face's bitmap stand-in has no strike (or is not there), a face
+  // with Arial's metrics comes closest to its widths, where the default sans face runs wider
+  // and cuts captions off.
   static const bool Substituted = [] {
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     return true;
   }();
   (void)Substituted;
-  QFont F(ToQ(L.lfFaceName[0] ? L.lfFaceName : "MS Sans Serif"));
+  const QString Face = ToQ(L.lfFaceName[0] ? L.lfFaceName : "MS Sans Serif");
   LONG H = L.lfHeight < 0 ? -L.lfHeight : L.lfHeight;
-  F.setPixelSize(H > 0 ? static_cast<int>(H) : 13);
+  const int Pixels = H > 0 ? static_cast<int>(H) : 13;
+  QFont F(Face);
+  // The stand-in has no italic strike; a sloping scalable face beats an upright bitmap one.
+  if (!L.lfItalic && Face.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0)
+    if (const std::optional<QString> Classic = ClassicFamily(Pixels)) F.setFamily(*Classic);
+  F.setPixelSize(Pixels);
   F.setWeight(
       static_cast<QFont::Weight>(std::clamp<LONG>(L.lfWeight ? L.lfWeight : 400, 100, 900)));
   F.setItalic(L.lfItalic);
@@ -545,29 +553,16 @@ int SetBkMode(HDC DC, int Mode) {
   D->S.BkMode = Mode;
   return Old;
 }
-int GetBkMode(HDC DC) {
-  TDC *D = FindDC(DC);
-  return D ? D->S.BkMode : 0;
-}
 COLORREF SetBkColor(HDC DC, COLORREF C) {
   TDC *D = FindDC(DC);
   if (!D) return CLR_INVALID;
   return std::exchange(D->S.Bk, C & 0xFFFFFF);
-}
-COLORREF GetBkColor(HDC DC) {
-  TDC *D = FindDC(DC);
-  return D ? D->S.Bk : CLR_INVALID;
 }
 COLORREF SetTextColor(HDC DC, COLORREF C) {
   TDC *D = FindDC(DC);
   if (!D) return CLR_INVALID;
   return std::exchange(D->S.Text, C & 0xFFFFFF);
 }
-COLORREF GetTextColor(HDC DC) {
-  TDC *D = FindDC(DC);
-  return D ? D->S.Text : CLR_INVALID;
-}
-
 // ---- Drawing
 BOOL PatBlt(HDC DC, int X, int Y, int Width, int Height, DWORD Rop) {
   TDC *D = FindDC(DC);
@@ -628,11 +623,6 @@ BOOL BitBlt(HDC Dest, int X, int Y, int W, int H, HDC Src, int SX, int SY, DWORD
   if (Rop == PATCOPY || Rop == BLACKNESS || Rop == WHITENESS || Rop == DSTINVERT)
     return PatBlt(Dest, X, Y, W, H, Rop);
   return Blit(Dest, QRect(X, Y, W, H), Src, QRect(SX, SY, W, H), Rop, nullptr);
-}
-
-BOOL StretchBlt(HDC Dest, int X, int Y, int W, int H, HDC Src, int SX, int SY, int SW, int SH,
-                DWORD Rop) {
-  return Blit(Dest, QRect(X, Y, W, H), Src, QRect(SX, SY, SW, SH), Rop, nullptr);
 }
 
 BOOL TransparentBlt(HDC Dest, int X, int Y, int W, int H, HDC Src, int SX, int SY, int SW, int SH,
@@ -718,15 +708,6 @@ COLORREF GetPixel(HDC DC, int X, int Y) {
   QPoint P = QPoint(X, Y) + D->S.Origin;
   if (!I->valid(P)) return CLR_INVALID;
   return FromQColor(QColor(I->pixel(P)));
-}
-
-COLORREF SetPixel(HDC DC, int X, int Y, COLORREF Color) {
-  TDC *D = FindDC(DC);
-  if (!D) return CLR_INVALID;
-  QPainter *P = Ready(D);
-  if (!P) return CLR_INVALID;
-  P->fillRect(X, Y, 1, 1, ToQColor(Color));
-  return Color & 0xFFFFFF;
 }
 
 // ---- Text

@@ -1,5 +1,7 @@
 #include "helpviewer.h"
 
+#include "backend.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -100,7 +102,7 @@ bool THelpViewer::Load(const QString &AskedName, const QString &Path) {
   FAskedName = AskedName;
   FPath = Path;
   const QString Title = QString::fromStdString(FFile.Title());
-  setWindowTitle(Title.isEmpty() ? QFileInfo(AskedName).fileName() : Title);
+  setWindowTitle(kivqt::TitleText(Title.isEmpty() ? QFileInfo(AskedName).fileName() : Title));
   return true;
 }
 
@@ -129,7 +131,8 @@ bool THelpViewer::Navigate(int64_t Context, bool Remember) {
     // The topic in the title too, so that the window list tells which one is open.
     const QString FileTitle = QString::fromStdString(FFile.Title());
     const QString TopicTitle = QString::fromStdString(Topic->Title);
-    setWindowTitle(FileTitle.isEmpty() ? TopicTitle : FileTitle + " - " + TopicTitle);
+    setWindowTitle(
+        kivqt::TitleText(FileTitle.isEmpty() ? TopicTitle : FileTitle + " - " + TopicTitle));
     return true;
   }
   SetPage("<p>" +

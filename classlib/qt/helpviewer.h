@@ -14,6 +14,8 @@ class QPushButton;
 class QTextBrowser;
 class QUrl;
 
+namespace kiv {
+
 class THelpViewer : public QWidget {
   Q_OBJECT
 

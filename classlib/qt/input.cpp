@@ -1,5 +1,5 @@
 // The application object, text and colour conversions, cursors, the pointer, the keyboard
-// state, screen metrics, message boxes and the message loop.
+// state, screen metrics and the message loop.
 #include "backend.h"
 
 #include <kiv/core/resources.h>
@@ -7,13 +7,11 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QCursor>
-#include <QMessageBox>
 #include <QPalette>
 #include <QScreen>
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 #include <unordered_map>
 
 namespace kiv {
@@ -23,7 +21,6 @@ namespace {
 
 struct TCursorObj {
   QCursor Cursor;
-  bool Shared = false; // system cursors are never destroyed
 };
 
 std::unordered_map<uintptr_t, std::unique_ptr<TCursorObj>> &Cursors() {
@@ -33,10 +30,9 @@ std::unordered_map<uintptr_t, std::unique_ptr<TCursorObj>> &Cursors() {
 uintptr_t NextCursor = 0x300000;
 HWND GCursorTarget = nullptr;
 
-HCURSOR AddCursor(const QCursor &C, bool Shared) {
+HCURSOR AddCursor(const QCursor &C) {
   auto O = std::make_unique<TCursorObj>();
   O->Cursor = C;
-  O->Shared = Shared;
   auto H = reinterpret_cast<HCURSOR>(NextCursor++);
   Cursors()[reinterpret_cast<uintptr_t>(H)] = std::move(O);
   return H;
@@ -155,6 +151,10 @@ void EnsureApplication() {
 QString ToQ(std::string_view S) {
   return QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size()));
 }
+QString TitleText(const QString &S) {
+  // Qt shows a doubled mark as one and leaves it alone otherwise.
+  return QString(S).replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+}
 std::string FromQ(const QString &S) {
   return S.toUtf8().toStdString();
 }
@@ -186,21 +186,14 @@ HCURSOR LoadCursor(HINSTANCE Instance, const char *Name) {
     static std::unordered_map<uintptr_t, HCURSOR> System;
     auto Id = reinterpret_cast<uintptr_t>(Name);
     HCURSOR &Slot = System[Id];
-    if (!Slot) Slot = AddCursor(QCursor(SystemShape(Id)), true);
+    if (!Slot) Slot = AddCursor(QCursor(SystemShape(Id)));
     return Slot;
   }
   if (Instance != HInstance || IS_INTRESOURCE(Name)) return nullptr;
   std::span<const uint8_t> Data;
   QCursor C;
   if (!FindResource("CURSOR", Name, Data) || !DecodeCursor(Data, C)) return nullptr;
-  return AddCursor(C, false);
-}
-
-BOOL DestroyCursor(HCURSOR Cursor) {
-  auto It = Cursors().find(reinterpret_cast<uintptr_t>(Cursor));
-  if (It == Cursors().end() || It->second->Shared) return FALSE;
-  Cursors().erase(It);
-  return TRUE;
+  return AddCursor(C);
 }
 
 HCURSOR SetCursor(HCURSOR Cursor) {
@@ -270,20 +263,6 @@ int GetSystemMetrics(int Index) {
   case SM_CYFRAME: return 4;
   default: return 0;
   }
-}
-
-int MessageBox(HWND, const char *Text, const char *Caption, UINT Type) {
-  EnsureApplication();
-  // Without a screen to show it on, the message goes to the standard error stream.
-  if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
-      QGuiApplication::platformName() == QLatin1String("minimal")) {
-    std::cerr << (Caption ? Caption : "") << ": " << (Text ? Text : "") << '\n';
-    return IDOK;
-  }
-  QMessageBox Box((Type & 0xF0) == MB_ICONSTOP ? QMessageBox::Critical : QMessageBox::Information,
-                  ToQ(Caption ? Caption : ""), ToQ(Text ? Text : ""), QMessageBox::Ok);
-  Box.exec();
-  return IDOK;
 }
 
 BOOL PumpMessages(BOOL Wait) {

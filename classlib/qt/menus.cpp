@@ -114,6 +114,7 @@ BOOL TrackPopupMenu(HMENU Menu, UINT Flags, int X, int Y, int, HWND Owner, const
   QMenu Q;
   std::vector<const TMenuRec *> Path;
   Fill(&Q, M, Path);
+  ApplyClassicLook(&Q);
   GShown = &Q;
   QAction *Chosen = Q.exec(QPoint(X, Y));
   GShown = nullptr;

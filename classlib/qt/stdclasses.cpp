@@ -313,7 +313,7 @@ LRESULT DefWindowProc(HWND H, UINT Msg, WPARAM WP, LPARAM LP) {
   switch (Msg) {
   case WM_SETTEXT:
     W->Text = ArgText(LP);
-    if (!W->IsChild() && W->Widget) W->Widget->setWindowTitle(ToQ(W->Text));
+    if (!W->IsChild() && W->Widget) W->Widget->setWindowTitle(TitleText(ToQ(W->Text)));
     return TRUE;
   case WM_GETTEXT: return CopyText(W->Text, WP, LP);
   case WM_GETTEXTLENGTH: return static_cast<LRESULT>(W->Text.size());

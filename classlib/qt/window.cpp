@@ -197,6 +197,13 @@ bool TWnd::SavesScreen() const {
          Class->Background == StockNullBrush();
 }
 
+TWnd *WndOfWindow(const QWindow *Win) {
+  if (!Win) return nullptr;
+  for (TWnd *W : AllWnds())
+    if (!W->IsChild() && W->Widget && W->Widget->windowHandle() == Win) return W;
+  return nullptr;
+}
+
 TWnd *FindWnd(HWND H) {
   auto It = Table().find(reinterpret_cast<uintptr_t>(H));
   return It == Table().end() ? nullptr : It->second.get();
@@ -251,13 +258,6 @@ ATOM RegisterClass(const WNDCLASS *WC) {
   C->Kind = KindOfProc(WC->lpfnWndProc);
   Classes()[Key] = C;
   return static_cast<ATOM>(Classes().size() + 0xC000);
-}
-
-BOOL UnregisterClass(const char *ClassName, HINSTANCE) {
-  RegisterStandardClasses();
-  std::string Key = ClassKey(ClassName);
-  if (Key == "BUTTON" || Key == "EDIT" || Key == "LISTBOX") return FALSE;
-  return Classes().erase(Key) ? TRUE : FALSE;
 }
 
 BOOL GetClassInfo(HINSTANCE, const char *ClassName, WNDCLASS *WC) {
@@ -316,11 +316,12 @@ HWND CreateWindowEx(DWORD ExStyle, const char *ClassName, const char *WindowName
   QWidget *Wg = CreateWidget(W, ParentWnd ? ParentWnd->Widget.data() : nullptr);
   W->Widget = Wg;
   dynamic_cast<TKivWidgetBase *>(Wg)->Wnd = W->Handle;
+  ApplyClassicLook(Wg);
   Wg->setAttribute(Qt::WA_DeleteOnClose, false);
   Wg->setMouseTracking(true);
   if (!ParentWnd) {
     Wg->setWindowFlags(TopLevelFlags(W));
-    Wg->setWindowTitle(ToQ(W->Text));
+    Wg->setWindowTitle(TitleText(ToQ(W->Text)));
     ApplyProgramIcon();
   }
   Wg->setGeometry(X, Y, std::max(Width, 0), std::max(Height, 0));

@@ -162,7 +162,8 @@ TClass TSpeedButton::StaticClass() {
   return &Info;
 }
 
-TSpeedButton::TSpeedButton(TComponent *AOwner) : TGraphicControl(AOwner), FGlyph(new TBitmap) {
+TSpeedButton::TSpeedButton(TComponent *AOwner)
+    : TGraphicControl(AOwner), FGlyph(std::make_unique<TBitmap>()) {
   FColor = clBtnFace;
   FGlyph->OnChange = TNotifyEvent::Bind<&TSpeedButton::GlyphChanged>(this);
   // The click comes from MouseUp, after the latching.
@@ -170,9 +171,7 @@ TSpeedButton::TSpeedButton(TComponent *AOwner) : TGraphicControl(AOwner), FGlyph
   SetBounds(0, 0, 25, 25);
 }
 
-TSpeedButton::~TSpeedButton() {
-  delete FGlyph;
-}
+TSpeedButton::~TSpeedButton() {}
 
 void TSpeedButton::GlyphChanged(TObject *) {
   Invalidate();
@@ -300,11 +299,11 @@ void TSpeedButton::Paint() {
   DrawFace(C, R, Sunken);
   if (FState == TButtonState::bsExclusive && !FDragging) DrawDither(C, R);
   if (Sunken) OffsetRect(&R, 1, 1);
-  C->SetFont(FFont);
-  TSize G{GlyphWidth(FGlyph, FNumGlyphs), FGlyph->Empty() ? 0 : FGlyph->Height()};
+  C->SetFont(FFont.get());
+  TSize G{GlyphWidth(FGlyph.get(), FNumGlyphs), FGlyph->Empty() ? 0 : FGlyph->Height()};
   TLayout L = Layout(R, G, CaptionSize(C, FText), FMargin, FSpacing);
   int Image = !FEnabled ? 1 : FState == TButtonState::bsDown ? 2 : Sunken ? 3 : 0;
-  DrawGlyph(C, FGlyph, FNumGlyphs, Image, L.Glyph.X, L.Glyph.Y);
+  DrawGlyph(C, FGlyph.get(), FNumGlyphs, Image, L.Glyph.X, L.Glyph.Y);
   DrawCaption(C, FText, L.Text, FEnabled);
 }
 
@@ -369,7 +368,8 @@ TClass TBitBtn::StaticClass() {
 }
 
 TBitBtn::TBitBtn(TComponent *AOwner)
-    : TButton(AOwner), FCanvas(new TControlCanvas), FGlyph(new TBitmap) {
+    : TButton(AOwner), FCanvas(std::make_unique<TControlCanvas>()),
+      FGlyph(std::make_unique<TBitmap>()) {
   FCanvas->SetControl(this);
   FGlyph->OnChange = TNotifyEvent::Bind<&TBitBtn::GlyphChanged>(this);
   // Drawn here, not by a standard button: clicks come from the mouse messages.
@@ -378,9 +378,7 @@ TBitBtn::TBitBtn(TComponent *AOwner)
 
 TBitBtn::~TBitBtn() {
   DestroyHandle();
-  delete FCanvas;
   FCanvas = nullptr;
-  delete FGlyph;
   FGlyph = nullptr;
 }
 
@@ -443,18 +441,12 @@ void TBitBtn::SetPressed(bool Value) {
 }
 
 void TBitBtn::PaintWindow(HDC DC) {
-  FCanvas->Lock(DC);
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->Unlock();
+  TCanvasLock Locked(FCanvas.get(), DC);
+  Paint();
 }
 
 void TBitBtn::Paint() {
-  TCanvas *C = FCanvas;
+  TCanvas *C = FCanvas.get();
   TRect R = ClientRect();
   const bool HasFocus = Focused();
   C->Brush()->SetStyle(TBrushStyle::bsSolid);
@@ -468,11 +460,11 @@ void TBitBtn::Paint() {
   }
   DrawFace(C, R, FPressed);
   if (FPressed) OffsetRect(&R, 1, 1);
-  C->SetFont(FFont);
-  TSize G{GlyphWidth(FGlyph, FNumGlyphs), FGlyph->Empty() ? 0 : FGlyph->Height()};
+  C->SetFont(FFont.get());
+  TSize G{GlyphWidth(FGlyph.get(), FNumGlyphs), FGlyph->Empty() ? 0 : FGlyph->Height()};
   TLayout L = Layout(R, G, CaptionSize(C, FText), FMargin, FSpacing);
   int Image = !FEnabled ? 1 : FPressed ? 2 : 0;
-  DrawGlyph(C, FGlyph, FNumGlyphs, Image, L.Glyph.X, L.Glyph.Y);
+  DrawGlyph(C, FGlyph.get(), FNumGlyphs, Image, L.Glyph.X, L.Glyph.Y);
   DrawCaption(C, FText, L.Text, FEnabled);
   if (HasFocus && !FText.empty()) {
     TRect F = L.Text;

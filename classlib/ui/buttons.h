@@ -6,6 +6,8 @@
 // bottom-left pixel is left out when a glyph is drawn.
 #pragma once
 
+#include <memory>
+
 #include <kiv/ui/canvas.h>
 #include <kiv/ui/stdctrls.h>
 
@@ -22,7 +24,7 @@ class TSpeedButton : public TGraphicControl {
   explicit TSpeedButton(TComponent *AOwner);
   ~TSpeedButton() override;
 
-  TBitmap *Glyph() const { return FGlyph; }
+  TBitmap *Glyph() const { return FGlyph.get(); }
   void SetGlyph(TBitmap *Value) { FGlyph->Assign(Value); }
   int NumGlyphs() const { return FNumGlyphs; }
   void SetNumGlyphs(int Value);
@@ -53,7 +55,7 @@ private:
   // The other buttons of this one's group on the same parent.
   template <class F> void ForEachInGroup(F &&Fn);
   void SetState(TButtonState Value);
-  TBitmap *FGlyph;
+  std::unique_ptr<TBitmap> FGlyph;
   int FNumGlyphs = 1;
   int FGroupIndex = 0;
   bool FAllowAllUp = false;
@@ -79,7 +81,7 @@ class TBitBtn : public TButton {
 
   TBitBtnKind Kind() const { return FKind; }
   void SetKind(TBitBtnKind Value);
-  TBitmap *Glyph() const { return FGlyph; }
+  TBitmap *Glyph() const { return FGlyph.get(); }
   void SetGlyph(TBitmap *Value) { FGlyph->Assign(Value); }
   int NumGlyphs() const { return FNumGlyphs; }
   void SetNumGlyphs(int Value);
@@ -104,8 +106,8 @@ private:
   void GlyphChanged(TObject *Sender);
   void Paint();
   void SetPressed(bool Value);
-  TControlCanvas *FCanvas;
-  TBitmap *FGlyph;
+  std::unique_ptr<TControlCanvas> FCanvas;
+  std::unique_ptr<TBitmap> FGlyph;
   TBitBtnKind FKind = TBitBtnKind::bkCustom;
   int FNumGlyphs = 1;
   int FMargin = -1;

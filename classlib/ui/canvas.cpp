@@ -104,15 +104,14 @@ TClass TCanvas::StaticClass() {
   return &Info;
 }
 
-TCanvas::TCanvas() : FFont(new TFont), FBrush(new TBrush), FPen(new TPen) {}
+TCanvas::TCanvas()
+    : FFont(std::make_unique<TFont>()), FBrush(std::make_unique<TBrush>()),
+      FPen(std::make_unique<TPen>()) {}
 
 TCanvas::~TCanvas() {
   DeselectHandles();
   if (FBrushHandle) DeleteObject(FBrushHandle);
   if (FPenHandle) DeleteObject(FPenHandle);
-  delete FFont;
-  delete FBrush;
-  delete FPen;
 }
 
 HDC TCanvas::Handle() {
@@ -128,7 +127,7 @@ void TCanvas::SetHandle(HDC Value) {
 }
 
 void TCanvas::RealizeObjects() {
-  SelectObject(FHandle, FontHandle(FFont));
+  SelectObject(FHandle, FontHandle(FFont.get()));
   SetTextColor(FHandle, RGBOf(FFont->Color()));
   HBRUSH OldBrush = FBrushHandle;
   FBrushHandle =
@@ -153,17 +152,17 @@ void TCanvas::DeselectHandles() {
 }
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
-  if (HDC DC = Handle()) ::Rectangle(DC, X1, Y1, X2, Y2);
+  if (HDC DC = Handle()) kiv::Rectangle(DC, X1, Y1, X2, Y2);
 }
 
 void TCanvas::FillRect(const TRect &R) {
   HDC DC = Handle();
-  if (DC && FBrushHandle) ::FillRect(DC, &R, FBrushHandle);
+  if (DC && FBrushHandle) kiv::FillRect(DC, &R, FBrushHandle);
 }
 
 void TCanvas::FrameRect(const TRect &R) {
   HDC DC = Handle();
-  if (DC && FBrushHandle) ::FrameRect(DC, &R, FBrushHandle);
+  if (DC && FBrushHandle) kiv::FrameRect(DC, &R, FBrushHandle);
 }
 
 void TCanvas::MoveTo(int X, int Y) {
@@ -171,12 +170,12 @@ void TCanvas::MoveTo(int X, int Y) {
 }
 
 void TCanvas::LineTo(int X, int Y) {
-  if (HDC DC = Handle()) ::LineTo(DC, X, Y);
+  if (HDC DC = Handle()) kiv::LineTo(DC, X, Y);
 }
 
 void TCanvas::TextOut(int X, int Y, std::string_view Text) {
   std::string S(Text);
-  if (HDC DC = Handle()) ::TextOut(DC, X, Y, S.c_str(), static_cast<int>(S.size()));
+  if (HDC DC = Handle()) kiv::TextOut(DC, X, Y, S.c_str(), static_cast<int>(S.size()));
 }
 
 void TCanvas::TextRect(const TRect &R, int X, int Y, std::string_view Text) {
@@ -185,7 +184,7 @@ void TCanvas::TextRect(const TRect &R, int X, int Y, std::string_view Text) {
   int Saved = SaveDC(DC);
   IntersectClipRect(DC, R.Left, R.Top, R.Right, R.Bottom);
   std::string S(Text);
-  ::TextOut(DC, X, Y, S.c_str(), static_cast<int>(S.size()));
+  kiv::TextOut(DC, X, Y, S.c_str(), static_cast<int>(S.size()));
   RestoreDC(DC, Saved);
 }
 
@@ -219,14 +218,6 @@ void TCanvas::Draw(int X, int Y, TBitmap *Bitmap) {
   HDC DC = Handle();
   WithBitmapDC(DC, Bitmap, [&](HDC Mem) {
     BitBlt(DC, X, Y, Bitmap->Width(), Bitmap->Height(), Mem, 0, 0, SRCCOPY);
-  });
-}
-
-void TCanvas::StretchDraw(const TRect &R, TBitmap *Bitmap) {
-  HDC DC = Handle();
-  WithBitmapDC(DC, Bitmap, [&](HDC Mem) {
-    StretchBlt(DC, R.Left, R.Top, R.Width(), R.Height(), Mem, 0, 0, Bitmap->Width(),
-               Bitmap->Height(), SRCCOPY);
   });
 }
 

@@ -3,6 +3,8 @@
 // loaded from a BITMAP resource (a BMP file) named by its published ResourceName.
 #pragma once
 
+#include <memory>
+
 #include <string>
 
 #include <kiv/core/graphics.h>
@@ -67,10 +69,10 @@ class TCanvas : public TPersistent {
   void SetHandle(HDC Value);
   bool HandleAllocated() const { return FHandle != nullptr; }
 
-  TFont *Font() const { return FFont; }
+  TFont *Font() const { return FFont.get(); }
   void SetFont(TFont *Value) { FFont->Assign(Value); }
-  TBrush *Brush() const { return FBrush; }
-  TPen *Pen() const { return FPen; }
+  TBrush *Brush() const { return FBrush.get(); }
+  TPen *Pen() const { return FPen.get(); }
 
   // Filled with the brush and outlined with the pen; Right and Bottom are exclusive.
   void Rectangle(int X1, int Y1, int X2, int Y2);
@@ -85,7 +87,6 @@ class TCanvas : public TPersistent {
   int TextWidth(std::string_view Text);
   int TextHeight(std::string_view Text);
   void Draw(int X, int Y, TBitmap *Bitmap);
-  void StretchDraw(const TRect &R, TBitmap *Bitmap);
   // Source of Bitmap into Dest, the pixels of Color left out.
   void BrushCopy(const TRect &Dest, TBitmap *Bitmap, const TRect &Source, TColor Color);
   TColor Pixels(int X, int Y);
@@ -97,9 +98,9 @@ protected:
 
 private:
   void RealizeObjects();
-  TFont *FFont;
-  TBrush *FBrush;
-  TPen *FPen;
+  std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TBrush> FBrush;
+  std::unique_ptr<TPen> FPen;
   HBRUSH FBrushHandle = nullptr;
   HPEN FPenHandle = nullptr;
 };
@@ -159,5 +160,17 @@ private:
 
 // A font handle for a font's attributes, shared by every user of the same attributes.
 HFONT FontHandle(const TFont *Font);
+
+// Holds a control canvas on a DC for the length of a paint.
+class TCanvasLock {
+public:
+  TCanvasLock(TControlCanvas *Canvas, HDC DC) : FCanvas(Canvas) { FCanvas->Lock(DC); }
+  TCanvasLock(const TCanvasLock &) = delete;
+  TCanvasLock &operator=(const TCanvasLock &) = delete;
+  ~TCanvasLock() { FCanvas->Unlock(); }
+
+private:
+  TControlCanvas *FCanvas;
+};
 
 } // namespace kiv

@@ -88,14 +88,13 @@ TClass TControl::StaticClass() {
   return &Info;
 }
 
-TControl::TControl(TComponent *AOwner) : TComponent(AOwner), FFont(new TFont) {
+TControl::TControl(TComponent *AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
   FFont->OnChange = TNotifyEvent::Bind<&TControl::FontOnChange>(this);
 }
 
 TControl::~TControl() {
   if (GCaptureControl == this) SetCaptureControl(nullptr);
   SetParent(nullptr);
-  delete FFont;
 }
 
 TComponent *TControl::GetParentComponent() const {
@@ -226,14 +225,6 @@ void TControl::BringToFront() {
   Invalidate();
 }
 
-void TControl::SendToBack() {
-  if (!FParent) return;
-  auto &L = FParent->FControls;
-  L.erase(std::remove(L.begin(), L.end(), this), L.end());
-  L.insert(L.begin(), this);
-  Invalidate();
-}
-
 void TControl::Invalidate() {
   if (FParent && FParent->HandleAllocated() && FVisible) {
     TRect R = BoundsRect();
@@ -348,16 +339,14 @@ TClass TGraphicControl::StaticClass() {
 }
 
 TGraphicControl::TGraphicControl(TComponent *AOwner)
-    : TControl(AOwner), FCanvas(new TControlCanvas) {
+    : TControl(AOwner), FCanvas(std::make_unique<TControlCanvas>()) {
   FCanvas->SetControl(this);
 }
 
-TGraphicControl::~TGraphicControl() {
-  delete FCanvas;
-}
+TGraphicControl::~TGraphicControl() {}
 
 TCanvas *TGraphicControl::Canvas() const {
-  return FCanvas;
+  return FCanvas.get();
 }
 
 void TGraphicControl::Dispatch(TMessage &M) {
@@ -367,14 +356,8 @@ void TGraphicControl::Dispatch(TMessage &M) {
 
 void TGraphicControl::WMPaint(TMessage &M) {
   if (!M.DC()) return;
-  FCanvas->Lock(M.DC());
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->Unlock();
+  TCanvasLock Locked(FCanvas.get(), M.DC());
+  Paint();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -384,34 +367,19 @@ TClass TCustomControl::StaticClass() {
 }
 
 TCustomControl::TCustomControl(TComponent *AOwner)
-    : TWinControl(AOwner), FCanvas(new TControlCanvas) {
+    : TWinControl(AOwner), FCanvas(std::make_unique<TControlCanvas>()) {
   FCanvas->SetControl(this);
 }
 
-TCustomControl::~TCustomControl() {
-  delete FCanvas;
-}
+TCustomControl::~TCustomControl() {}
 
 TCanvas *TCustomControl::Canvas() const {
-  return FCanvas;
+  return FCanvas.get();
 }
 
 void TCustomControl::PaintWindow(HDC DC) {
-  FCanvas->Lock(DC);
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->Unlock();
-}
-
-// ---------------------------------------------------------------------------------------------
-TForm *GetParentForm(const TControl *Control) {
-  const TControl *C = Control;
-  while (C && C->Parent()) C = C->Parent();
-  return Is<TForm>(C) ? const_cast<TForm *>(static_cast<const TForm *>(C)) : nullptr;
+  TCanvasLock Locked(FCanvas.get(), DC);
+  Paint();
 }
 
 void SetCaptureControl(TControl *Control) {

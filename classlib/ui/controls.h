@@ -5,11 +5,14 @@
 // class handles gets the window's default handling.
 #pragma once
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
 #include <kiv/core/component.h>
 #include <kiv/core/graphics.h>
+#include <kiv/ui/uitypes.h>
 #include <kiv/winapi/windows.h>
 
 namespace kiv {
@@ -18,21 +21,6 @@ class TWinControl;
 class TCanvas;
 class TControlCanvas;
 class TPopupMenu; // menus.h
-
-// ---- The class library's own messages, beside the platform's.
-inline constexpr UINT CM_BASE = 0xB000;
-inline constexpr UINT CM_DIALOGKEY = CM_BASE + 1;  // WParam key, LParam key data: Result 1 handled
-inline constexpr UINT CM_DIALOGCHAR = CM_BASE + 2; // WParam character: Result 1 handled
-inline constexpr UINT CM_FOCUSCHANGED = CM_BASE + 3; // LParam the control that now has the focus
-inline constexpr UINT CM_PARENTFONTCHANGED = CM_BASE + 4;
-inline constexpr UINT CM_FONTCHANGED = CM_BASE + 5;
-inline constexpr UINT CM_COLORCHANGED = CM_BASE + 6;
-inline constexpr UINT CM_ENABLEDCHANGED = CM_BASE + 7;
-inline constexpr UINT CM_VISIBLECHANGED = CM_BASE + 8;
-inline constexpr UINT CM_TEXTCHANGED = CM_BASE + 9;
-inline constexpr UINT CM_RELEASE = CM_BASE + 10; // a form frees itself
-inline constexpr UINT CN_BASE = 0xBC00;          // notifications reflected to the control
-inline constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 enum class TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
@@ -113,7 +101,7 @@ class TControl : public TComponent {
   void SetCaption(std::string_view Value);
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
-  TFont *Font() const { return FFont; }
+  TFont *Font() const { return FFont.get(); }
   void SetFont(TFont *Value) { FFont->Assign(Value); }
   bool ParentFont() const { return FParentFont; }
   void SetParentFont(bool Value);
@@ -132,7 +120,6 @@ class TControl : public TComponent {
   TPoint ScreenToClient(TPoint P) const;
   virtual TPoint ClientOrigin() const; // screen position of the client area's (0, 0)
   virtual void BringToFront();
-  void SendToBack();
   virtual void Invalidate();
   virtual void Update();
   void Repaint();
@@ -181,7 +168,7 @@ protected:
   bool FEnabled = true;
   std::string FText;
   TColor FColor = clWindow;
-  TFont *FFont;
+  std::unique_ptr<TFont> FFont;
   bool FParentFont = true;
   TComponent *FPopupMenu = nullptr;
   TCursor FCursor = crDefault;
@@ -267,6 +254,21 @@ class TWinControl : public TControl {
   // The control whose window this is, or nil.
   static TWinControl *FindControl(HWND Wnd);
 
+  // The topmost parent (this control without one): the keys and the focus of every control
+  // below it go through its hooks, which a form overrides.
+  TWinControl *TopParent();
+  // Gives the focus to a control below this one; fails with "Cannot focus a disabled or
+  // invisible window" when it cannot take it.
+  virtual void FocusControl(TWinControl *Control);
+  // A control below this one has just taken the focus.
+  virtual void SetFocusedControl(TWinControl *) {}
+  // A key for a control below this one, before the control sees it: true when taken.
+  virtual bool PreviewKeyDown(WORD &, TShiftState) { return false; }
+  // Tab, Enter and Escape that the focused control does not want: true when taken.
+  virtual bool DialogKey(WORD, TShiftState, LPARAM) { return false; }
+  // A mnemonic character: true when a control took it.
+  virtual bool DialogChar(WORD) { return false; }
+
 protected:
   virtual void CreateParams(TCreateParams &Params);
   // Makes Params a window of the standard class ClassName ("BUTTON", "EDIT", "LISTBOX").
@@ -304,8 +306,6 @@ protected:
   void WMCommand(TMessage &Message);
   void WMSetCursor(TMessage &Message);
   void WMNCDestroy(TMessage &Message);
-  void WMMove(TMessage &Message);
-  void WMSize(TMessage &Message);
 
   HWND FHandle = nullptr;
   WNDPROC FDefWndProc = nullptr;
@@ -338,7 +338,7 @@ protected:
   void WMPaint(TMessage &Message);
 
 private:
-  TControlCanvas *FCanvas;
+  std::unique_ptr<TControlCanvas> FCanvas;
 };
 
 class TCustomControl : public TWinControl {
@@ -354,12 +354,8 @@ protected:
   void PaintWindow(HDC DC) override;
 
 private:
-  TControlCanvas *FCanvas;
+  std::unique_ptr<TControlCanvas> FCanvas;
 };
-
-// The form a control sits on (the topmost parent, when it is a form), or nil.
-class TForm;
-TForm *GetParentForm(const TControl *Control);
 
 // Every mouse message of the program goes to Control (its parent's window for a graphic one);
 // nil releases.

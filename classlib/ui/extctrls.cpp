@@ -106,7 +106,7 @@ TPaintBox::TPaintBox(TComponent *AOwner) : TGraphicControl(AOwner) {
 
 void TPaintBox::Paint() {
   TCanvas *C = Canvas();
-  C->SetFont(FFont);
+  C->SetFont(FFont.get());
   C->Brush()->SetColor(FColor);
   OnPaint(this);
 }

@@ -72,7 +72,20 @@ TClass TForm::StaticClass() {
   return &Info;
 }
 
-TForm::TForm(TComponent *AOwner) : TWinControl(AOwner), FCanvas(new TControlCanvas) {
+TForm *GetParentForm(const TControl *Control) {
+  const TControl *C = Control;
+  while (C && C->Parent()) C = C->Parent();
+  return Is<TForm>(C) ? const_cast<TForm *>(static_cast<const TForm *>(C)) : nullptr;
+}
+
+bool TForm::PreviewKeyDown(WORD &Key, TShiftState Shift) {
+  if (!FKeyPreview) return false;
+  KeyDown(Key, Shift);
+  return Key == 0;
+}
+
+TForm::TForm(TComponent *AOwner)
+    : TWinControl(AOwner), FCanvas(std::make_unique<TControlCanvas>()) {
   FCanvas->SetControl(this);
   FVisible = false;
   FParentFont = false;
@@ -85,7 +98,6 @@ TForm::~TForm() {
   if (Screen && Screen->FActiveForm == this) Screen->FActiveForm = nullptr;
   FActiveControl = nullptr;
   DestroyHandle();
-  delete FCanvas;
   FCanvas = nullptr;
 }
 
@@ -256,13 +268,13 @@ bool TForm::CanFocus() const {
 
 void TForm::SetFocus() {
   if (!CanFocus()) throw EInvalidOperation(SysMsg::CannotFocus);
-  ::SetFocus(Handle());
+  kiv::SetFocus(Handle());
 }
 
 void TForm::FocusControl(TWinControl *Control) {
   if (!Control || !Control->CanFocus()) throw EInvalidOperation(SysMsg::CannotFocus);
   FActiveControl = Control;
-  if (FShowing) ::SetFocus(Control->Handle());
+  if (FShowing) kiv::SetFocus(Control->Handle());
 }
 
 void TForm::SetActiveControl(TWinControl *Control) {
@@ -272,9 +284,9 @@ void TForm::SetActiveControl(TWinControl *Control) {
   if (ComponentState().Contains(TComponentStateItem::csLoading)) return;
   if (FActive && FShowing) {
     if (Control)
-      ::SetFocus(Control->Handle());
+      kiv::SetFocus(Control->Handle());
     else if (FHandle)
-      ::SetFocus(FHandle);
+      kiv::SetFocus(FHandle);
   }
 }
 
@@ -382,9 +394,9 @@ void TForm::WMActivate(TMessage &M) {
     if (Prev && Prev != this && Prev->FActive) Prev->Deactivate();
     if (!FActive) Activate();
     if (FActiveControl && FActiveControl->CanFocus())
-      ::SetFocus(FActiveControl->Handle());
+      kiv::SetFocus(FActiveControl->Handle());
     else if (TWinControl *First = FindNextControl(nullptr, true, true, false))
-      ::SetFocus(First->Handle());
+      kiv::SetFocus(First->Handle());
     else
       DefaultHandler(M);
     return;
@@ -457,15 +469,9 @@ LRESULT TForm::Broadcast(UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 void TForm::PaintWindow(HDC DC) {
-  FCanvas->Lock(DC);
-  try {
-    FCanvas->SetFont(FFont);
-    OnPaint(this);
-  } catch (...) {
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->Unlock();
+  TCanvasLock Locked(FCanvas.get(), DC);
+  FCanvas->SetFont(FFont.get());
+  OnPaint(this);
 }
 
 } // namespace kiv

@@ -10,6 +10,8 @@
 // a window manager draws its own frame around it.
 #pragma once
 
+#include <memory>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -30,17 +32,9 @@ extern const TTypeInfo TypeInfoFormBorderStyle;
 extern const TTypeInfo TypeInfoBorderIcons;
 extern const TTypeInfo TypeInfoPosition;
 
-using TModalResult = int;
-inline constexpr TModalResult mrNone = 0;
-inline constexpr TModalResult mrOk = 1;
-inline constexpr TModalResult mrCancel = 2;
-inline constexpr TModalResult mrAbort = 3;
-inline constexpr TModalResult mrRetry = 4;
-inline constexpr TModalResult mrIgnore = 5;
-inline constexpr TModalResult mrYes = 6;
-inline constexpr TModalResult mrNo = 7;
-inline constexpr TModalResult mrAll = 8;
-extern const TTypeInfo TypeInfoModalResult;
+class TForm;
+// The form a control sits on (the topmost parent, when it is a form), or nil.
+TForm *GetParentForm(const TControl *Control);
 
 class TForm : public TWinControl {
   KIV_CLASS(TForm, TWinControl)
@@ -75,7 +69,7 @@ class TForm : public TWinControl {
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
   bool Active() const { return FActive; }
   bool Modal() const { return FModal; }
-  TCanvas *Canvas() const { return FCanvas; }
+  TCanvas *Canvas() const { return FCanvas.get(); }
 
   // OnShow runs before the window is displayed, OnHide before it leaves the screen (and before
   // the activation moves on).
@@ -91,7 +85,7 @@ class TForm : public TWinControl {
   void SetFocus() override;
   bool CanFocus() const override;
   // Gives the focus to a control of this form (the form taking the activation when shown).
-  void FocusControl(TWinControl *Control);
+  void FocusControl(TWinControl *Control) override;
 
   TRect ClientRect() const override;
   TPoint ClientOrigin() const override;
@@ -100,9 +94,11 @@ class TForm : public TWinControl {
   TRect FrameInsets() const;
 
   // Dialog keys, mnemonics and focus changes reach every control of the form.
-  bool DialogKey(WORD Key, TShiftState Shift, LPARAM KeyData);
-  bool DialogChar(WORD Ch);
-  void SetFocusedControl(TWinControl *Control);
+  bool DialogKey(WORD Key, TShiftState Shift, LPARAM KeyData) override;
+  bool DialogChar(WORD Ch) override;
+  void SetFocusedControl(TWinControl *Control) override;
+  // With KeyPreview, the form's OnKeyDown sees a key before the control does.
+  bool PreviewKeyDown(WORD &Key, TShiftState Shift) override;
   LRESULT Broadcast(UINT Msg, WPARAM WParam, LPARAM LParam);
 
   void KeyDown(WORD &Key, TShiftState Shift) override;
@@ -151,7 +147,7 @@ private:
   bool FModal = false;
   bool FShowing = false; // the window is on the screen
   bool FPlacing = false;
-  TControlCanvas *FCanvas;
+  std::unique_ptr<TControlCanvas> FCanvas;
 };
 
 using TExceptionEvent = TEvent<TObject *, const std::exception &>;

@@ -1,6 +1,8 @@
 // TMenuItem and TPopupMenu.
 #include <kiv/ui/menus.h>
 
+#include <kiv/core/scopeexit.h>
+
 #include <algorithm>
 #include <map>
 
@@ -142,13 +144,13 @@ TClass TPopupMenu::StaticClass() {
   return &Info;
 }
 
-TPopupMenu::TPopupMenu(TComponent *AOwner) : TComponent(AOwner), FItems(new TMenuItem(nullptr)) {
+TPopupMenu::TPopupMenu(TComponent *AOwner)
+    : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr)) {
   FItems->FMenu = this;
 }
 
 TPopupMenu::~TPopupMenu() {
   SetPopupComponent(nullptr);
-  delete FItems;
 }
 
 void TPopupMenu::SetPopupComponent(TComponent *Value) {
@@ -170,15 +172,12 @@ UINT TPopupMenu::TrackMenu(HMENU Menu, int X, int Y) {
 
 void TPopupMenu::Popup(int X, int Y) {
   OnPopup(this);
-  HMENU M = BuildMenu(FItems);
+  HMENU M = BuildMenu(FItems.get());
   UINT Chosen = 0;
-  try {
+  {
+    TScopeExit Destroyed([M] { DestroyMenu(M); });
     if (GetMenuItemCount(M) > 0) Chosen = TrackMenu(M, X, Y);
-  } catch (...) {
-    DestroyMenu(M);
-    throw;
   }
-  DestroyMenu(M);
   if (Chosen) PostCall(&ClickCommand, reinterpret_cast<void *>(static_cast<uintptr_t>(Chosen)));
 }
 

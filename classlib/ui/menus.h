@@ -3,6 +3,8 @@
 // chosen item's OnClick runs once the menu has closed, from the message loop.
 #pragma once
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -71,7 +73,7 @@ class TPopupMenu : public TComponent, public TPopupMenuIntf {
   ~TPopupMenu() override;
 
   // The top item; the menu shows its children.
-  TMenuItem *Items() const { return FItems; }
+  TMenuItem *Items() const { return FItems.get(); }
   bool AutoPopup() const override { return FAutoPopup; }
   void SetAutoPopup(bool Value) { FAutoPopup = Value; }
   // The control whose right press opened the menu last (nil once it is gone).
@@ -88,7 +90,7 @@ protected:
   virtual UINT TrackMenu(HMENU Menu, int X, int Y);
 
 private:
-  TMenuItem *FItems;
+  std::unique_ptr<TMenuItem> FItems;
   bool FAutoPopup = true;
   TComponent *FPopupComponent = nullptr;
 };

@@ -2,6 +2,7 @@
 #include <kiv/ui/stdctrls.h>
 
 #include <kiv/ui/canvas.h>
+#include <kiv/ui/forms.h>
 
 namespace kiv {
 
@@ -334,7 +335,7 @@ void TLabel::AdjustBounds() {
   // Measured without a window, so that sizing never makes the parent's window early.
   HDC DC = CreateCompatibleDC(nullptr);
   if (!DC) return;
-  HGDIOBJ Old = SelectObject(DC, FontHandle(FFont));
+  HGDIOBJ Old = SelectObject(DC, FontHandle(FFont.get()));
   TRect R = Rect(0, 0, FWordWrap ? FWidth : 0, 0);
   // An empty caption still has the height of a line.
   std::string Text = FText.empty() ? std::string(" ") : FText;
@@ -353,7 +354,7 @@ void TLabel::Paint() {
   C->Brush()->SetColor(FParent ? FParent->Color() : FColor);
   C->FillRect(R);
   C->Brush()->SetStyle(TBrushStyle::bsClear);
-  C->SetFont(FFont);
+  C->SetFont(FFont.get());
   if (FEnabled) {
     DrawText(C->Handle(), FText.c_str(), -1, &R, TextFlags());
   } else {

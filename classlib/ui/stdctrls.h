@@ -4,8 +4,9 @@
 // come back to it as CN_COMMAND.
 #pragma once
 
-#include <kiv/ui/forms.h>
+#include <kiv/ui/controls.h>
 #include <kiv/ui/stdedits.h>
+#include <kiv/ui/uitypes.h>
 
 namespace kiv {
 

@@ -189,13 +189,13 @@ TClass TMemo::StaticClass() {
   return &Info;
 }
 
-TMemo::TMemo(TComponent *AOwner) : TCustomEdit(AOwner), FLines(new TMemoStrings(this)) {
+TMemo::TMemo(TComponent *AOwner)
+    : TCustomEdit(AOwner), FLines(std::make_unique<TMemoStrings>(this)) {
   SetBounds(0, 0, 185, 89);
 }
 
 TMemo::~TMemo() {
   DestroyHandle();
-  delete FLines;
 }
 
 void TMemo::CreateParams(TCreateParams &P) {
@@ -319,7 +319,8 @@ TClass TListBox::StaticClass() {
   return &Info;
 }
 
-TListBox::TListBox(TComponent *AOwner) : TWinControl(AOwner), FItems(new TListBoxStrings(this)) {
+TListBox::TListBox(TComponent *AOwner)
+    : TWinControl(AOwner), FItems(std::make_unique<TListBoxStrings>(this)) {
   FTabStop = true;
   FControlStyle.Exclude(TControlStyleItem::csClickEvents); // a click is a change of selection
   SetBounds(0, 0, 121, 97);
@@ -327,7 +328,6 @@ TListBox::TListBox(TComponent *AOwner) : TWinControl(AOwner), FItems(new TListBo
 
 TListBox::~TListBox() {
   DestroyHandle(); // while the items are still there
-  delete FItems;
   FItems = nullptr;
 }
 

@@ -2,11 +2,13 @@
 // control as well as in the window, so that it survives the window being made again.
 #pragma once
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
-#include <kiv/ui/controls.h>
 #include <kiv/core/stringlist.h>
+#include <kiv/ui/controls.h>
 
 namespace kiv {
 
@@ -82,7 +84,7 @@ class TMemo : public TCustomEdit {
   explicit TMemo(TComponent *AOwner);
   ~TMemo() override;
 
-  TStrings *Lines() const { return FLines; }
+  TStrings *Lines() const { return FLines.get(); }
   void SetLines(TStrings *Value) { FLines->Assign(Value); }
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value);
@@ -97,7 +99,7 @@ protected:
   void CreateParams(TCreateParams &Params) override;
 
 private:
-  TMemoStrings *FLines;
+  std::unique_ptr<TMemoStrings> FLines;
   TAlignment FAlignment = TAlignment::taLeftJustify;
   bool FWordWrap = true;
   bool FWantReturns = true;
@@ -140,7 +142,7 @@ class TListBox : public TWinControl {
   explicit TListBox(TComponent *AOwner);
   ~TListBox() override;
 
-  TStrings *Items() const { return FItems; }
+  TStrings *Items() const { return FItems.get(); }
   void SetItems(TStrings *Value) { FItems->Assign(Value); }
   bool Sorted() const { return FSorted; }
   void SetSorted(bool Value);
@@ -161,7 +163,7 @@ protected:
 
 private:
   friend class TListBoxStrings;
-  TListBoxStrings *FItems;
+  std::unique_ptr<TListBoxStrings> FItems;
   bool FSorted = false;
   TListBoxStyle FStyle = TListBoxStyle::lbStandard;
   int FItemHeight = 16;

@@ -3,7 +3,6 @@
 // resources.
 #pragma once
 
-
 namespace kiv {
 
 void RegisterStandardClasses();

@@ -1,8 +1,9 @@
 // TWinControl: the window made on demand, child controls, tab order, focus, keys and painting.
 #include <kiv/ui/controls.h>
+#include <kiv/ui/forms.h> // Application and Screen
 
+#include <kiv/core/scopeexit.h>
 #include <kiv/ui/canvas.h>
-#include <kiv/ui/forms.h>
 
 #include <algorithm>
 #include <climits>
@@ -124,7 +125,7 @@ void TWinControl::CreateHandle() {
 }
 
 void TWinControl::InitializeWindow() {
-  SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(FFont)), FALSE);
+  SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(FFont.get())), FALSE);
   UpdateBrush();
   for (TControl *C : std::vector<TControl *>(FControls))
     if (auto *W = dynamic_cast<TWinControl *>(C)) W->CreateHandle();
@@ -202,7 +203,7 @@ TControl *TWinControl::ControlAtPos(TPoint P, bool AllowDisabled, bool AllowWinC
 TPoint TWinControl::ClientOrigin() const {
   if (!FHandle) return TControl::ClientOrigin();
   TPoint P;
-  ::ClientToScreen(FHandle, &P);
+  kiv::ClientToScreen(FHandle, &P);
   return P;
 }
 
@@ -247,7 +248,8 @@ void TWinControl::TextChanged() {
 
 void TWinControl::FontChanged() {
   TControl::FontChanged();
-  if (FHandle) SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(FFont)), TRUE);
+  if (FHandle)
+    SendMessage(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle(FFont.get())), TRUE);
   for (TControl *C : std::vector<TControl *>(FControls)) C->Perform(CM_PARENTFONTCHANGED, 0, 0);
 }
 
@@ -324,13 +326,24 @@ bool TWinControl::CanFocus() const {
 }
 
 void TWinControl::SetFocus() {
-  TForm *F = GetParentForm(this);
-  if (F && F != this) {
-    F->FocusControl(this);
+  TWinControl *Top = TopParent();
+  if (Top != this) {
+    Top->FocusControl(this);
     return;
   }
   if (!CanFocus()) throw EInvalidOperation(SysMsg::CannotFocus);
-  ::SetFocus(Handle());
+  kiv::SetFocus(Handle());
+}
+
+TWinControl *TWinControl::TopParent() {
+  TWinControl *C = this;
+  while (C->FParent) C = C->FParent;
+  return C;
+}
+
+void TWinControl::FocusControl(TWinControl *Control) {
+  if (!Control->CanFocus()) throw EInvalidOperation(SysMsg::CannotFocus);
+  kiv::SetFocus(Control->Handle());
 }
 
 bool TWinControl::Focused() const {
@@ -407,14 +420,11 @@ void TWinControl::PaintHandler(TMessage &M) {
   HDC DC = M.DC();
   PAINTSTRUCT PS;
   if (!DC) DC = BeginPaint(FHandle, &PS);
-  try {
-    PaintWindow(DC);
-    PaintControls(DC, M.DC() ? nullptr : &PS.rcPaint);
-  } catch (...) {
+  TScopeExit Ended([&] {
     if (!M.DC()) EndPaint(FHandle, &PS);
-    throw;
-  }
-  if (!M.DC()) EndPaint(FHandle, &PS);
+  });
+  PaintWindow(DC);
+  PaintControls(DC, M.DC() ? nullptr : &PS.rcPaint);
 }
 
 void TWinControl::PaintWindow(HDC) {}
@@ -445,7 +455,7 @@ void TWinControl::WMEraseBkgnd(TMessage &M) {
 }
 
 void TWinControl::WMSetFocus(TMessage &M) {
-  if (TForm *F = GetParentForm(this)) F->SetFocusedControl(this);
+  TopParent()->SetFocusedControl(this);
   OnEnter(this);
   DefaultHandler(M);
 }
@@ -466,11 +476,8 @@ void TWinControl::KeyPress(char &Key) {
 }
 
 bool TWinControl::DoKeyDown(WORD &Key, TShiftState Shift) {
-  TForm *F = GetParentForm(this);
-  if (F && F != this && F->KeyPreview()) {
-    F->KeyDown(Key, Shift);
-    if (Key == 0) return true;
-  }
+  TWinControl *Top = TopParent();
+  if (Top != this && Top->PreviewKeyDown(Key, Shift)) return true;
   KeyDown(Key, Shift);
   return Key == 0;
 }
@@ -486,8 +493,7 @@ void TWinControl::WMKeyDown(TMessage &M) {
   if (Key == VK_TAB || Key == VK_RETURN || Key == VK_ESCAPE) {
     LRESULT Code = FHandle ? SendMessage(FHandle, WM_GETDLGCODE, Key, 0) : 0;
     bool Wants = Key == VK_TAB ? (Code & DLGC_WANTTAB) : (Code & DLGC_WANTALLKEYS);
-    TForm *F = GetParentForm(this);
-    if (!Wants && F && F->DialogKey(Key, Shift, M.LParam)) {
+    if (!Wants && TopParent()->DialogKey(Key, Shift, M.LParam)) {
       M.Result = 1;
       return;
     }
@@ -520,8 +526,7 @@ void TWinControl::WMChar(TMessage &M) {
       LRESULT Code = FHandle ? SendMessage(FHandle, WM_GETDLGCODE, 0, 0) : 0;
       Mnemonic = !(Code & DLGC_WANTCHARS);
     }
-    TForm *F = GetParentForm(this);
-    if (Mnemonic && F && F->DialogChar(static_cast<unsigned char>(Ch))) {
+    if (Mnemonic && TopParent()->DialogChar(static_cast<unsigned char>(Ch))) {
       M.Result = 1;
       return;
     }
@@ -546,7 +551,7 @@ void TWinControl::WMSetCursor(TMessage &M) {
     GetCursorPos(&P);
     if (TControl *C = ControlAtPos(ScreenToClient(P), false)) Cur = C->Cursor();
     if (Cur != crDefault) {
-      ::SetCursor(Screen->Cursors(Cur));
+      kiv::SetCursor(Screen->Cursors(Cur));
       M.Result = TRUE;
       return;
     }

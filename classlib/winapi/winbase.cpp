@@ -19,10 +19,6 @@ BOOL IntersectRect(TRect *Dest, const TRect *A, const TRect *B) {
   return TRUE;
 }
 
-BOOL IsRectEmpty(const TRect *R) {
-  return !R || R->Left >= R->Right || R->Top >= R->Bottom;
-}
-
 BOOL OffsetRect(TRect *R, int DX, int DY) {
   if (!R) return FALSE;
   *R = Rect(R->Left + DX, R->Top + DY, R->Right + DX, R->Bottom + DY);
@@ -45,10 +41,6 @@ char *StrNew(const char *S) {
 
 void StrDispose(char *S) {
   delete[] S;
-}
-
-size_t StrLen(const char *S) {
-  return S ? std::strlen(S) : 0;
 }
 
 } // namespace kiv

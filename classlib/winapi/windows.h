@@ -9,8 +9,3 @@
 #include <kiv/winapi/winmsg.h>
 #include <kiv/winapi/wintypes.h>
 #include <kiv/winapi/winuser.h>
-
-namespace kiv {
-
-
-} // namespace kiv

@@ -93,11 +93,8 @@ int IntersectClipRect(HDC DC, int Left, int Top, int Right, int Bottom);
 inline constexpr int TRANSPARENT = 1;
 inline constexpr int OPAQUE = 2;
 int SetBkMode(HDC DC, int Mode);
-int GetBkMode(HDC DC);
 COLORREF SetBkColor(HDC DC, COLORREF Color);
-COLORREF GetBkColor(HDC DC);
 COLORREF SetTextColor(HDC DC, COLORREF Color);
-COLORREF GetTextColor(HDC DC);
 
 // ---- Drawing
 inline constexpr DWORD SRCCOPY = 0x00CC0020;
@@ -112,8 +109,6 @@ inline constexpr DWORD WHITENESS = 0x00FF0062;
 inline constexpr DWORD PATAND = 0x00A000C9; // DPa: destination AND pattern
 BOOL PatBlt(HDC DC, int X, int Y, int Width, int Height, DWORD Rop);
 BOOL BitBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY, DWORD Rop);
-BOOL StretchBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY,
-                int SrcWidth, int SrcHeight, DWORD Rop);
 // Copies with the pixels of colour Transparent left out.
 BOOL TransparentBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY,
                     int SrcWidth, int SrcHeight, COLORREF Transparent);
@@ -125,7 +120,6 @@ int FrameRect(HDC DC, const TRect *R, HBRUSH Brush);
 BOOL MoveToEx(HDC DC, int X, int Y, TPoint *Old);
 BOOL LineTo(HDC DC, int X, int Y); // the end point is not drawn
 COLORREF GetPixel(HDC DC, int X, int Y);
-COLORREF SetPixel(HDC DC, int X, int Y, COLORREF Color);
 
 // ---- Text
 struct TEXTMETRIC {

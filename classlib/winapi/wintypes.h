@@ -122,7 +122,6 @@ inline BOOL PtInRect(const TRect *R, TPoint P) {
   return R && PtInRect(*R, P);
 }
 BOOL IntersectRect(TRect *Dest, const TRect *A, const TRect *B);
-BOOL IsRectEmpty(const TRect *R);
 BOOL OffsetRect(TRect *R, int DX, int DY);
 BOOL InflateRect(TRect *R, int DX, int DY);
 
@@ -155,6 +154,5 @@ using TWMKillFocus = TMessage;
 // StrDispose(nullptr) does nothing.
 char *StrNew(const char *S);
 void StrDispose(char *S);
-size_t StrLen(const char *S);
 
 } // namespace kiv

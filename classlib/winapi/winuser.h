@@ -31,7 +31,6 @@ struct PAINTSTRUCT {
 // is a standard class's makes a class of that kind under another name (with its own style and
 // background). Names compare without regard to letter case.
 ATOM RegisterClass(const WNDCLASS *WndClass);
-BOOL UnregisterClass(const char *ClassName, HINSTANCE Instance);
 BOOL GetClassInfo(HINSTANCE Instance, const char *ClassName, WNDCLASS *WndClass);
 
 // ---- Creation. Param is handed to the window as GWL_USERDATA before any message is sent.
@@ -120,7 +119,6 @@ inline const char *const IDC_HELP = MAKEINTRESOURCE(32651);
 // Instance 0: a system cursor by IDC_* number. HInstance: the program's "CURSOR" resource of
 // that name (a .cur file); nullptr when there is none or it cannot be read.
 HCURSOR LoadCursor(HINSTANCE Instance, const char *Name);
-BOOL DestroyCursor(HCURSOR Cursor);
 // While WM_SETCURSOR is handled: the shape of the window it is for.
 HCURSOR SetCursor(HCURSOR Cursor);
 BOOL GetCursorPos(TPoint *P);

@@ -2,6 +2,7 @@
 // failures, and the table's deep copy and ownership of its entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -10,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include <kiv/core/graphics.h>
-#include <kiv/help/helptable.h>
 #include "kivtest.h"
+#include <kiv/core/graphics.h>
 #include <kiv/core/streams.h>
+#include <kiv/help/helptable.h>
 
 using namespace kiv;
 
@@ -25,11 +26,15 @@ using kivtest::ToHex;
 using kivtest::TTrickleStream;
 
 // Array allocations are counted, with their sizes, while Counting is set: the text reader must
-// take a temporary block only for long texts and size every block exactly.
+// take a temporary block only for long texts and size every block exactly. While ArraysLeft is
+// not negative, it counts down the array allocations that still succeed; the next one fails.
 namespace {
 bool Counting = false;
 std::vector<size_t> ArraySizes;
+int ArraysLeft = -1;
 void *CountedAlloc(size_t Size) {
+  if (ArraysLeft == 0) return nullptr;
+  if (ArraysLeft > 0) --ArraysLeft;
   if (Counting) {
     Counting = false; // the vector's own growth is not counted
     ArraySizes.push_back(Size);
@@ -139,11 +144,21 @@ TEST_P(HelpTable, WorkedExampleReadsAndWritesItsSixteenBytes) {
   EXPECT_EQ(Table.Objects(1), nullptr);
   EXPECT_EQ(ToHex(WriteBlock(Table)), WorkedExample);
 
-  // The same bytes from a table put together in code.
-  TKivHelpText Built;
-  Built.AddObject("A", MakeEntry("Hi", 7));
-  Built.Add("B");
-  EXPECT_EQ(ToHex(WriteBlock(Built)), WorkedExample);
+  // The same bytes from a table put together in code, of stored entries or of new ones.
+  for (TKivHelpData *E : {MakeEntry("Hi", 7), TKivHelpData::Create("Hi", 7)}) {
+    TKivHelpText Built;
+    Built.AddObject("A", E);
+    Built.Add("B");
+    EXPECT_EQ(ToHex(WriteBlock(Built)), WorkedExample);
+  }
+  // A new entry owns a copy of its text; none differs from an empty one.
+  std::string Source = "Mine";
+  std::unique_ptr<TKivHelpData> Copy(TKivHelpData::Create(Source.c_str()));
+  Source[0] = 'X';
+  EXPECT_STREQ(Copy->Text, "Mine");
+  EXPECT_EQ(Copy->ContextId, 0);
+  EXPECT_EQ(std::unique_ptr<TKivHelpData>(TKivHelpData::Create(nullptr))->Text, nullptr);
+  EXPECT_STREQ(std::unique_ptr<TKivHelpData>(TKivHelpData::Create(""))->Text, "");
 }
 
 TEST_P(HelpTable, CanonicalBlocksReadBackToTheSameBytes) {
@@ -454,15 +469,68 @@ TEST(HelpTableCopy, AssignHelpFromItselfOrFromAListSharingItsEntries) {
   EXPECT_EQ(Table.Count(), 0);
   EXPECT_EQ(Gone.size(), 1u);
 
-  // A plain list holding the table's own entries: the table copies them before it lets the
-  // old ones go.
+  // A plain list holding the table's own entries: they stay the table's, so that the list's
+  // references stay good, and none is destroyed or left to no one.
   Table.AddObject("A", MakeEntry("a", 1));
+  Table.AddObject("B", MakeEntry("b", 2));
+  Gone.clear();
   TStringList Shared;
   Shared.Assign(&Table);
   Table.AssignHelp(&Shared);
-  ASSERT_EQ(Table.Count(), 1);
-  EXPECT_STREQ(EntryOf(Table, 0)->Text, "a");
-  EXPECT_NE(Table.Objects(0), Shared.Objects(0));
+  EXPECT_TRUE(Gone.empty());
+  ASSERT_EQ(Table.Count(), 2);
+  for (int I = 0; I < 2; ++I) {
+    EXPECT_EQ(Table.Objects(I), Shared.Objects(I));
+    EXPECT_STREQ(static_cast<TKivHelpData *>(Shared.Objects(I))->Text, I ? "b" : "a");
+  }
+}
+
+TEST(HelpTableCopy, AssignHelpKeepsWhatTheSourceRefersToAndDropsTheRest) {
+  TWatchEntries Watch;
+  TKivHelpText Table, Other;
+  Table.AddObject("A", MakeEntry("a", 1));
+  Table.AddObject("B", MakeEntry("b", 2));
+  Table.AddObject("C", MakeEntry("c", 3));
+  Other.AddObject("X", MakeEntry("x", 9));
+  TKivHelpData *A = EntryOf(Table, 0), *B = EntryOf(Table, 1), *C = EntryOf(Table, 2);
+
+  // The table's C twice, its A, another table's X and no B: C and A stay the table's (C once,
+  // the second C is a copy), X is copied, and B, which nothing refers to any more, goes.
+  TStringList Mixed;
+  Mixed.AddObject("C1", C);
+  Mixed.AddObject("A", A);
+  Mixed.AddObject("X", EntryOf(Other, 0));
+  Mixed.AddObject("C2", C);
+  Mixed.Add("N");
+  Table.AssignHelp(&Mixed);
+  EXPECT_EQ(Gone, std::vector<TKivHelpData *>{B});
+  ASSERT_EQ(Table.Count(), 5);
+  EXPECT_EQ(Table.Objects(0), C);
+  EXPECT_EQ(Table.Objects(1), A);
+  EXPECT_NE(Table.Objects(2), EntryOf(Other, 0));
+  EXPECT_STREQ(EntryOf(Table, 2)->Text, "x");
+  EXPECT_NE(Table.Objects(3), C);
+  EXPECT_STREQ(EntryOf(Table, 3)->Text, "c");
+  EXPECT_EQ(Table.Objects(4), nullptr);
+  EXPECT_STREQ(A->Text, "a");
+  EXPECT_STREQ(C->Text, "c");
+
+  // Out of memory while copying: the entries that the source refers to are still the table's
+  // and the source's references good; the table lets go of references that are not its own.
+  TKivHelpData *XCopy = EntryOf(Table, 2), *CCopy = EntryOf(Table, 3);
+  TStringList Again;
+  Again.AddObject("X", EntryOf(Other, 0));
+  Again.AddObject("A", A);
+  Gone.clear();
+  ArraysLeft = 0;
+  EXPECT_EQ(ErrorOf<EOutOfMemory>([&] { Table.AssignHelp(&Again); }), "Out of memory");
+  ArraysLeft = -1;
+  ASSERT_EQ(Table.Count(), 2);
+  EXPECT_EQ(Table.Objects(0), nullptr);
+  EXPECT_EQ(Table.Objects(1), A);
+  EXPECT_STREQ(static_cast<TKivHelpData *>(Again.Objects(1))->Text, "a");
+  for (TKivHelpData *E : {C, XCopy, CCopy}) EXPECT_EQ(std::count(Gone.begin(), Gone.end(), E), 1);
+  EXPECT_EQ(std::count(Gone.begin(), Gone.end(), A), 0);
 }
 
 TEST(HelpTableCopy, FailedAssignmentsLeaveTheTableAsItWas) {

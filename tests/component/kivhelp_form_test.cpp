@@ -9,12 +9,12 @@
 #include <sstream>
 #include <string>
 
-#include <kiv/core/filer.h>
 #include "formtest.h"
 #include "helpform.h"
-#include <kiv/help/kivhelpp.h>
 #include "kivtest.h"
+#include <kiv/core/filer.h>
 #include <kiv/core/textform.h>
+#include <kiv/help/kivhelpp.h>
 
 using namespace kiv;
 

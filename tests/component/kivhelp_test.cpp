@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include <kiv/core/filer.h>
 #include "helpform.h"
-#include <kiv/help/kivhelpp.h>
 #include "kivtest.h"
+#include <kiv/core/filer.h>
 #include <kiv/core/textform.h>
+#include <kiv/help/kivhelpp.h>
 
 using namespace kiv;
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include <kiv/ui/forms.h>
-#include <kiv/help/kivhelpp.h>
-#include <kiv/help/resolution.h>
 #include <kiv/core/resources.h>
 #include <kiv/core/streams.h>
+#include <kiv/help/kivhelpp.h>
+#include <kiv/help/resolution.h>
+#include <kiv/ui/forms.h>
 #include <kiv/winapi/winhelp.h>
 #include <kiv/winapi/winsim.h>
 

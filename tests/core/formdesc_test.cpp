@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include <kiv/core/filer.h>
 #include "formtest.h"
-#include <kiv/core/graphics.h>
 #include "kivtest.h"
+#include <kiv/core/filer.h>
+#include <kiv/core/graphics.h>
 #include <kiv/core/stringlist.h>
 #include <kiv/core/textform.h>
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "kivtest.h"
 #include <kiv/core/component.h>
 #include <kiv/core/graphics.h>
-#include "kivtest.h"
 #include <kiv/core/stringlist.h>
 
 using namespace kiv;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "kivtest.h"
 #include <kiv/core/filer.h>
 #include <kiv/core/graphics.h>
-#include "kivtest.h"
 #include <kiv/core/stringlist.h>
 
 using namespace kiv;

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The demonstration program on a real X server with a window manager, driven as a user would:
 # F1, "What's This?", mouse help mode on the three forms, the hotspot line and the help viewer,
-# the dialog's own popup look, and the end of the program.
+# the screen beneath the popup, keys typed ahead, the dialog's own popup look, the dialog
+# minimised and brought back, and the end of the program.
 # Usage: demo_e2e.sh KIVHDEMO SHADOWCHECK
 set -u
 DEMO=${1:?usage: demo_e2e.sh KIVHDEMO SHADOWCHECK}
@@ -65,6 +66,40 @@ close_viewer() {
   xdotool windowactivate --sync "$MAIN" 2>/dev/null
   sleep 0.3
 }
+
+# ---- The classic look: "Dialog..." (336, 196, 77 x 25) is a face of the form's colour in a
+# raised bevel, white at the top and left, black outside dark grey at the bottom and right; the
+# group box's caption sits on its etched frame line, 6 pixels below the box's top.
+FACE=192,192,192 WHITE=255,255,255 BLACK=0,0,0 DARK=128,128,128
+e2e_check "a button's face is the classic face colour" e2e_wait_pixel $(at 340 200) $FACE
+e2e_check "... as is the form around it" e2e_pixel_is $(at 332 208) $FACE
+bevel_ok() {
+  e2e_pixel_is $(at 336 196) $WHITE && e2e_pixel_is $(at 374 196) $WHITE &&
+    e2e_pixel_is $(at 336 208) $WHITE && e2e_pixel_is $(at 337 208) $FACE &&
+    e2e_pixel_is $(at 412 220) $BLACK && e2e_pixel_is $(at 374 220) $BLACK &&
+    e2e_pixel_is $(at 412 208) $BLACK && e2e_pixel_is $(at 411 208) $DARK &&
+    e2e_pixel_is $(at 374 219) $DARK && e2e_pixel_is $(at 410 218) $FACE
+}
+e2e_check "... in a raised bevel" bevel_ok
+group_frame_ok() {
+  e2e_pixel_is $(at 123 89) $FACE && e2e_pixel_is $(at 123 90) $DARK && e2e_pixel_is $(at 123 91) $WHITE
+}
+e2e_check "the group box's frame line runs through its caption's line" group_frame_ok
+e2e_shot classic-look
+
+# ---- The captions in the stand-in for the classic dialog face: Label2's sentence (369 pixels
+# of label, 364 of text) ends inside the label instead of being cut off at its edge.
+ink_right() { # ink_right X Y W H -> the last column of that strip not in the form's grey, or -1
+  import -window root -crop "${3}x${4}+${1}+${2}" -depth 8 txt:- 2>/dev/null |
+    awk -F'[,:]' 'BEGIN { r = -1 } /^[0-9]/ && !/#C0C0C0/ { if ($1 + 0 > r) r = $1 + 0 }
+      END { print r }'
+}
+label2_whole() {
+  local r
+  r=$(ink_right $(at 8 4) 369 13)
+  [ "$r" -ge 350 ] && [ "$r" -lt 364 ]
+}
+e2e_check "Label2's sentence is drawn whole, inside the label" e2e_until 3 label2_whole
 
 # ---- F1 right after start-up: bExit's help beside bExit, with the hotspot line.
 UP_PIXEL=$(speed_button_pixel)
@@ -219,6 +254,43 @@ sleep 0.4
 e2e_check "Escape in mouse help mode leaves the dialog open" test -n "$(e2e_find_window 'Modal Dialog')"
 e2e_key Escape
 e2e_check "a second Escape cancels it" e2e_until 3 test -z "$(e2e_find_window 'Modal Dialog')"
+
+# ---- The dialog minimised: its hints ask for no minimise button, but openbox offers one all the
+# same. A click on the main form, or the main form's activation, brings the dialog back.
+mwm_field() { # mwm_field WINDOW INDEX -> a field of _MOTIF_WM_HINTS (1 functions, 2 decorations)
+  xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //' | tr -d ' ' | cut -d, -f$(($2 + 1))
+}
+asks_minimise() { (($(mwm_field "$1" 1) & 0x08)) && (($(mwm_field "$1" 2) & 0x20)); }
+asks_no_minimise() { ! (($(mwm_field "$1" 1) & 0x08)) && ! (($(mwm_field "$1" 2) & 0x20)); }
+dialog_back() { e2e_viewable "$DIALOG" && ! e2e_hidden "$DIALOG" && e2e_is_active "Modal Dialog"; }
+dialog_closed() { ! e2e_viewable "$DIALOG" && ! e2e_hidden "$DIALOG"; }
+e2e_click $(at 374 208)
+DIALOG=$(e2e_wait_window "Modal Dialog") || e2e_abort "the dialog did not show"
+e2e_check "the dialog is active" e2e_wait_active "Modal Dialog"
+e2e_check "the dialog asks for no minimise function or button" asks_no_minimise "$DIALOG"
+e2e_check "... which the main form asks for" asks_minimise "$MAIN"
+sleep 0.3
+xdotool windowminimize "$DIALOG"
+e2e_check "minimised, the dialog is not viewable" e2e_until 3 e2e_hidden "$DIALOG"
+sleep 0.3
+e2e_check "... and stays so when the focus falls on the main form" e2e_hidden "$DIALOG"
+e2e_shot dialog-minimised
+e2e_click $(at 260 260)
+e2e_check "a click on the main form brings the dialog back, active" e2e_until 5 dialog_back
+e2e_shot dialog-recalled
+xdotool windowminimize "$DIALOG"
+e2e_check "minimised again" e2e_until 3 e2e_hidden "$DIALOG"
+xdotool windowactivate "$OTHER"
+e2e_check "another program takes the focus" e2e_wait_active Other
+xdotool windowactivate "$MAIN"
+e2e_check "the main form's activation brings the dialog back, active" e2e_until 5 dialog_back
+e2e_key Escape
+e2e_check "keys go to the dialog: Escape cancels it" e2e_until 3 dialog_closed
+e2e_check "the main form is active again" e2e_wait_active "$MAIN_TITLE"
+e2e_click $(at 200 200)
+e2e_key F1
+e2e_check "... and takes input: F1 on the memo shows its help" e2e_until 3 popup_beside $(at 140 92)
+dismiss
 
 # ---- The modeless window: mouse help started there, a pick on bExit of the main form.
 e2e_click $(at 374 180)

@@ -120,6 +120,13 @@ e2e_wait_active() { # e2e_wait_active NAME [seconds]: the window manager's activ
   e2e_until "${2:-5}" e2e_is_active "$1"
 }
 
+e2e_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; } # WINDOW
+
+e2e_hidden() { # e2e_hidden WINDOW: minimised by the window manager, as it tells
+  xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsUnMapped' &&
+    xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_HIDDEN
+}
+
 e2e_geometry() { # e2e_geometry WINDOW -> "X Y W H" of its client area on the screen
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
     /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'

@@ -12,8 +12,8 @@
 // Tab moves the focus inside the form, as in any form.
 //
 // Command line: --at X,Y places the first form (the second one lies 400 pixels to its right).
-#include <kiv/ui/forms.h>
 #include <kiv/core/resources.h>
+#include <kiv/ui/forms.h>
 #include <kiv/winapi/winhelp.h>
 #include <kiv/winapi/winsim.h>
 

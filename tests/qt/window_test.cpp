@@ -1,10 +1,12 @@
 // The Qt backend seen through the platform calls: real input events, capture, painting calls,
-// the snapshot window, cursors and the loss of the activation to another program.
+// the snapshot window, cursors, the loss of the activation to another program and a modal form
+// minimised behind the forms it blocks.
 #include <kiv/core/filer.h>
-#include <kiv/ui/forms.h>
 #include <kiv/core/resources.h>
+#include <kiv/ui/forms.h>
 #include <kiv/ui/stdedits.h>
 #include <kiv/ui/stdreg.h>
+#include <kiv/winapi/winsim.h>
 
 #include <gtest/gtest.h>
 
@@ -19,8 +21,10 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -239,6 +243,8 @@ TEST_F(QtTest, DrawTextMeasuresAndDrawsTheSameLines) {
        450, Font("Arial", -13, true)},
       {"Averyveryverylongwordthatdoesnotfit here", 60, Font("MS Sans Serif", -11)},
       {"Two  blanks and   three, bold", 90, Font("Times New Roman", -14, false, true)},
+      {"Ideal for Help in dialog boxes, and saves needing screenshots in the Help File", 200,
+       Font("MS Sans Serif", -11, false, true)},
   };
   for (const TCase &C : Cases) {
     TMemSurface A(500, 200), B(500, 200);
@@ -524,6 +530,78 @@ TEST_F(QtTest, LosingTheActivationToAnotherProgramKillsTheFocusAndTellsTheApplic
   EXPECT_EQ(Deactivations, 1);
   EXPECT_EQ(GetFocus(), nullptr);
   Application->OnDeactivate = TNotifyEvent();
+}
+
+// A window manager may offer to minimise a modal form that asks for no minimise button, and
+// then the forms it blocks take no input with no sign of why: a click on one of them, or its
+// activation, brings the modal form back with the focus where it was. The focus that the window
+// manager hands to a blocked form as it minimises the modal one brings nothing back.
+TEST_F(QtTest, MinimisedModalFormComesBackWhenAFormItBlocksIsActivated) {
+  TForm *Main = NewForm(10, 10);
+  NewProbe(Main, 0, 0, 200, 150);
+  Main->Show();
+  QWindow *MainWin = WindowOf(Main);
+  ASSERT_NE(MainWin, nullptr);
+  TForm *Dialog = NewForm(300, 10);
+  TProbe *P = NewProbe(Dialog, 0, 0, 50, 50);
+  SetWindowModal(Dialog->Handle(), TRUE);
+  Dialog->Show();
+  QWindow *DialogWin = WindowOf(Dialog);
+  ASSERT_NE(DialogWin, nullptr);
+  P->SetFocus();
+  ASSERT_FALSE(IsWindowEnabled(Main->Handle()));
+  QWidget *DialogWidget = nullptr;
+  for (QWidget *W : QApplication::topLevelWidgets())
+    if (W->windowHandle() == DialogWin) DialogWidget = W;
+  ASSERT_NE(DialogWidget, nullptr);
+  auto Activate = [](QWindow *W) {
+    QWindowSystemInterface::handleWindowActivated(W, Qt::ActiveWindowFocusReason);
+    QWindowSystemInterface::flushWindowSystemEvents();
+  };
+  struct TCase {
+    const char *What;
+    std::function<void()> Back;
+  } Cases[] = {
+      {"the blocked form activated after another program had the focus",
+       [&] {
+         Activate(nullptr);
+         EXPECT_TRUE(QTest::qWaitFor([] { return GetActiveWindow() == nullptr; }, 5000));
+         Activate(MainWin);
+       }},
+  };
+  // A click on the blocked form is seen in the X server's own events, which simulated input
+  // does not make: the end-to-end test of the demonstration clicks it.
+  for (const TCase &C : Cases) {
+    DialogWidget->setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return DialogWin->windowStates() & Qt::WindowMinimized; }, 5000))
+        << C.What;
+    // Where a window manager's focus falls; on X the window manager does it.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+      Activate(MainWin);
+    else
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !DialogWin->isExposed(); }, 5000)) << C.What;
+    QTest::qWait(100);
+    Pump();
+    EXPECT_TRUE(DialogWidget->isMinimized()) << C.What;
+    EXPECT_EQ(GetActiveWindow(), Dialog->Handle()) << C.What;
+    C.Back();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          return !DialogWidget->isMinimized() && DialogWin->isExposed() &&
+                 QGuiApplication::focusWindow() == DialogWin;
+        },
+        5000))
+        << C.What;
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), Dialog->Handle()) << C.What;
+    EXPECT_EQ(GetFocus(), P->Handle()) << C.What;
+    P->Messages.clear();
+    SimulateKey('A');
+    Pump();
+    EXPECT_EQ(P->Messages, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR})) << C.What;
+  }
+  SetWindowModal(Dialog->Handle(), FALSE);
 }
 
 } // namespace

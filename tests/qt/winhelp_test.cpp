@@ -10,7 +10,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QWindow>
 
 #include <string>
 
@@ -191,6 +193,35 @@ TEST_F(WinHelpTest, FaultsArePagesInTheViewer) {
   EXPECT_FALSE(Ask(HELP_CONTEXT, 42));
   Click("ContentsButton");
   EXPECT_EQ(HelpViewerShownContext(), 1);
+}
+
+TEST_F(WinHelpTest, MarkupFromTheFileShowsAsItIs) {
+  const QString Img = "<img src=\"pic.png\">";
+  const QString File = FDir.filePath("markup.hlp");
+  WriteFile(File, ("@title <i>Help</i> [*]\n@contents 1\n@topic 1 <h1>Big</h1> " + Img +
+                   "\nSee [<b>two</b> " + Img + "](2) and *<u>this</u>*.\n- " + Img +
+                   " &amp; &lt;\n@topic 2 Two\nTwo.\n")
+                      .toUtf8());
+  ASSERT_TRUE(Ask(HELP_CONTEXT, 1, File));
+  EXPECT_EQ(Page().toStdString(), ("<h1>Big</h1> " + Img + "\nSee <b>two</b> " + Img +
+                                   " and <u>this</u>.\n" + Img + " &amp; &lt;")
+                                      .toStdString());
+  Viewer()->winId();
+  EXPECT_EQ(Viewer()->windowHandle()->title().toStdString(),
+            ("<i>Help</i> [*] - <h1>Big</h1> " + Img).toStdString());
+  // Nothing in the page is an image, as "<img>" taken for markup would be.
+  for (QTextBlock B = Browser()->document()->begin(); B.isValid(); B = B.next())
+    for (auto It = B.begin(); !It.atEnd(); ++It)
+      EXPECT_FALSE(It.fragment().charFormat().isImageFormat())
+          << It.fragment().text().toStdString();
+  ClickLink("two");
+  EXPECT_EQ(HelpViewerShownContext(), 2);
+
+  // A file name with markup in a page about a fault.
+  const QString Missing = FDir.filePath("<b>no</b> " + Img + ".hlp");
+  EXPECT_FALSE(Ask(HELP_CONTEXT, 1, Missing));
+  EXPECT_EQ(Page().toStdString(),
+            ("The help file " + Missing + " could not be found.").toStdString());
 }
 
 TEST_F(WinHelpTest, LooksInTheCurrentFolderThenBesideTheProgramThenInShare) {

@@ -17,7 +17,10 @@
 #include "kivhdem2.h"
 #include "kivhdem3.h"
 #include <kiv/help/kivhelpp.h>
+#include <kiv/ui/forms.h>
 #include <kiv/winapi/winsim.h>
+
+using namespace kiv;
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KIV_ASAN 1

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include <kiv/core/filer.h>
 #include "kivtest.h"
+#include <kiv/core/filer.h>
 #include <kiv/core/textform.h>
 #include <kiv/core/valuestream.h>
 

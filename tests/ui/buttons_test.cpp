@@ -1,8 +1,8 @@
 // Speed buttons latching in groups and bit buttons taking what their Kind brings.
 #include "stdtest.h"
 
-#include <kiv/ui/buttons.h>
 #include "kivtest.h"
+#include <kiv/ui/buttons.h>
 
 using namespace kiv;
 

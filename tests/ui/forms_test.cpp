@@ -1,7 +1,7 @@
 // Forms read from a text description: placement, tab order, messages by number, the active
 // control, modal forms, key preview, and the order of show, hide and activation events.
-#include <kiv/core/filer.h>
 #include "uitest.h"
+#include <kiv/core/filer.h>
 
 #include "kivtest.h"
 
@@ -124,7 +124,7 @@ TEST_F(FormTest, MessagesAreDispatchedByNumberWithAndWithoutDefaultHandling) {
 
 TEST_F(FormTest, ActiveControlRefusesWhatCannotTakeTheFocus) {
   Other = new TForm(Application);
-  auto *Foreign = new TTestButton(Other);
+  auto *Foreign = new TButton(Other);
   Foreign->SetParent(Other);
   struct TCase {
     const char *What;

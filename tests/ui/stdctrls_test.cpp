@@ -3,9 +3,9 @@
 // labels.
 #include "stdtest.h"
 
+#include "kivtest.h"
 #include <kiv/ui/buttons.h>
 #include <kiv/ui/extctrls.h>
-#include "kivtest.h"
 #include <kiv/ui/menus.h>
 #include <kiv/ui/stdctrls.h>
 

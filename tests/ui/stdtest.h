@@ -11,11 +11,11 @@
 #include <string>
 
 #include <kiv/core/filer.h>
-#include <kiv/ui/forms.h>
 #include <kiv/core/resources.h>
-#include <kiv/ui/stdreg.h>
 #include <kiv/core/streams.h>
 #include <kiv/core/textform.h>
+#include <kiv/ui/forms.h>
+#include <kiv/ui/stdreg.h>
 
 using namespace kiv;
 

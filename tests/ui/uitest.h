@@ -1,5 +1,5 @@
-// Small controls and a form for the window tests: a push button of the standard "BUTTON" class
-// with the dialog-key rules, a graphic label, and a form read from a text description.
+// Small controls and a form for the window tests: a plain panel, a graphic label, and a form with
+// real push buttons read from a text description.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,80 +7,13 @@
 #include <string>
 #include <vector>
 
-#include <kiv/ui/forms.h>
 #include <kiv/core/resources.h>
+#include <kiv/ui/forms.h>
+#include <kiv/ui/stdctrls.h>
 
 using namespace kiv;
 
 namespace uitest {
-
-class TTestButton : public TWinControl {
-  KIV_CLASS(TTestButton, TWinControl)
-  explicit TTestButton(TComponent *AOwner) : TWinControl(AOwner) {
-    FTabStop = true;
-    FColor = clBtnFace;
-    SetBounds(0, 0, 75, 25);
-    FControlStyle.Exclude(TControlStyleItem::csClickEvents); // clicks come as BN_CLICKED
-  }
-  bool Default() const { return FDefault; }
-  void SetDefault(bool V) { FDefault = V; }
-  bool Cancel() const { return FCancel; }
-  void SetCancel(bool V) { FCancel = V; }
-  TModalResult ModalResult() const { return FModalResult; }
-  void SetModalResult(TModalResult V) { FModalResult = V; }
-  void Click() override {
-    if (FModalResult != mrNone)
-      if (TForm *F = GetParentForm(this)) F->SetModalResult(FModalResult);
-    TWinControl::Click();
-  }
-  void Dispatch(TMessage &M) override {
-    switch (M.Msg) {
-    case CN_COMMAND:
-      if (HIWORD(M.WParam) == BN_CLICKED) Click();
-      return;
-    case CM_DIALOGKEY:
-      if (((M.WParam == VK_RETURN && FDefault) || (M.WParam == VK_ESCAPE && FCancel)) &&
-          CanFocus()) {
-        Click();
-        M.Result = 1;
-      }
-      return;
-    case CM_DIALOGCHAR:
-      if (IsAccel(static_cast<WORD>(M.WParam), Caption()) && CanFocus()) {
-        Click();
-        M.Result = 1;
-      }
-      return;
-    default: TWinControl::Dispatch(M);
-    }
-  }
-
-protected:
-  void CreateParams(TCreateParams &P) override {
-    TWinControl::CreateParams(P);
-    CreateSubClass(P, "BUTTON");
-    P.Style |= BS_PUSHBUTTON;
-  }
-
-private:
-  bool FDefault = false, FCancel = false;
-  TModalResult FModalResult = mrNone;
-};
-
-inline TClass TTestButton::StaticClass() {
-  static const TPropInfo Props[] = {
-      StrProp<&TControl::Caption, &TControl::SetCaption>("Caption"),
-      OrdProp<&TTestButton::Default, &TTestButton::SetDefault>("Default", &TypeInfoBoolean),
-      OrdProp<&TTestButton::Cancel, &TTestButton::SetCancel>("Cancel", &TypeInfoBoolean),
-      OrdProp<&TTestButton::ModalResult, &TTestButton::SetModalResult>("ModalResult",
-                                                                       &TypeInfoModalResult),
-      OrdProp<&TWinControl::TabStop, &TWinControl::SetTabStop>("TabStop", &TypeInfoBoolean)
-          .WithDefault(1),
-  };
-  static const TClassInfo Info("TTestButton", TWinControl::StaticClass(),
-                               ConstructorOf<TTestButton>(), Props);
-  return &Info;
-}
 
 // A group: a plain window of its own that holds other controls.
 class TTestPanel : public TCustomControl {
@@ -118,9 +51,9 @@ class TTestForm : public TForm {
 
   TTestLabel *Label1 = nullptr;
   TTestPanel *Panel1 = nullptr;
-  TTestButton *bInner = nullptr;
-  TTestButton *bOK = nullptr;
-  TTestButton *bCancel = nullptr;
+  TButton *bInner = nullptr;
+  TButton *bOK = nullptr;
+  TButton *bCancel = nullptr;
   std::vector<std::string> Log;
   WORD SwallowKey = 0;
 
@@ -182,14 +115,14 @@ inline const char TestFormText[] = R"(object TestForm: TTestForm
     Width = 140
     Height = 80
     TabOrder = 2
-    object bInner: TTestButton
+    object bInner: TButton
       Left = 10
       Top = 30
       Caption = '&Inner'
       TabOrder = 0
     end
   end
-  object bOK: TTestButton
+  object bOK: TButton
     Left = 20
     Top = 160
     Caption = 'OK'
@@ -197,7 +130,7 @@ inline const char TestFormText[] = R"(object TestForm: TTestForm
     ModalResult = 1
     TabOrder = 1
   end
-  object bCancel: TTestButton
+  object bCancel: TButton
     Left = 110
     Top = 160
     Caption = 'Cancel'
@@ -212,7 +145,7 @@ inline void RegisterTestForm() {
   static bool Done = false;
   if (Done) return;
   Done = true;
-  RegisterClasses({TTestForm::StaticClass(), TTestButton::StaticClass(), TTestPanel::StaticClass(),
+  RegisterClasses({TTestForm::StaticClass(), TButton::StaticClass(), TTestPanel::StaticClass(),
                    TTestLabel::StaticClass()});
   RegisterResource("FORM", "TTestForm", TestFormText, sizeof TestFormText - 1);
 }

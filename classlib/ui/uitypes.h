@@ -1,0 +1,38 @@
+// Types and message numbers that the controls, the forms and the standard controls share, so
+// that a unit needs none of the others for them.
+#pragma once
+
+#include <kiv/core/object.h>
+#include <kiv/winapi/windows.h>
+
+namespace kiv {
+
+// ---- The class library's own messages, beside the platform's.
+inline constexpr UINT CM_BASE = 0xB000;
+inline constexpr UINT CM_DIALOGKEY = CM_BASE + 1;  // WParam key, LParam key data: Result 1 handled
+inline constexpr UINT CM_DIALOGCHAR = CM_BASE + 2; // WParam character: Result 1 handled
+inline constexpr UINT CM_FOCUSCHANGED = CM_BASE + 3; // LParam the control that now has the focus
+inline constexpr UINT CM_PARENTFONTCHANGED = CM_BASE + 4;
+inline constexpr UINT CM_FONTCHANGED = CM_BASE + 5;
+inline constexpr UINT CM_COLORCHANGED = CM_BASE + 6;
+inline constexpr UINT CM_ENABLEDCHANGED = CM_BASE + 7;
+inline constexpr UINT CM_VISIBLECHANGED = CM_BASE + 8;
+inline constexpr UINT CM_TEXTCHANGED = CM_BASE + 9;
+inline constexpr UINT CM_RELEASE = CM_BASE + 10; // a form frees itself
+inline constexpr UINT CN_BASE = 0xBC00;          // notifications reflected to the control
+inline constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
+
+// How a modal form ended; a button's ModalResult sets it.
+using TModalResult = int;
+inline constexpr TModalResult mrNone = 0;
+inline constexpr TModalResult mrOk = 1;
+inline constexpr TModalResult mrCancel = 2;
+inline constexpr TModalResult mrAbort = 3;
+inline constexpr TModalResult mrRetry = 4;
+inline constexpr TModalResult mrIgnore = 5;
+inline constexpr TModalResult mrYes = 6;
+inline constexpr TModalResult mrNo = 7;
+inline constexpr TModalResult mrAll = 8;
+extern const TTypeInfo TypeInfoModalResult;
+
+} // namespace kiv

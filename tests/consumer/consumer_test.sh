@@ -1,0 +1,206 @@
+#!/bin/bash
+# The installed library used by other CMake projects, each step one test:
+#   install          the build installed into PREFIX afresh, laid out as a consumer expects
+#   core_without_qt  core/ configured and built where Qt cannot be found, and run
+#   ui_own_headers   ui/, with headers named as the library's, built and run offscreen
+#   kivform          the installed form tool checks descriptions, away from the build tree
+# Usage: consumer_test.sh SETTINGS STEP     (SETTINGS: written by CMake, see CMakeLists.txt)
+set -u
+SETTINGS=${1:?usage: consumer_test.sh SETTINGS STEP}
+STEP=${2:?usage: consumer_test.sh SETTINGS STEP}
+# shellcheck source=/dev/null
+source "$SETTINGS"
+HERE=$(cd "$(dirname "$0")" && pwd)
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# step WHAT COMMAND...: runs COMMAND quietly; on failure shows its output and fails.
+step() {
+  local what=$1
+  shift
+  local log
+  log=$(mktemp)
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log"
+    rm -f "$log"
+    fail "$what"
+  fi
+  rm -f "$log"
+  echo "ok: $what"
+}
+
+# configure_build NAME [CMAKE ARGS...]: a fresh build of the consumer project NAME/ in WORK/NAME,
+# against PREFIX and nothing else.
+configure_build() {
+  local name=$1
+  shift
+  local dir=$WORK/$name
+  rm -rf "$dir"
+  local args=(-S "$HERE/$name" -B "$dir" -G "$GENERATOR" -DCMAKE_PREFIX_PATH="$PREFIX"
+    -DCMAKE_CXX_COMPILER="$CXX")
+  [ -n "$BUILD_TYPE" ] && args+=(-DCMAKE_BUILD_TYPE="$BUILD_TYPE")
+  [ -n "$CXX_FLAGS" ] && args+=(-DCMAKE_CXX_FLAGS="$CXX_FLAGS")
+  step "configure $name" cmake "${args[@]}" "$@"
+  local found
+  found=$(sed -n 's/^KivHelp_DIR:PATH=//p' "$dir/CMakeCache.txt")
+  [[ $found == "$PREFIX"/* ]] || fail "$name found the package in $found, not under $PREFIX"
+  step "build $name" cmake --build "$dir"
+}
+
+# Mounts an empty folder over each existing path of QT_HIDE (an empty file over a file), in the
+# current mount namespace. A path inside one hidden before is gone already and skipped.
+hide_qt() {
+  local path
+  for path in "${QT_HIDE[@]}"; do
+    if [ -d "$path" ]; then
+      mount -t tmpfs -o size=64k,mode=755 kiv-no-qt "$path" || fail "cannot hide $path"
+    elif [ -f "$path" ]; then
+      mount --bind /dev/null "$path" || fail "cannot hide $path"
+    fi
+  done
+}
+
+# How this process can get a mount namespace of its own: as root, or as root of a user namespace
+# where the kernel allows them; nothing when neither works.
+namespace_command() {
+  command -v unshare >/dev/null && command -v mount >/dev/null || return 1
+  if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null; then
+    echo "unshare --mount --propagation private"
+  elif unshare --user --map-root-user --mount true 2>/dev/null; then
+    echo "unshare --user --map-root-user --mount"
+  else
+    return 1
+  fi
+}
+
+qt_probe() { # prints "Qt6 found: 1" or "Qt6 found: 0"
+  rm -rf "$WORK/probe"
+  cmake -S "$HERE/noqt_probe" -B "$WORK/probe" -G "$GENERATOR" -DCMAKE_CXX_COMPILER="$CXX" "$@" \
+    2>&1 | grep -o 'Qt6 found: [01]'
+}
+
+# The core's consumer: built and run; its compile commands name no Qt header folder and the
+# program needs no Qt library.
+core_consumer() {
+  configure_build core -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "$@"
+  local commands=$WORK/core/compile_commands.json path
+  [ -s "$commands" ] || fail "no compile commands"
+  for path in "${QT_HIDE[@]}"; do
+    grep -qF -- "$path" "$commands" && fail "the core's compile commands name $path"
+  done
+  local qt_include='(-I|-isystem) *[^ ]*(/qt6|/Qt[A-Z][A-Za-z]*)([/ "]|$)'
+  grep -qE -- "$qt_include" "$commands" &&
+    fail "the core's compile commands have a Qt include path: $(grep -oE -- "$qt_include" "$commands")"
+  echo "ok: no Qt include path in the compile commands"
+  if command -v readelf >/dev/null; then
+    readelf -d "$WORK/core/notes" | grep -q 'NEEDED.*libQt' && fail "the core's program links Qt"
+    echo "ok: the program needs no Qt library"
+  fi
+  local out
+  out=$("$WORK/core/notes" "$HERE/core/notes.kfm" 2>&1) || fail "notes failed: $out"
+  diff <(echo "$out") "$HERE/core/notes.expected" || fail "notes printed something else"
+  echo "ok: notes read the description and wrote it back"
+}
+
+case $STEP in
+install)
+  rm -rf "$PREFIX"
+  step "install into $PREFIX" cmake --install "$KIV_BUILD" --prefix "$PREFIX"
+  for layer in core winapi ui help; do
+    [ -d "$PREFIX/include/kiv/$layer" ] || fail "no headers under include/kiv/$layer"
+  done
+  # The backend and the simulated input are the library's own business.
+  [ -e "$PREFIX/include/kiv/qt" ] && fail "the backend's headers are installed"
+  find "$PREFIX" -name 'libkivsim*' | grep -q . && fail "the input simulation is installed"
+  [ -e "$PREFIX/include/kiv/winapi/winsim.h" ] && fail "the input simulation's header is installed"
+  grep -rlE '^ *# *include *<Q' "$PREFIX/include" && fail "installed headers include Qt"
+  find "$PREFIX" -path '*/cmake/KivHelp/KivHelpConfig.cmake' | grep -q . || fail "no package"
+  [ -x "$PREFIX/bin/kivform" ] || fail "no bin/kivform"
+  echo "ok: headers under include/kiv/{core,winapi,ui,help}, none with Qt; package; kivform"
+  ;;
+
+core_without_qt)
+  # A finder that can find Qt here must find it: else its "not found" below would prove nothing.
+  [ "$(qt_probe)" = "Qt6 found: 1" ] || fail "the probe does not find Qt even where it is installed"
+  if ns_line=$(namespace_command); then
+    read -ra ns <<<"$ns_line"
+    echo "Qt hidden in a private mount namespace (${ns[*]}): ${#QT_HIDE[@]} paths"
+    "${ns[@]}" bash "$0" "$SETTINGS" core-hidden || exit 1
+  else
+    echo "NOTE: no mount namespace to be had (not root, no user namespaces); Qt stays installed"
+    echo "NOTE: and the consumer is configured with -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON instead"
+    [ "$(qt_probe -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON)" = "Qt6 found: 0" ] ||
+      fail "Qt found although disabled"
+    core_consumer -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
+  fi
+  ;;
+
+core-hidden) # inside the namespace
+  hide_qt
+  [ "$(qt_probe)" = "Qt6 found: 0" ] || fail "Qt can still be found with its files hidden"
+  if command -v pkg-config >/dev/null; then
+    pkg-config --exists Qt6Core && fail "pkg-config still finds Qt6Core"
+  fi
+  echo "ok: find_package(Qt6) fails here"
+  core_consumer
+  ;;
+
+ui_own_headers)
+  configure_build ui
+  out=$(QT_QPA_PLATFORM=offscreen "$WORK/ui/consumer" 2>&1) || fail "the consumer failed: $out"
+  echo "$out"
+  grep -q "^library form MainForm 'A consumer of the library' shown=1, 1 control(s), clicks=1" \
+    <<<"$out" || fail "the library's form did not come up as described"
+  grep -q "^own form Settings with 2 controls, 1 window(s)" <<<"$out" ||
+    fail "the program's own names went wrong"
+  ;;
+
+kivform)
+  # Each case: a description in kivform/, the exit status the tool must give, and a part of what
+  # it must say on standard error (empty: anything).
+  cases=(
+    "library-classes.kfm|0|"
+    # A description of classes the tool does not know goes here, once it reads them generically.
+  )
+  tool=$PREFIX/bin/kivform
+  [ -x "$tool" ] || fail "no $tool"
+  if command -v readelf >/dev/null; then
+    readelf -d "$tool" | grep -E 'R(UN)?PATH' | grep -qF "$KIV_BUILD" &&
+      fail "the installed kivform looks for libraries in the build tree"
+  fi
+  # With a mount namespace, the tool runs from a view of the prefix with the build tree and the
+  # sources hidden; else from the prefix as it is.
+  away=$(mktemp -d)
+  trap 'rm -rf "$away"' EXIT
+  mkdir -p "$away/prefix" "$away/forms"
+  cp "$HERE"/kivform/*.kfm "$away/forms/"
+  # shellcheck disable=SC2016 # expanded by the inner shell
+  run=(bash -c 'cd "$3" && exec "$1" --check "$2"' kivform "$tool")
+  tail=()
+  if ns_line=$(namespace_command); then
+    read -ra ns <<<"$ns_line"
+    echo "build tree and sources hidden (${ns[*]})"
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    run=("${ns[@]}" bash -c 'mount --bind "$4" "$5" && mount -t tmpfs kiv-away "$6" &&
+      mount -t tmpfs kiv-away "$7" && cd "$3" && exec "$1" --check "$2"' kivform
+      "$away/prefix/bin/kivform")
+    tail=("$PREFIX" "$away/prefix" "$KIV_BUILD" "$KIV_SOURCE")
+  fi
+  for c in "${cases[@]}"; do
+    IFS='|' read -r file status message <<<"$c"
+    out=$("${run[@]}" "$away/forms/$file" "$away" "${tail[@]}" 2>&1)
+    got=$?
+    [ "$got" -eq "$status" ] || fail "kivform --check $file: status $got, not $status: $out"
+    [ -z "$message" ] || grep -qF -- "$message" <<<"$out" ||
+      fail "kivform --check $file said: $out"
+    echo "ok: kivform --check $file: status $got"
+  done
+  ;;
+
+*)
+  fail "unknown step $STEP"
+  ;;
+esac

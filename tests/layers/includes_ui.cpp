@@ -1,0 +1,4 @@
+// A lower layer does not see the controls.
+#include <kiv/ui/forms.h>
+
+int Probe() { return 0; }
