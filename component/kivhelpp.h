@@ -6,5 +6,3 @@
 #include <kiv/help/kivhelp.h>
 #include <kiv/help/mousehelp.h>
 #include <kiv/help/popup.h>
-
-namespace kiv {} // namespace kiv

@@ -6,8 +6,6 @@
 
 namespace kiv {
 
-namespace kiv {
-
 TClass TComponent::StaticClass() {
   static const TClassInfo Info("TComponent", TPersistent::StaticClass(), nullptr);
   return &Info;

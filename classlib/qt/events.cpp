@@ -23,8 +23,6 @@
 
 namespace kiv {
 
-namespace kiv {
-
 namespace kivqt {
 namespace {
 

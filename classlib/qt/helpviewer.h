@@ -8,8 +8,6 @@
 
 #include <vector>
 
-namespace kiv {
-
 class QPushButton;
 class QTextBrowser;
 class QUrl;

@@ -160,10 +160,10 @@ ui_own_headers)
 
 kivform)
   # Each case: a description in kivform/, the exit status the tool must give, and a part of what
-  # it must say on standard error (empty: anything).
+  # it must say (empty: anything).
   cases=(
     "library-classes.kfm|0|"
-    # A description of classes the tool does not know goes here, once it reads them generically.
+    "own-classes.kfm|0|read generically: TMyForm TMyPanel"
   )
   tool=$PREFIX/bin/kivform
   [ -x "$tool" ] || fail "no $tool"
