@@ -2,6 +2,7 @@
 // values. Implemented by the Qt backend (classlib/qt); nothing here names a Qt type.
 #pragma once
 
+#include <kiv/winapi/winacc.h>
 #include <kiv/winapi/winext.h>
 #include <kiv/winapi/wingdi.h>
 #include <kiv/winapi/winhelp.h>
