@@ -2,6 +2,7 @@
 
 #include <kiv/help/mousehelp.h>
 #include <kiv/help/popup.h>
+#include <kiv/help/resolution.h>
 
 namespace kiv {
 
@@ -52,6 +53,8 @@ TKivHelp::TKivHelp(TComponent *AOwner) : TComponent(AOwner) {
   FFont->SetName("MS Sans Serif");
   FMaxWidth = 300;
   FMoreText = "Click here or press F1 for more...";
+  // Screen readers read the help texts as the controls' descriptions.
+  SetAccessibleDescriber(&HelpDescription);
 }
 
 TKivHelp::~TKivHelp() {

@@ -36,6 +36,10 @@ class TKivHelpPopup : public TForm {
   // The hotspot of the "more" line, from the most recent paint.
   TRect Hotspot() const;
 
+  // A tooltip whose text is the help and whose action is the "more" line (accessible.cpp).
+  void AccessibleInfo(ACCINFO &Info) const override;
+  bool AccessibleAction() override;
+
   TRect FBoxRect;
   TRect FMoreRect;
   TNotifyEvent FSavedOnDeactivate;

@@ -29,21 +29,16 @@ TRect ControlScreenRect(const TControl *Control) {
   return TRect{TopLeft.X, TopLeft.Y, BottomRight.X, BottomRight.Y};
 }
 
-bool ShowHelpFor(TControl *Control, TRect R) {
-  if (!PopupCreated) {
-    NeedKivHelpResources();
-    Application->CreateForm(HelpPopup);
-    PopupCreated = true;
-  }
+TKivHelpData *FindHelpEntry(const TControl *Control) {
   std::string Name = Control->Name();
   TForm *Form = Is<TForm>(Control->Owner()) ? static_cast<TForm *>(Control->Owner()) : nullptr;
-  if (!Form) return false;
+  if (!Form) return nullptr;
   // The last help component of the form supplies the table, whichever one asked for help.
   TKivHelpText *Table = nullptr;
   for (int I = 0; I < Form->ComponentCount(); ++I)
     if (Is<TKivHelp>(Form->Components(I)))
       Table = static_cast<TKivHelp *>(Form->Components(I))->HelpText();
-  if (!Table) return false;
+  if (!Table) return nullptr;
 
   // The names looked for so far: a redirect back to one of them would repeat the same passes
   // for ever, so it ends the lookup without help.
@@ -61,19 +56,30 @@ bool ShowHelpFor(TControl *Control, TRect R) {
         Redirect = true;
         break;
       }
-      RaiseForm(Form);
-      HelpPopup->FEntry = Entry;
-      // The first windowed control with a help context decides a shared entry's topic.
-      if (Entry->ContextId == 0 && Is<TWinControl>(Control))
-        Entry->ContextId = static_cast<TWinControl *>(Control)->HelpContext();
-      HelpPopup->FControlRect = R;
-      HelpPopup->FColor = CurrentColor;
-      HelpPopup->Show();
-      return true;
+      return Entry;
     }
-    if (!Redirect) return false;
-    if (std::find(Visited.begin(), Visited.end(), Name) != Visited.end()) return false;
+    if (!Redirect) return nullptr;
+    if (std::find(Visited.begin(), Visited.end(), Name) != Visited.end()) return nullptr;
   }
+}
+
+bool ShowHelpFor(TControl *Control, TRect R) {
+  if (!PopupCreated) {
+    NeedKivHelpResources();
+    Application->CreateForm(HelpPopup);
+    PopupCreated = true;
+  }
+  TKivHelpData *Entry = FindHelpEntry(Control);
+  if (!Entry) return false;
+  RaiseForm(static_cast<TForm *>(Control->Owner()));
+  HelpPopup->FEntry = Entry;
+  // The first windowed control with a help context decides a shared entry's topic.
+  if (Entry->ContextId == 0 && Is<TWinControl>(Control))
+    Entry->ContextId = static_cast<TWinControl *>(Control)->HelpContext();
+  HelpPopup->FControlRect = R;
+  HelpPopup->FColor = CurrentColor;
+  HelpPopup->Show();
+  return true;
 }
 
 void TKivHelp::ControlHelp(TComponent *Control) {

@@ -2,6 +2,7 @@
 // to a control, and showing it in the popup beside the control.
 #pragma once
 
+#include <kiv/help/helptable.h>
 #include <kiv/ui/controls.h>
 
 namespace kiv {
@@ -9,8 +10,12 @@ namespace kiv {
 // The control's rectangle on the screen, through its parent's client coordinates (16-bit sums);
 // the control must have a parent.
 TRect ControlScreenRect(const TControl *Control);
-// Looks Control's name up in the help table of its owner form, following "->" redirects, and
-// shows the entry found in the popup beside R. True when the popup was shown.
+// The entry of Control's own: its name looked up in the help table of its owner form, following
+// "->" redirects; nullptr when it has none.
+TKivHelpData *FindHelpEntry(const TControl *Control);
+// Shows FindHelpEntry's entry in the popup beside R. True when the popup was shown.
 bool ShowHelpFor(TControl *Control, TRect R);
+// What a screen reader is told of Control (accessible.cpp): its own entry's text, if any.
+std::string HelpDescription(const TControl *Control);
 
 } // namespace kiv

@@ -138,6 +138,11 @@ QFont FontOf(HFONT F);
 HFONT DefaultGuiFont();
 HBRUSH StockNullBrush();
 
+// ---- Screen readers (accessible.cpp)
+// Our own accessible objects for the windows that paint themselves, and the upkeep of the
+// others' names and descriptions; once per application.
+void InstallAccessibility();
+
 // ---- Cursors (input.cpp)
 const QCursor *CursorOf(HCURSOR C);
 void SetCursorTarget(HWND H); // the window a WM_SETCURSOR is being delivered to

@@ -391,6 +391,7 @@ void InstallApplicationHooks() {
   QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, Timer,
                    [Timer](QWindow *) { Timer->start(); });
   InstallModalRecall();
+  InstallAccessibility();
 }
 
 void ConnectNotifications(TWnd *W) {

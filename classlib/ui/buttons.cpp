@@ -191,6 +191,26 @@ void TSpeedButton::SetState(TButtonState Value) {
   if (FState == Value) return;
   FState = Value;
   Invalidate();
+  // Every change of Down changes the state too.
+  NotifyAccessible(this, EVENT_OBJECT_STATECHANGE);
+}
+
+void TSpeedButton::AccessibleInfo(ACCINFO &Info) const {
+  TGraphicControl::AccessibleInfo(Info);
+  Info.Role = ROLE_SYSTEM_PUSHBUTTON;
+  if (Info.Name.empty()) Info.Name = Name();
+  if (FGroupIndex != 0) Info.State |= STATE_SYSTEM_CHECKABLE;
+  if (FDown) Info.State |= STATE_SYSTEM_CHECKED;
+  if (FState == TButtonState::bsDown || FState == TButtonState::bsExclusive)
+    Info.State |= STATE_SYSTEM_PRESSED;
+  if (FEnabled) Info.DefaultAction = "Press";
+}
+
+bool TSpeedButton::AccessibleAction() {
+  if (!FEnabled || !FVisible) return false;
+  if (FGroupIndex != 0) SetDown(!FDown);
+  Click();
+  return true;
 }
 
 void TSpeedButton::SetNumGlyphs(int Value) {

@@ -43,6 +43,11 @@ class TSpeedButton : public TGraphicControl {
   TButtonState State() const { return FState; }
 
   void Loaded() override;
+  // A push button, pressed while it is down; one of a group can stay down. Without a caption
+  // it goes by its name.
+  void AccessibleInfo(ACCINFO &Info) const override;
+  // Pressing it: as a click on it.
+  bool AccessibleAction() override;
 
 protected:
   void Paint() override;

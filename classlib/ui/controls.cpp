@@ -139,6 +139,8 @@ void TControl::SetVisible(bool Value) {
   FVisible = Value;
   VisibleChanged();
   Invalidate();
+  // A window's own changes reach a screen reader through the window.
+  if (!Is<TWinControl>(this)) NotifyAccessible(this, Value ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE);
 }
 
 void TControl::SetEnabled(bool Value) {
@@ -146,6 +148,7 @@ void TControl::SetEnabled(bool Value) {
   FEnabled = Value;
   EnabledChanged();
   Invalidate();
+  if (!Is<TWinControl>(this)) NotifyAccessible(this, EVENT_OBJECT_STATECHANGE);
 }
 
 void TControl::SetCaption(std::string_view Value) {
@@ -153,6 +156,7 @@ void TControl::SetCaption(std::string_view Value) {
   FText = Value;
   TextChanged();
   Invalidate();
+  if (!Is<TWinControl>(this)) NotifyAccessible(this, EVENT_OBJECT_NAMECHANGE);
 }
 
 void TControl::SetColor(TColor Value) {
@@ -223,6 +227,7 @@ void TControl::BringToFront() {
   L.erase(std::remove(L.begin(), L.end(), this), L.end());
   L.push_back(this);
   Invalidate();
+  if (!Is<TWinControl>(this)) NotifyAccessible(FParent, EVENT_OBJECT_REORDER);
 }
 
 void TControl::Invalidate() {

@@ -132,6 +132,12 @@ class TControl : public TComponent {
 
   virtual void Click();
   TControlStyle ControlStyle() const { return FControlStyle; }
+
+  // What a screen reader learns of this control (accessible.cpp): its role, state, name,
+  // description and default action; what is left empty the window's class gives.
+  virtual void AccessibleInfo(ACCINFO &Info) const;
+  // Does the default action that AccessibleInfo names: true when done.
+  virtual bool AccessibleAction() { return false; }
   void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
 
   TNotifyEvent OnClick;
@@ -254,6 +260,12 @@ class TWinControl : public TControl {
   // The control whose window this is, or nil.
   static TWinControl *FindControl(HWND Wnd);
 
+  // The graphic children as the parts of this control's window that a screen reader sees, in
+  // painting order from 1; nil past the last.
+  TControl *AccessiblePart(int Index) const;
+  int AccessiblePartIndex(const TControl *Part) const; // 0 for none of them
+  void AccessibleInfo(ACCINFO &Info) const override;
+
   // The topmost parent (this control without one): the keys and the focus of every control
   // below it go through its hooks, which a form overrides.
   TWinControl *TopParent();
@@ -306,6 +318,8 @@ protected:
   void WMCommand(TMessage &Message);
   void WMSetCursor(TMessage &Message);
   void WMNCDestroy(TMessage &Message);
+  void WMGetAccInfo(TMessage &Message);
+  void WMAccDefaultAction(TMessage &Message);
 
   HWND FHandle = nullptr;
   WNDPROC FDefWndProc = nullptr;
@@ -332,6 +346,8 @@ class TGraphicControl : public TControl {
   // Draws on the parent's window, clipped to this control and with (0, 0) at its top left.
   TCanvas *Canvas() const;
   void Dispatch(TMessage &Message) override;
+  // A graphic: its caption is its name.
+  void AccessibleInfo(ACCINFO &Info) const override;
 
 protected:
   virtual void Paint() {}
@@ -366,5 +382,15 @@ TControl *GetCaptureControl();
 TControl *FindDragTarget(TPoint Pos, bool AllowDisabled);
 // "E&xit" has the accelerator x: true when Caption's accelerator is Ch (any letter case).
 bool IsAccel(WORD Ch, std::string_view Caption);
+// The caption as it reads: "E&xit" is "Exit", "&&" one "&".
+std::string StripAccel(std::string_view Caption);
+
+// Tells a screen reader of a change to Control (EVENT_OBJECT_*): through its window, or as a
+// part of its parent's. Nothing happens before the window is there.
+void NotifyAccessible(const TControl *Control, DWORD Event);
+// Where controls get their accessible description: a help component sets the describer that
+// knows their help texts; nullptr leaves them without.
+using TAccessibleDescriber = std::string (*)(const TControl *Control);
+void SetAccessibleDescriber(TAccessibleDescriber Describer);
 
 } // namespace kiv

@@ -56,6 +56,12 @@ void TBevel::SetStyle(TBevelStyle Value) {
   Invalidate();
 }
 
+void TBevel::AccessibleInfo(ACCINFO &Info) const {
+  TGraphicControl::AccessibleInfo(Info);
+  const bool Box = FShape == TBevelShape::bsBox || FShape == TBevelShape::bsFrame;
+  Info.Role = Box ? ROLE_SYSTEM_GROUPING : ROLE_SYSTEM_SEPARATOR;
+}
+
 void TBevel::Paint() {
   TCanvas *C = Canvas();
   C->Pen()->SetWidth(1);

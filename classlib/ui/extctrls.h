@@ -24,6 +24,8 @@ class TBevel : public TGraphicControl {
   void SetShape(TBevelShape Value);
   TBevelStyle Style() const { return FStyle; }
   void SetStyle(TBevelStyle Value);
+  // A line is a separator, a box or frame a grouping.
+  void AccessibleInfo(ACCINFO &Info) const override;
 
 protected:
   void Paint() override;

@@ -226,6 +226,11 @@ void TForm::CreateParams(TCreateParams &P) {
   P.WndParent = nullptr;
 }
 
+void TForm::AccessibleInfo(ACCINFO &Info) const {
+  TWinControl::AccessibleInfo(Info);
+  Info.Role = FBorderStyle == TFormBorderStyle::bsDialog ? ROLE_SYSTEM_DIALOG : ROLE_SYSTEM_WINDOW;
+}
+
 // ---- Showing and hiding
 void TForm::VisibleChanged() {
   if (ComponentState().Contains(TComponentStateItem::csLoading)) return;

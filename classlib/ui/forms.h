@@ -92,6 +92,8 @@ class TForm : public TWinControl {
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   // The frame around the client area: left, top, right, bottom.
   TRect FrameInsets() const;
+  // A window, or a dialog for the dialog border.
+  void AccessibleInfo(ACCINFO &Info) const override;
 
   // Dialog keys, mnemonics and focus changes reach every control of the form.
   bool DialogKey(WORD Key, TShiftState Shift, LPARAM KeyData) override;

@@ -322,6 +322,11 @@ void TLabel::FontChanged() {
   AdjustBounds();
 }
 
+void TLabel::AccessibleInfo(ACCINFO &Info) const {
+  TGraphicControl::AccessibleInfo(Info);
+  Info.Role = ROLE_SYSTEM_STATICTEXT;
+}
+
 UINT TLabel::TextFlags() const {
   UINT F = DT_EXPANDTABS;
   if (FWordWrap) F |= DT_WORDBREAK;

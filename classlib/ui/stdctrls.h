@@ -113,6 +113,7 @@ class TLabel : public TGraphicControl {
 
   void Loaded() override;
   void Dispatch(TMessage &Message) override;
+  void AccessibleInfo(ACCINFO &Info) const override;
 
 protected:
   void Paint() override;

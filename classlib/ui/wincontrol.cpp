@@ -166,7 +166,10 @@ TControl *TWinControl::Controls(int Index) const {
 void TWinControl::InsertControl(TControl *AControl) {
   FControls.push_back(AControl);
   AControl->FParent = this;
-  if (auto *W = dynamic_cast<TWinControl *>(AControl)) FTabList.push_back(W);
+  if (auto *W = dynamic_cast<TWinControl *>(AControl))
+    FTabList.push_back(W);
+  else
+    NotifyAccessible(this, EVENT_OBJECT_REORDER);
 }
 
 void TWinControl::RemoveControl(TControl *AControl) {
@@ -179,6 +182,7 @@ void TWinControl::RemoveControl(TControl *AControl) {
   FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());
   AControl->FParent = nullptr;
   Invalidate();
+  if (!Is<TWinControl>(AControl)) NotifyAccessible(this, EVENT_OBJECT_REORDER);
 }
 
 void TWinControl::SetParent(TWinControl *AParent) {
@@ -399,6 +403,8 @@ void TWinControl::Dispatch(TMessage &M) {
   case WM_COMMAND: WMCommand(M); return;
   case WM_SETCURSOR: WMSetCursor(M); return;
   case WM_NCDESTROY: WMNCDestroy(M); return;
+  case WM_GETACCINFO: WMGetAccInfo(M); return;
+  case WM_ACCDEFAULTACTION: WMAccDefaultAction(M); return;
   default: TControl::Dispatch(M);
   }
 }

@@ -3,6 +3,7 @@
 // arguments and results (const char *, with counts in bytes) are UTF-8.
 #pragma once
 
+#include <kiv/winapi/winacc.h>
 #include <kiv/winapi/winext.h>
 #include <kiv/winapi/wingdi.h>
 #include <kiv/winapi/winhelp.h>
