@@ -1,5 +1,5 @@
 // The application object, text and colour conversions, cursors, the pointer, the keyboard
-// state, screen metrics and the message loop.
+// state, screen metrics, the monitors and the message loop.
 #include "backend.h"
 
 #include <kiv/core/resources.h>
@@ -8,11 +8,13 @@
 #include <QBitmap>
 #include <QCursor>
 #include <QPalette>
+#include <QPointer>
 #include <QScreen>
 
 #include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
+#include <vector>
 
 namespace kiv {
 
@@ -263,6 +265,68 @@ int GetSystemMetrics(int Index) {
   case SM_CYFRAME: return 4;
   default: return 0;
   }
+}
+
+namespace {
+// Monitors by handle: a screen keeps its handle while it is there, and a handle is never used
+// again for another one.
+constexpr uintptr_t FirstMonitor = 0x400000;
+std::vector<QPointer<QScreen>> &KnownScreens() {
+  static std::vector<QPointer<QScreen>> Known;
+  return Known;
+}
+
+HMONITOR MonitorOf(QScreen *S) {
+  if (!S) return nullptr;
+  auto &Known = KnownScreens();
+  auto It = std::find(Known.begin(), Known.end(), S);
+  if (It == Known.end()) It = Known.insert(Known.end(), S);
+  return reinterpret_cast<HMONITOR>(FirstMonitor + static_cast<uintptr_t>(It - Known.begin()));
+}
+
+QScreen *ScreenOf(HMONITOR M) {
+  const auto Id = reinterpret_cast<uintptr_t>(M);
+  auto &Known = KnownScreens();
+  if (Id < FirstMonitor || Id - FirstMonitor >= Known.size()) return nullptr;
+  return Known[Id - FirstMonitor];
+}
+
+TRect ToRect(const QRect &R) {
+  return Bounds(R.x(), R.y(), R.width(), R.height());
+}
+} // namespace
+
+HMONITOR MonitorFromPoint(POINT P, DWORD Flags) {
+  EnsureApplication();
+  const QPoint Q(P.X, P.Y);
+  // In the platform's order: where monitors overlap, the first that holds the point.
+  const QList<QScreen *> All = QGuiApplication::screens();
+  for (QScreen *S : All)
+    if (S->geometry().contains(Q)) return MonitorOf(S);
+  if (Flags == MONITOR_DEFAULTTOPRIMARY) return MonitorOf(QGuiApplication::primaryScreen());
+  if (Flags != MONITOR_DEFAULTTONEAREST) return nullptr;
+  QScreen *Nearest = nullptr;
+  qint64 Best = 0;
+  for (QScreen *S : All) {
+    const QRect G = S->geometry();
+    const qint64 DX = Q.x() < G.left()    ? G.left() - Q.x()
+                      : Q.x() > G.right() ? Q.x() - G.right()
+                                          : 0;
+    const qint64 DY = Q.y() < G.top()      ? G.top() - Q.y()
+                      : Q.y() > G.bottom() ? Q.y() - G.bottom()
+                                           : 0;
+    if (!Nearest || DX * DX + DY * DY < Best) Nearest = S, Best = DX * DX + DY * DY;
+  }
+  return MonitorOf(Nearest);
+}
+
+BOOL GetMonitorInfo(HMONITOR Monitor, MONITORINFO *Info) {
+  QScreen *S = ScreenOf(Monitor);
+  if (!S || !Info || Info->cbSize != sizeof(MONITORINFO)) return FALSE;
+  Info->rcMonitor = ToRect(S->geometry());
+  Info->rcWork = ToRect(S->availableGeometry());
+  Info->dwFlags = S == QGuiApplication::primaryScreen() ? MONITORINFOF_PRIMARY : 0;
+  return TRUE;
 }
 
 BOOL PumpMessages(BOOL Wait) {

@@ -105,9 +105,25 @@ void SetTopmost(TWnd *W, bool On) {
   }
 }
 
+// The screen that Qt shows a top-level window on once it has geometry R: the one it is on if that
+// holds R's centre, else the one that does, else one that R reaches into. A hidden window still
+// reports the screen of its last showing.
+QScreen *ScreenForGeometry(QWidget *Wg, const QRect &R) {
+  QScreen *Current = Wg->screen() ? Wg->screen() : QGuiApplication::primaryScreen();
+  if (!Current || Current->geometry().contains(R.center())) return Current;
+  QScreen *Fallback = Current;
+  for (QScreen *S : Current->virtualSiblings()) {
+    if (S->geometry().contains(R.center())) return S;
+    if (S->geometry().intersects(R)) Fallback = S;
+  }
+  return Fallback;
+}
+
 void TakeSnapshot(TWnd *W) {
   QWidget *Wg = W->Widget;
-  QScreen *S = Wg->screen() ? Wg->screen() : QGuiApplication::primaryScreen();
+  // The screen's pixels are grabbed through the screen that will show the window: where screens
+  // scale, each maps its own part of the program's coordinates to the display's pixels.
+  QScreen *S = ScreenForGeometry(Wg, W->Placed);
   if (!S) return;
   // Only the window's own area: the screen itself where the platform has one; else (offscreen)
   // the program's own windows under it, over a plain desktop, since a grab there holds no valid
