@@ -137,9 +137,12 @@ void TakeSnapshot(TWnd *W) {
     W->Snapshot = S->grabWindow(0, Local.x(), Local.y(), Local.width(), Local.height());
     return;
   }
-  // The pixels of the last showing are reused when the size is the same: a short-lived popup
-  // would otherwise make and free a block at every showing.
-  if (W->Snapshot.size() != R.size()) W->Snapshot = QPixmap(R.size());
+  // In the screen's own pixels, as a grab there gives them. The pixels of the last showing are
+  // reused when the size is the same: a short-lived popup would otherwise make and free a block
+  // at every showing.
+  const qreal Ratio = S->devicePixelRatio();
+  if (W->Snapshot.size() != R.size() * Ratio) W->Snapshot = QPixmap(R.size() * Ratio);
+  W->Snapshot.setDevicePixelRatio(Ratio);
   W->Snapshot.fill(QColor(0, 128, 128));
   QPainter P(&W->Snapshot);
   QWidget *Active = QApplication::activeWindow();
@@ -156,8 +159,11 @@ void TakeSnapshot(TWnd *W) {
   for (QWidget *O : Order) {
     const QRect Part = O->geometry().intersected(R);
     const QRect InO = Part.translated(-O->geometry().topLeft());
+    // On a scaled screen Qt's offscreen grab of a window gives only its top left part: the
+    // window draws itself again instead.
     P.drawPixmap(Part.topLeft() - R.topLeft(),
-                 S->grabWindow(O->winId(), InO.x(), InO.y(), InO.width(), InO.height()));
+                 Ratio == 1 ? S->grabWindow(O->winId(), InO.x(), InO.y(), InO.width(), InO.height())
+                            : O->grab(InO));
   }
   P.end();
 }
