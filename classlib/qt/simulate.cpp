@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <private/qhighdpiscaling_p.h>
 #include <qpa/qplatformbackingstore.h>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -57,17 +58,22 @@ QWindow *TargetWindow(QPoint Global) {
   if (QWindow *W = QGuiApplication::topLevelAt(Global)) return W;
   return QGuiApplication::focusWindow();
 }
+// A mouse event as the platform gives it: its places in the screen's own pixels.
+void Mouse(QWindow *W, QPoint Global, Qt::MouseButtons State, Qt::MouseButton Button,
+           QEvent::Type Type) {
+  const QPointF Local = W->mapFromGlobal(QPointF(Global));
+  QWindowSystemInterface::handleMouseEvent(W, QHighDpi::toNativeLocalPosition(Local, W),
+                                           QHighDpi::toNativeGlobalPosition(QPointF(Global), W),
+                                           State, Button, Type);
+  QWindowSystemInterface::flushWindowSystemEvents();
+}
+
 } // namespace
 
 BOOL SetCursorPos(int X, int Y) {
   QCursor::setPos(X, Y);
-  QWindow *W = TargetWindow({X, Y});
-  if (W) {
-    QPoint Global(X, Y);
-    QWindowSystemInterface::handleMouseEvent(W, W->mapFromGlobal(Global), Global, Qt::NoButton,
-                                             Qt::NoButton, QEvent::MouseMove);
-    QWindowSystemInterface::flushWindowSystemEvents();
-  }
+  if (QWindow *W = TargetWindow({X, Y}))
+    Mouse(W, {X, Y}, Qt::NoButton, Qt::NoButton, QEvent::MouseMove);
   return TRUE;
 }
 
@@ -106,15 +112,11 @@ void SimulateClick(int X, int Y, int Button) {
   QCursor::setPos(Global);
   QWindow *W = TargetWindow(Global);
   if (!W) return;
-  QWindowSystemInterface::handleMouseEvent(W, W->mapFromGlobal(Global), Global, B, B,
-                                           QEvent::MouseButtonPress);
-  QWindowSystemInterface::flushWindowSystemEvents();
+  Mouse(W, Global, B, B, QEvent::MouseButtonPress);
   // The press may have moved the grab or closed the window; the release goes where it now would.
   W = TargetWindow(Global);
   if (!W) return;
-  QWindowSystemInterface::handleMouseEvent(W, W->mapFromGlobal(Global), Global, Qt::NoButton, B,
-                                           QEvent::MouseButtonRelease);
-  QWindowSystemInterface::flushWindowSystemEvents();
+  Mouse(W, Global, Qt::NoButton, B, QEvent::MouseButtonRelease);
 }
 
 BOOL SaveScreenImage(const char *FileName) {
