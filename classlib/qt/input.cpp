@@ -11,7 +11,13 @@
 #include <QPointer>
 #include <QScreen>
 
+#ifdef KIV_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
 #include <vector>
@@ -123,6 +129,51 @@ void FilterPlatformNotices(QtMsgType Type, const QMessageLogContext &Context, co
 }
 } // namespace
 
+namespace {
+// Whether an X server answers on DISPLAY.
+bool XDisplayAnswers() {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) return false;
+#ifdef KIV_HAVE_XCB
+  xcb_connection_t *C = xcb_connect(nullptr, nullptr);
+  const bool Up = !xcb_connection_has_error(C);
+  xcb_disconnect(C);
+  return Up;
+#else
+  return true;
+#endif
+}
+
+bool WaylandDesktop() {
+  return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+         qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland");
+}
+
+// On a Wayland desktop Qt takes its Wayland platform, where a window cannot place itself on the
+// screen, read the screen or hold the pointer across programs: the popup and mouse help mode
+// need all three. Unless the user chose a platform, the program takes the desktop's X server
+// (XWayland) where there is one, and says so.
+bool ChooseXOnWayland() {
+  if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !WaylandDesktop() || !XDisplayAnswers())
+    return false;
+  std::fprintf(stderr,
+               "%s: on a Wayland desktop popup help runs on its X server (XWayland), where it "
+               "can place its windows, read the screen and hold the pointer; "
+               "QT_QPA_PLATFORM=wayland runs it on Wayland\n",
+               program_invocation_short_name);
+  return true;
+}
+
+// Said once, when the program runs on Wayland after all.
+void TellWaylandLimits() {
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+  std::fprintf(stderr,
+               "%s: on Wayland popup help is limited: the desktop places the popup and the "
+               "forms, the popup's margins and shadow do not show the screen beneath, and mouse "
+               "help mode cannot point at other programs' windows\n",
+               program_invocation_short_name);
+}
+} // namespace
+
 void EnsureApplication() {
   static QCoreApplication *Hooked = nullptr;
   static bool Filtered = false;
@@ -131,10 +182,14 @@ void EnsureApplication() {
     GPreviousHandler = qInstallMessageHandler(&FilterPlatformNotices);
   }
   if (!QCoreApplication::instance()) {
-    static int Argc = 1;
     static char Name[] = "kivhelp";
-    static char *Argv[] = {Name, nullptr};
+    static char Platform[] = "-platform";
+    static char X[] = "xcb";
+    static char *Argv[] = {Name, Platform, X, nullptr};
+    static int Argc = ChooseXOnWayland() ? 3 : 1;
+    if (Argc == 1) Argv[1] = nullptr;
     new QApplication(Argc, Argv);
+    TellWaylandLimits();
     // Controls look the same whether their window is active or not; that also spares every
     // window a full repaint each time the activation moves (the popup takes it at each showing).
     QPalette P = QApplication::palette();
