@@ -5,6 +5,7 @@
 # control straddling it), its margins and shadow showing the screen beneath, and mouse help
 # mode's cursor on both monitors. Then at QT_SCALE_FACTOR=2: the form and the popup twice their
 # sizes in the screen's pixels, Label2's caption whole, the stipple pixel-exact on both monitors.
+# Last, each monitor its own scale (QT_SCREEN_SCALE_FACTORS): the form moved onto the scaled one.
 # Usage: monitors_e2e.sh KIVHDEMO SHADOWCHECK [CURSORCHECK]
 set -u
 DEMO=${1:?usage: monitors_e2e.sh KIVHDEMO SHADOWCHECK [CURSORCHECK]}
@@ -174,5 +175,27 @@ focus_at 400 400
 popup_at scale2-right-memo 280 184 "MX + 2 * (140 - BW)" "MY + 200" 0 2
 e2e_check "the memo's popup is twice its size at scale 1 (${MEMO_W}x$MEMO_H)" \
   test "${PW}x$PH" = "$((2 * MEMO_W))x$((2 * MEMO_H))"
+stop_demo
+
+# ---- Each monitor its own scale (1 on the left, 2 on the right): moved onto the right monitor,
+# the form keeps its size in the program's pixels, and the popup shows there as at scale 2.
+start_scaled() {
+  e2e_spawn "$E2E_OUT/demo-mixed.log" env QT_SCREEN_SCALE_FACTORS="1;2" "$DEMO"
+  DEMO_PID=$E2E_LAST_PID
+  MAIN=$(e2e_wait_window "$MAIN_TITLE") || e2e_abort "the main form did not show"
+  e2e_wait_active "$MAIN_TITLE" || e2e_abort "the main form is not active"
+  sleep 0.3
+  read -r MX MY MW MH < <(e2e_geometry "$MAIN")
+}
+start_scaled
+e2e_check "at the left monitor's scale 1 the main form is 431 x 274" test "${MW}x$MH" = "431x274"
+xdotool windowmove "$MAIN" 1100 100
+twice_as_large() { [ "$(e2e_geometry "$MAIN" | cut -d' ' -f3,4)" = "862 548" ]; }
+e2e_check "moved onto the right monitor, at scale 2, it is twice that" e2e_until 5 twice_as_large
+read -r MX MY MW MH < <(e2e_geometry "$MAIN")
+sleep 0.3
+popup_at mixed-right-exit 672 448 "2048 - PW - 20" "MY + 464" 1 2
+e2e_check "Exit's popup there is twice its size at scale 1" \
+  test "${PW}x$PH" = "$((2 * EXIT_W))x$((2 * EXIT_H))"
 stop_demo
 e2e_done
