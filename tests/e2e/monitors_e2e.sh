@@ -25,8 +25,10 @@ popup_gone() { [ -z "$(popup_id)" ]; }
 popup_geometry() { e2e_geometry "$(popup_id)"; }
 dismiss() { e2e_key Escape; e2e_until 3 popup_gone; }
 
-start_demo() { # start_demo [SCALE]
-  e2e_spawn "$E2E_OUT/demo${1:-1}.log" env QT_SCALE_FACTOR="${1:-1}" "$DEMO"
+start_demo() { # start_demo NAME [VARIABLE=VALUE...]: the demonstration in that environment
+  local name=$1
+  shift
+  e2e_spawn "$E2E_OUT/demo-$name.log" env "$@" "$DEMO"
   DEMO_PID=$E2E_LAST_PID
   MAIN=$(e2e_wait_window "$MAIN_TITLE") || e2e_abort "the main form did not show"
   e2e_wait_active "$MAIN_TITLE" || e2e_abort "the main form is not active"
@@ -37,16 +39,19 @@ stop_demo() {
   kill "$DEMO_PID" 2>/dev/null
   e2e_until 5 e2e_gone "$DEMO_PID"
 }
-client_at() { [ "$(e2e_geometry "$MAIN" | cut -d' ' -f1,2)" = "$1 $2" ]; }
+client_pos() { e2e_geometry "$MAIN" | cut -d' ' -f1,2; }
+client_at() { [ "$(client_pos)" = "$1 $2" ]; }
+moved_from() { [ "$(client_pos)" != "$1 $2" ]; }
 move_main() { # move_main X Y: the main form's client area to X, Y on the screen
   local x y
+  client_at "$1" "$2" && return 0
   # windowmove places the frame: a second move makes up for the frame's border.
   xdotool windowmove "$MAIN" "$1" "$2"
-  e2e_until 3 bash -c "! [ \"\$(xwininfo -id $MAIN | awk '/Absolute upper-left X/{print \$4}')\" = $MX ]"
-  read -r x y _ _ < <(e2e_geometry "$MAIN")
+  e2e_until 3 moved_from "$MX" "$MY"
+  read -r x y < <(client_pos)
   [ "$x $y" != "$1 $2" ] && xdotool windowmove "$MAIN" $((2 * $1 - x)) $((2 * $2 - y))
-  e2e_until 3 client_at "$1" "$2" || echo "  the main form is at $(e2e_geometry "$MAIN"), not $1, $2"
-  read -r MX MY _ _ < <(e2e_geometry "$MAIN")
+  e2e_until 3 client_at "$1" "$2" || echo "  the main form is at $(client_pos), not $1, $2"
+  read -r MX MY < <(client_pos)
   sleep 0.3
 }
 focus_at() { # focus_at LEFT TOP: a click on the main form's control there
@@ -87,7 +92,7 @@ popup_at() {
 }
 
 # ---- Scale 1. The main form shows centred on the primary (left) monitor; bExit has the focus.
-start_demo
+start_demo scale1
 e2e_check "the main form shows on the left monitor" test "$MX" -ge 0 -a $((MX + MW)) -le 1024
 
 # Exit (336, 224) in the open on the right monitor: beside it, the box centred on its left edge.
@@ -147,7 +152,7 @@ dismiss
 stop_demo
 
 # ---- Scale 2: every size twice, in the screen's pixels.
-start_demo 2
+start_demo scale2 QT_SCALE_FACTOR=2
 echo "  at scale 2 the main form's client area is at $MX,$MY ${MW}x$MH"
 e2e_check "the main form's client area is twice 431 x 274" test "${MW}x$MH" = "862x548"
 ink_right() { # ink_right X Y W H -> the last column of that strip not in the form's grey, or -1
@@ -179,15 +184,7 @@ stop_demo
 
 # ---- Each monitor its own scale (1 on the left, 2 on the right): moved onto the right monitor,
 # the form keeps its size in the program's pixels, and the popup shows there as at scale 2.
-start_scaled() {
-  e2e_spawn "$E2E_OUT/demo-mixed.log" env QT_SCREEN_SCALE_FACTORS="1;2" "$DEMO"
-  DEMO_PID=$E2E_LAST_PID
-  MAIN=$(e2e_wait_window "$MAIN_TITLE") || e2e_abort "the main form did not show"
-  e2e_wait_active "$MAIN_TITLE" || e2e_abort "the main form is not active"
-  sleep 0.3
-  read -r MX MY MW MH < <(e2e_geometry "$MAIN")
-}
-start_scaled
+start_demo mixed "QT_SCREEN_SCALE_FACTORS=1;2"
 e2e_check "at the left monitor's scale 1 the main form is 431 x 274" test "${MW}x$MH" = "431x274"
 xdotool windowmove "$MAIN" 1100 100
 twice_as_large() { [ "$(e2e_geometry "$MAIN" | cut -d' ' -f3,4)" = "862 548" ]; }
