@@ -123,12 +123,20 @@ void TKivHelpPopup::LayOut() {
   SetHeight(PaintBox1->Height() + 6);
   SetWidth(PaintBox1->Width() + 6);
   // The box, not the window, is centred on the control's left edge; the popup covers the upper
-  // part of the control.
+  // part of the control. It keeps to the monitor that holds the control's top left corner: that
+  // monitor's left, right and bottom edges bound it (on one monitor: 0, the screen's width and
+  // height).
+  TRect Mon = Rect(0, 0, Screen->Width(), Screen->Height());
+  MONITORINFO Info;
+  if (GetMonitorInfo(
+          MonitorFromPoint(Point(FControlRect.Left, FControlRect.Top), MONITOR_DEFAULTTONEAREST),
+          &Info))
+    Mon = Info.rcMonitor;
   SetLeft(FControlRect.Left - BW / 2);
-  if (Left() < 0) SetLeft(0);
-  if (Left() + Width() > Screen->Width()) SetLeft(Screen->Width() - Width() - 10);
+  if (Left() < Mon.Left) SetLeft(Mon.Left);
+  if (Left() + Width() > Mon.Right) SetLeft(Mon.Right - Width() - 10);
   SetTop(FControlRect.Top + 8);
-  if (Top() + Height() > Screen->Height()) SetTop(Screen->Height() - Height() - 10);
+  if (Top() + Height() > Mon.Bottom) SetTop(Mon.Bottom - Height() - 10);
   SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 

@@ -548,6 +548,17 @@ bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent 
   case QEvent::Move:
     if (!W->IsChild()) Deliver(W, WM_MOVE, 0, MAKELPARAM(Widget->x(), Widget->y()), Requested);
     return Scope.Alive() ? Base(E) : true;
+  case QEvent::ScreenChangeInternal:
+    // Moved onto a screen of another scale while shown, a window keeps its size in the screen's
+    // pixels on X and so changes it in the program's: it gets back the size it has now, once the
+    // platform's resize is through. (A window being shown takes the size the program gave.)
+    if (!W->IsChild() && Widget->windowHandle() && Widget->windowHandle()->isVisible()) {
+      QPointer<QWidget> Top = Widget;
+      QTimer::singleShot(0, Widget, [Top, Keep = Widget->size()] {
+        if (Top && Top->size() != Keep) Top->resize(Keep);
+      });
+    }
+    return Scope.Alive() ? Base(E) : true;
   case QEvent::Resize:
     if (!W->IsChild())
       Deliver(W, WM_SIZE, 0, MAKELPARAM(Widget->width(), Widget->height()), Requested);

@@ -224,10 +224,16 @@ QImage ColoredMono(const QImage &Mono, COLORREF Zero, COLORREF One) {
 bool BrushOf(TDC *D, HBRUSH H, QBrush &Out) {
   TGdiObj *B = FindObject(H, TObjKind::Brush);
   if (!B || B->BrushStyle == TBrushStyle::Null) return false;
-  if (B->BrushStyle == TBrushStyle::Pattern)
+  if (B->BrushStyle == TBrushStyle::Pattern) {
     Out = QBrush(ColoredMono(B->Pattern, D->S.Text, D->S.Bk));
-  else
+    // One bit per pixel of the display, whatever the scale: a stipple is a halftone, and only
+    // the display's own pixels keep it a crisp checkerboard at a scale such as 1.5.
+    const QPainter *P = D->Painter();
+    if (const qreal Ratio = P && P->device() ? P->device()->devicePixelRatioF() : 1; Ratio != 1)
+      Out.setTransform(QTransform::fromScale(1 / Ratio, 1 / Ratio));
+  } else {
     Out = QBrush(ToQColor(B->Color));
+  }
   return true;
 }
 

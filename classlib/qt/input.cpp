@@ -1,5 +1,5 @@
 // The application object, text and colour conversions, cursors, the pointer, the keyboard
-// state, screen metrics and the message loop.
+// state, screen metrics, the monitors and the message loop.
 #include "backend.h"
 
 #include <kiv/core/resources.h>
@@ -8,11 +8,19 @@
 #include <QBitmap>
 #include <QCursor>
 #include <QPalette>
+#include <QPointer>
 #include <QScreen>
 
+#ifdef KIV_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
+#include <vector>
 
 namespace kiv {
 
@@ -121,6 +129,51 @@ void FilterPlatformNotices(QtMsgType Type, const QMessageLogContext &Context, co
 }
 } // namespace
 
+namespace {
+// Whether an X server answers on DISPLAY.
+bool XDisplayAnswers() {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) return false;
+#ifdef KIV_HAVE_XCB
+  xcb_connection_t *C = xcb_connect(nullptr, nullptr);
+  const bool Up = !xcb_connection_has_error(C);
+  xcb_disconnect(C);
+  return Up;
+#else
+  return true;
+#endif
+}
+
+bool WaylandDesktop() {
+  return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+         qgetenv("XDG_SESSION_TYPE") == QByteArrayLiteral("wayland");
+}
+
+// On a Wayland desktop Qt takes its Wayland platform, where a window cannot place itself on the
+// screen, read the screen or hold the pointer across programs: the popup and mouse help mode
+// need all three. Unless the user chose a platform, the program takes the desktop's X server
+// (XWayland) where there is one, and says so.
+bool ChooseXOnWayland() {
+  if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !WaylandDesktop() || !XDisplayAnswers())
+    return false;
+  std::fprintf(stderr,
+               "%s: on a Wayland desktop popup help runs on its X server (XWayland), where it "
+               "can place its windows, read the screen and hold the pointer; "
+               "QT_QPA_PLATFORM=wayland runs it on Wayland\n",
+               program_invocation_short_name);
+  return true;
+}
+
+// Said once, when the program runs on Wayland after all.
+void TellWaylandLimits() {
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+  std::fprintf(stderr,
+               "%s: on Wayland popup help is limited: the desktop places the popup and the "
+               "forms, the popup's margins and shadow do not show the screen beneath, and mouse "
+               "help mode cannot point at other programs' windows\n",
+               program_invocation_short_name);
+}
+} // namespace
+
 void EnsureApplication() {
   static QCoreApplication *Hooked = nullptr;
   static bool Filtered = false;
@@ -129,10 +182,14 @@ void EnsureApplication() {
     GPreviousHandler = qInstallMessageHandler(&FilterPlatformNotices);
   }
   if (!QCoreApplication::instance()) {
-    static int Argc = 1;
     static char Name[] = "kivhelp";
-    static char *Argv[] = {Name, nullptr};
+    static char Platform[] = "-platform";
+    static char X[] = "xcb";
+    static char *Argv[] = {Name, Platform, X, nullptr};
+    static int Argc = ChooseXOnWayland() ? 3 : 1;
+    if (Argc == 1) Argv[1] = nullptr;
     new QApplication(Argc, Argv);
+    TellWaylandLimits();
     // Controls look the same whether their window is active or not; that also spares every
     // window a full repaint each time the activation moves (the popup takes it at each showing).
     QPalette P = QApplication::palette();
@@ -263,6 +320,68 @@ int GetSystemMetrics(int Index) {
   case SM_CYFRAME: return 4;
   default: return 0;
   }
+}
+
+namespace {
+// Monitors by handle: a screen keeps its handle while it is there, and a handle is never used
+// again for another one.
+constexpr uintptr_t FirstMonitor = 0x400000;
+std::vector<QPointer<QScreen>> &KnownScreens() {
+  static std::vector<QPointer<QScreen>> Known;
+  return Known;
+}
+
+HMONITOR MonitorOf(QScreen *S) {
+  if (!S) return nullptr;
+  auto &Known = KnownScreens();
+  auto It = std::find(Known.begin(), Known.end(), S);
+  if (It == Known.end()) It = Known.insert(Known.end(), S);
+  return reinterpret_cast<HMONITOR>(FirstMonitor + static_cast<uintptr_t>(It - Known.begin()));
+}
+
+QScreen *ScreenOf(HMONITOR M) {
+  const auto Id = reinterpret_cast<uintptr_t>(M);
+  auto &Known = KnownScreens();
+  if (Id < FirstMonitor || Id - FirstMonitor >= Known.size()) return nullptr;
+  return Known[Id - FirstMonitor];
+}
+
+TRect ToRect(const QRect &R) {
+  return Bounds(R.x(), R.y(), R.width(), R.height());
+}
+} // namespace
+
+HMONITOR MonitorFromPoint(POINT P, DWORD Flags) {
+  EnsureApplication();
+  const QPoint Q(P.X, P.Y);
+  // In the platform's order: where monitors overlap, the first that holds the point.
+  const QList<QScreen *> All = QGuiApplication::screens();
+  for (QScreen *S : All)
+    if (S->geometry().contains(Q)) return MonitorOf(S);
+  if (Flags == MONITOR_DEFAULTTOPRIMARY) return MonitorOf(QGuiApplication::primaryScreen());
+  if (Flags != MONITOR_DEFAULTTONEAREST) return nullptr;
+  QScreen *Nearest = nullptr;
+  qint64 Best = 0;
+  for (QScreen *S : All) {
+    const QRect G = S->geometry();
+    const qint64 DX = Q.x() < G.left()    ? G.left() - Q.x()
+                      : Q.x() > G.right() ? Q.x() - G.right()
+                                          : 0;
+    const qint64 DY = Q.y() < G.top()      ? G.top() - Q.y()
+                      : Q.y() > G.bottom() ? Q.y() - G.bottom()
+                                           : 0;
+    if (!Nearest || DX * DX + DY * DY < Best) Nearest = S, Best = DX * DX + DY * DY;
+  }
+  return MonitorOf(Nearest);
+}
+
+BOOL GetMonitorInfo(HMONITOR Monitor, MONITORINFO *Info) {
+  QScreen *S = ScreenOf(Monitor);
+  if (!S || !Info || Info->cbSize != sizeof(MONITORINFO)) return FALSE;
+  Info->rcMonitor = ToRect(S->geometry());
+  Info->rcWork = ToRect(S->availableGeometry());
+  Info->dwFlags = S == QGuiApplication::primaryScreen() ? MONITORINFOF_PRIMARY : 0;
+  return TRUE;
 }
 
 BOOL PumpMessages(BOOL Wait) {

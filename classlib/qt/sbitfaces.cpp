@@ -313,6 +313,31 @@ std::vector<uint8_t> Assemble(std::map<uint32_t, std::vector<uint8_t>> Tables) {
   return W.B;
 }
 
+// The glyph of a Unicode character in a font's character map (a format 4 subtable for Unicode,
+// or for symbols, where the characters lie at U+F000 on); 0 where it has none.
+uint32_t GlyphOf(const TReader &Cmap, uint32_t Char) {
+  for (size_t I = 0, N = Cmap.U16(2); I < N && I < 64; ++I) {
+    const size_t Record = 4 + 8 * I;
+    const uint32_t Platform = Cmap.U16(Record), Encoding = Cmap.U16(Record + 2);
+    const size_t Sub = Cmap.U32(Record + 4);
+    if (Cmap.U16(Sub) != 4 || !(Platform == 0 || (Platform == 3 && Encoding <= 1))) continue;
+    const uint32_t C = Platform == 3 && Encoding == 0 ? (Char | 0xF000) : Char;
+    const size_t Segments = Cmap.U16(Sub + 6) / 2;
+    const size_t Ends = Sub + 14, Starts = Ends + 2 * Segments + 2;
+    const size_t Deltas = Starts + 2 * Segments, Ranges = Deltas + 2 * Segments;
+    for (size_t K = 0; K < Segments; ++K) {
+      if (Cmap.U16(Ends + 2 * K) < C) continue;
+      const uint32_t Start = Cmap.U16(Starts + 2 * K);
+      if (Start > C) break;
+      const uint32_t Delta = Cmap.U16(Deltas + 2 * K), Range = Cmap.U16(Ranges + 2 * K);
+      uint32_t G = C;
+      if (Range) G = Cmap.U16(Ranges + 2 * K + Range + 2 * (C - Start));
+      return G && !Cmap.Bad() ? (G + Delta) & 0xFFFF : 0;
+    }
+  }
+  return 0;
+}
+
 } // namespace
 
 std::vector<TStrikeFace> SplitStrikes(std::span<const uint8_t> Font, const std::string &Family,
@@ -399,6 +424,139 @@ std::vector<TStrikeFace> SplitStrikes(std::span<const uint8_t> Font, const std::
     Faces.push_back({S.Ascent, S.Descent, Assemble(std::move(Out))});
   }
   return Faces;
+}
+
+std::vector<TStrikeMetrics> StrikeMetrics(std::span<const uint8_t> Font) {
+  std::vector<TStrikeMetrics> Out;
+  const std::vector<TStrikeFace> Faces = SplitStrikes(Font, "Metrics", false);
+  if (Faces.empty()) return Out;
+  const TReader F(Font);
+  std::span<const uint8_t> Cmap;
+  for (size_t I = 0, N = F.U16(4); I < N; ++I)
+    if (F.U32(12 + 16 * I) == Tag("cmap"))
+      Cmap = F.Bytes(F.U32(12 + 16 * I + 8), F.U32(12 + 16 * I + 12));
+  const TReader C(Cmap);
+  // Each face holds the strike's advances in its own font units, one em to the ascent.
+  for (const TStrikeFace &Face : Faces) {
+    const TReader Own(Face.Font);
+    std::map<uint32_t, TReader> T;
+    for (size_t I = 0, N = Own.U16(4); I < N; ++I)
+      T.emplace(Own.U32(12 + 16 * I),
+                TReader(Own.Bytes(Own.U32(12 + 16 * I + 8), Own.U32(12 + 16 * I + 12))));
+    const TReader &Head = T.at(Tag("head")), &Hhea = T.at(Tag("hhea")), &Hmtx = T.at(Tag("hmtx"));
+    const int UnitsPerEm = static_cast<int>(Head.U16(18));
+    const size_t NumMetrics = Hhea.U16(34);
+    TStrikeMetrics M;
+    M.Ascent = Face.Ascent;
+    M.Descent = Face.Descent;
+    M.Advances.fill(-1);
+    for (uint32_t Ch = 0x20; Ch < 0x100; ++Ch) {
+      const uint32_t G = GlyphOf(C, Ch);
+      if (!G || Ch == 0x7F || (Ch >= 0x80 && Ch < 0xA0)) continue;
+      const size_t K = std::min<size_t>(G, NumMetrics - 1);
+      M.Advances[Ch] =
+          (static_cast<int>(Hmtx.U16(4 * K)) * Face.Ascent + UnitsPerEm / 2) / UnitsPerEm;
+    }
+    Out.push_back(M);
+  }
+  return Out;
+}
+
+std::vector<uint8_t> MetricTwin(const TFontTables &Outline, const TStrikeMetrics &Strike, int Extra,
+                                const std::string &Family, bool Bold) {
+  std::map<uint32_t, std::vector<uint8_t>> In;
+  // The outlines and what the font engines need to draw and hint them; the tables of kerning,
+  // substitution and advances per size stay out.
+  for (const char *Kept : {"head", "hhea", "maxp", "hmtx", "loca", "glyf", "cmap", "post", "OS/2",
+                           "cvt ", "fpgm", "prep", "gasp"})
+    if (std::vector<uint8_t> T = Outline(Kept); !T.empty()) In[Tag(Kept)] = std::move(T);
+  for (const char *Needed : {"head", "hhea", "maxp", "hmtx", "loca", "glyf", "cmap", "OS/2"})
+    if (!In.count(Tag(Needed))) return {};
+  const TReader Head(In[Tag("head")]), Hhea(In[Tag("hhea")]), Maxp(In[Tag("maxp")]),
+      Hmtx(In[Tag("hmtx")]), Loca(In[Tag("loca")]), Glyf(In[Tag("glyf")]), Cmap(In[Tag("cmap")]),
+      Os2(In[Tag("OS/2")]);
+  const size_t NumGlyphs = Maxp.U16(4), NumMetrics = Hhea.U16(34);
+  const int UnitsPerEm = static_cast<int>(Head.U16(18));
+  const bool LongLoca = Head.U16(50) != 0;
+  const int Ppem = Strike.Ascent;
+  if (NumGlyphs == 0 || NumMetrics == 0 || NumMetrics > NumGlyphs || UnitsPerEm == 0 || Ppem <= 0 ||
+      Os2.Size() < 78 || Head.Bad() || Hhea.Bad() || Maxp.Bad())
+    return {};
+  auto Units = [&](int Pixels) { return (Pixels * UnitsPerEm + Ppem / 2) / Ppem; };
+  auto Signed = [](uint32_t V) { return static_cast<int>(static_cast<int16_t>(V)); };
+
+  struct TMetric {
+    int Advance, Bearing, Width; // Width: of the outline's box, xMax - xMin
+  };
+  std::vector<TMetric> M(NumGlyphs);
+  for (size_t G = 0; G < NumGlyphs; ++G) {
+    const size_t K = std::min(G, NumMetrics - 1);
+    M[G].Advance = static_cast<int>(Hmtx.U16(4 * K));
+    M[G].Bearing = G < NumMetrics ? Signed(Hmtx.U16(4 * K + 2))
+                                  : Signed(Hmtx.U16(4 * NumMetrics + 2 * (G - NumMetrics)));
+    const size_t From = LongLoca ? Loca.U32(4 * G) : 2 * Loca.U16(2 * G);
+    const size_t To = LongLoca ? Loca.U32(4 * G + 4) : 2 * Loca.U16(2 * G + 2);
+    M[G].Width = To > From ? Signed(Glyf.U16(From + 6)) - Signed(Glyf.U16(From + 2)) : 0;
+  }
+  // A bitmap-only font has no outline but for its missing-glyph box.
+  if (const uint32_t A = GlyphOf(Cmap, 'A'); A == 0 || A >= NumGlyphs || M[A].Width <= 0) return {};
+  if (Hmtx.Bad() || Loca.Bad() || Glyf.Bad()) return {};
+  std::vector<bool> Done(NumGlyphs, false);
+  long Sum = 0, Counted = 0;
+  for (uint32_t Ch = 0x20; Ch < 0x100; ++Ch) {
+    const uint32_t G = GlyphOf(Cmap, Ch);
+    if (Strike.Advances[Ch] < 0 || !G || G >= NumGlyphs || Done[G]) continue;
+    Done[G] = true;
+    // The outline keeps its place in the middle of the advance it had.
+    const int Advance = Units(Strike.Advances[Ch] + Extra);
+    M[G].Bearing += (Advance - M[G].Advance) / 2;
+    M[G].Advance = Advance;
+    Sum += Strike.Advances[Ch] + Extra, ++Counted;
+  }
+
+  TWriter Metrics;
+  int MaxAdvance = 0, MinLeft = 0x7FFF, MinRight = 0x7FFF, MaxExtent = -0x8000;
+  for (const TMetric &E : M) {
+    Metrics.U16(uint32_t(E.Advance)), Metrics.U16(uint32_t(E.Bearing) & 0xFFFF);
+    MaxAdvance = std::max(MaxAdvance, E.Advance);
+    if (E.Width <= 0) continue;
+    MinLeft = std::min(MinLeft, E.Bearing);
+    MinRight = std::min(MinRight, E.Advance - E.Bearing - E.Width);
+    MaxExtent = std::max(MaxExtent, E.Bearing + E.Width);
+  }
+  std::map<uint32_t, std::vector<uint8_t>> Out = std::move(In);
+  Out[Tag("hmtx")] = std::move(Metrics.B);
+
+  // The strike's line: its ascent above the baseline and its descent below, no gap between lines.
+  const uint32_t Ascender = uint32_t(Units(Strike.Ascent)),
+                 Descender = uint32_t(Units(Strike.Descent));
+  TWriter Hh;
+  Hh.Put(Out[Tag("hhea")]);
+  Hh.Set16(4, Ascender), Hh.Set16(6, -Descender & 0xFFFF), Hh.Set16(8, 0);
+  Hh.Set16(10, uint32_t(MaxAdvance)), Hh.Set16(12, uint32_t(MinLeft) & 0xFFFF);
+  Hh.Set16(14, uint32_t(MinRight) & 0xFFFF), Hh.Set16(16, uint32_t(MaxExtent) & 0xFFFF);
+  Hh.Set16(34, uint32_t(NumGlyphs));
+  Out[Tag("hhea")] = std::move(Hh.B);
+
+  TWriter Os;
+  Os.Put(Out[Tag("OS/2")]);
+  Os.Set16(2, uint32_t(Counted ? Units(static_cast<int>((Sum + Counted / 2) / Counted)) : 0));
+  Os.Set16(4, Bold ? 700 : 400);
+  // The typographic line is the one to use, and it is the strike's.
+  const uint32_t Italic = Os2.U16(62) & 1u;
+  Os.Set16(62, Italic | (Bold ? 0x20u : Italic ? 0u : 0x40u) | 0x80u);
+  Os.Set16(68, Ascender), Os.Set16(70, -Descender & 0xFFFF), Os.Set16(72, 0);
+  Os.Set16(74, Ascender), Os.Set16(76, Descender);
+  Out[Tag("OS/2")] = std::move(Os.B);
+
+  TWriter He;
+  He.Put(Out[Tag("head")]);
+  He.Set32(8, 0);
+  He.Set16(44, (Head.U16(44) & ~1u) | (Bold ? 1u : 0u));
+  Out[Tag("head")] = std::move(He.B);
+
+  Out[Tag("name")] = NameTable(Family, Bold);
+  return Assemble(std::move(Out));
 }
 
 } // namespace kivqt

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,6 +12,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <private/qhighdpiscaling_p.h>
+#include <qpa/qplatformbackingstore.h>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <kiv/winapi/windows.h>
@@ -55,17 +58,22 @@ QWindow *TargetWindow(QPoint Global) {
   if (QWindow *W = QGuiApplication::topLevelAt(Global)) return W;
   return QGuiApplication::focusWindow();
 }
+// A mouse event as the platform gives it: its places in the screen's own pixels.
+void Mouse(QWindow *W, QPoint Global, Qt::MouseButtons State, Qt::MouseButton Button,
+           QEvent::Type Type) {
+  const QPointF Local = W->mapFromGlobal(QPointF(Global));
+  QWindowSystemInterface::handleMouseEvent(W, QHighDpi::toNativeLocalPosition(Local, W),
+                                           QHighDpi::toNativeGlobalPosition(QPointF(Global), W),
+                                           State, Button, Type);
+  QWindowSystemInterface::flushWindowSystemEvents();
+}
+
 } // namespace
 
 BOOL SetCursorPos(int X, int Y) {
   QCursor::setPos(X, Y);
-  QWindow *W = TargetWindow({X, Y});
-  if (W) {
-    QPoint Global(X, Y);
-    QWindowSystemInterface::handleMouseEvent(W, W->mapFromGlobal(Global), Global, Qt::NoButton,
-                                             Qt::NoButton, QEvent::MouseMove);
-    QWindowSystemInterface::flushWindowSystemEvents();
-  }
+  if (QWindow *W = TargetWindow({X, Y}))
+    Mouse(W, {X, Y}, Qt::NoButton, Qt::NoButton, QEvent::MouseMove);
   return TRUE;
 }
 
@@ -104,15 +112,11 @@ void SimulateClick(int X, int Y, int Button) {
   QCursor::setPos(Global);
   QWindow *W = TargetWindow(Global);
   if (!W) return;
-  QWindowSystemInterface::handleMouseEvent(W, W->mapFromGlobal(Global), Global, B, B,
-                                           QEvent::MouseButtonPress);
-  QWindowSystemInterface::flushWindowSystemEvents();
+  Mouse(W, Global, B, B, QEvent::MouseButtonPress);
   // The press may have moved the grab or closed the window; the release goes where it now would.
   W = TargetWindow(Global);
   if (!W) return;
-  QWindowSystemInterface::handleMouseEvent(W, W->mapFromGlobal(Global), Global, Qt::NoButton, B,
-                                           QEvent::MouseButtonRelease);
-  QWindowSystemInterface::flushWindowSystemEvents();
+  Mouse(W, Global, Qt::NoButton, B, QEvent::MouseButtonRelease);
 }
 
 BOOL SaveScreenImage(const char *FileName) {
@@ -124,7 +128,9 @@ BOOL SaveScreenImage(const char *FileName) {
   // The offscreen screen has no desktop and stacks windows in the order they were made: compose
   // the picture as a screen would show it, over a plain desktop, the active and the modal window
   // above the others and the topmost ones above all.
-  QImage Picture(S->size(), QImage::Format_RGB32);
+  // In the screen's own pixels: on a scaled screen, what the user would see, not a smaller copy.
+  QImage Picture(S->size() * S->devicePixelRatio(), QImage::Format_RGB32);
+  Picture.setDevicePixelRatio(S->devicePixelRatio());
   Picture.fill(QColor(0, 128, 128));
   QWidget *Active = QApplication::activeWindow();
   QWidget *Modal = QApplication::activeModalWidget();
@@ -139,7 +145,18 @@ BOOL SaveScreenImage(const char *FileName) {
   std::stable_sort(Order.begin(), Order.end(),
                    [&](QWidget *A, QWidget *B) { return Rank(A) < Rank(B); });
   QPainter P(&Picture);
-  for (QWidget *W : Order) P.drawPixmap(W->geometry().topLeft(), S->grabWindow(W->winId()));
+  for (QWidget *W : Order) {
+    // Qt's offscreen grab of a window on a scaled screen gives only the top left part of it, as
+    // many of the window's pixels as it has points: the window's own image is whole.
+    QPlatformBackingStore *Store = W->backingStore() ? W->backingStore()->handle() : nullptr;
+    QImage Own = Store && S->devicePixelRatio() != 1 ? Store->toImage() : QImage();
+    if (!Own.isNull()) {
+      Own.setDevicePixelRatio(S->devicePixelRatio());
+      P.drawImage(W->geometry().topLeft(), Own);
+    } else {
+      P.drawPixmap(W->geometry().topLeft(), S->grabWindow(W->winId()));
+    }
+  }
   P.end();
   return Picture.save(Name, "PNG") ? TRUE : FALSE;
 }

@@ -105,9 +105,25 @@ void SetTopmost(TWnd *W, bool On) {
   }
 }
 
+// The screen that Qt shows a top-level window on once it has geometry R: the one it is on if that
+// holds R's centre, else the one that does, else one that R reaches into. A hidden window still
+// reports the screen of its last showing.
+QScreen *ScreenForGeometry(QWidget *Wg, const QRect &R) {
+  QScreen *Current = Wg->screen() ? Wg->screen() : QGuiApplication::primaryScreen();
+  if (!Current || Current->geometry().contains(R.center())) return Current;
+  QScreen *Fallback = Current;
+  for (QScreen *S : Current->virtualSiblings()) {
+    if (S->geometry().contains(R.center())) return S;
+    if (S->geometry().intersects(R)) Fallback = S;
+  }
+  return Fallback;
+}
+
 void TakeSnapshot(TWnd *W) {
   QWidget *Wg = W->Widget;
-  QScreen *S = Wg->screen() ? Wg->screen() : QGuiApplication::primaryScreen();
+  // The screen's pixels are grabbed through the screen that will show the window: where screens
+  // scale, each maps its own part of the program's coordinates to the display's pixels.
+  QScreen *S = ScreenForGeometry(Wg, W->Placed);
   if (!S) return;
   // Only the window's own area: the screen itself where the platform has one; else (offscreen)
   // the program's own windows under it, over a plain desktop, since a grab there holds no valid
@@ -121,9 +137,12 @@ void TakeSnapshot(TWnd *W) {
     W->Snapshot = S->grabWindow(0, Local.x(), Local.y(), Local.width(), Local.height());
     return;
   }
-  // The pixels of the last showing are reused when the size is the same: a short-lived popup
-  // would otherwise make and free a block at every showing.
-  if (W->Snapshot.size() != R.size()) W->Snapshot = QPixmap(R.size());
+  // In the screen's own pixels, as a grab there gives them. The pixels of the last showing are
+  // reused when the size is the same: a short-lived popup would otherwise make and free a block
+  // at every showing.
+  const qreal Ratio = S->devicePixelRatio();
+  if (W->Snapshot.size() != R.size() * Ratio) W->Snapshot = QPixmap(R.size() * Ratio);
+  W->Snapshot.setDevicePixelRatio(Ratio);
   W->Snapshot.fill(QColor(0, 128, 128));
   QPainter P(&W->Snapshot);
   QWidget *Active = QApplication::activeWindow();
@@ -140,8 +159,11 @@ void TakeSnapshot(TWnd *W) {
   for (QWidget *O : Order) {
     const QRect Part = O->geometry().intersected(R);
     const QRect InO = Part.translated(-O->geometry().topLeft());
+    // On a scaled screen Qt's offscreen grab of a window gives only its top left part: the
+    // window draws itself again instead.
     P.drawPixmap(Part.topLeft() - R.topLeft(),
-                 S->grabWindow(O->winId(), InO.x(), InO.y(), InO.width(), InO.height()));
+                 Ratio == 1 ? S->grabWindow(O->winId(), InO.x(), InO.y(), InO.width(), InO.height())
+                            : O->grab(InO));
   }
   P.end();
 }

@@ -40,6 +40,8 @@ using HCURSOR = HCURSOR__ *;
 using HICON = HCURSOR;
 struct HMENU__;
 using HMENU = HMENU__ *;
+struct HMONITOR__;
+using HMONITOR = HMONITOR__ *;
 // A module instance, a 16-bit value as GetWindowWord reports it.
 using HINSTANCE = WORD;
 

@@ -136,6 +136,25 @@ inline constexpr int SM_CXFRAME = 32;
 inline constexpr int SM_CYFRAME = 33;
 int GetSystemMetrics(int Index);
 
+// ---- Monitors: the parts of the screen that the platform shows on separate displays, in screen
+// coordinates (SM_CXSCREEN and SM_CYSCREEN are those of the primary one). A monitor's handle
+// goes stale when the monitor goes.
+inline constexpr DWORD MONITOR_DEFAULTTONULL = 0;
+inline constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;
+inline constexpr DWORD MONITOR_DEFAULTTONEAREST = 2;
+inline constexpr DWORD MONITORINFOF_PRIMARY = 1;
+struct MONITORINFO {
+  DWORD cbSize = sizeof(MONITORINFO);
+  RECT rcMonitor; // the whole monitor
+  RECT rcWork;    // less what the desktop keeps for itself (panels, docks)
+  DWORD dwFlags = 0;
+};
+// The monitor that holds the point; where none does, as Flags says: none (nullptr), the primary
+// one, or the one nearest to the point.
+HMONITOR MonitorFromPoint(POINT P, DWORD Flags);
+// FALSE for a stale handle, or a cbSize that is not sizeof(MONITORINFO).
+BOOL GetMonitorInfo(HMONITOR Monitor, MONITORINFO *Info);
+
 inline constexpr UINT MB_OK = 0x0000;
 inline constexpr UINT MB_ICONSTOP = 0x0010;
 inline constexpr UINT MB_ICONINFORMATION = 0x0040;

@@ -252,6 +252,42 @@ TEST_F(MouseHelpTest, TheCursorIsTheArrowOutsideTheProgramAndTheQuestionOverIt) 
   EXPECT_EQ(MoveTo(CentreOf(Form->Button1)), crWhatsThis);
 }
 
+// Two monitors (tests/support/twomonitors.json; skipped on one): the mode of a form on the right
+// monitor keeps the cursor rule there and on the left one, and a pick there shows the help on
+// the right monitor, beside the control.
+TEST_F(MouseHelpTest, OnTheRightMonitorTheModeKeepsItsRules) {
+  const HMONITOR Right = MonitorFromPoint(Point(Screen->Width() + 10, 300), MONITOR_DEFAULTTONULL);
+  if (!Right) GTEST_SKIP() << "one monitor";
+  MONITORINFO Info;
+  ASSERT_TRUE(GetMonitorInfo(Right, &Info));
+  const TRect M = Info.rcMonitor;
+  THelpTestForm *OnLeft = ShownForm(100, 50);
+  Form = ShownForm(M.Left + 20, M.Top + 30);
+  Form->SetActiveControl(Form->Button1);
+  AddHelp(Form->KivHelp1, "Button1", "Button help");
+  Form->KivHelp1->MouseHelp();
+  Mask = static_cast<TKivHelpMask *>(Form->FindComponent("KivMask"));
+  ASSERT_NE(Mask, nullptr);
+  Pump();
+  auto MoveTo = [&](TPoint P) {
+    SetCursorPos(P.X, P.Y);
+    Mask->Perform(WM_MOUSEMOVE, 0, 0);
+    return Screen->Cursor();
+  };
+  EXPECT_EQ(MoveTo(CentreOf(Form->Label1)), crWhatsThis);
+  EXPECT_EQ(MoveTo(Point(M.Right - 2, M.Bottom - 2)), crArrow);
+  EXPECT_EQ(MoveTo(CentreOf(OnLeft->Label1)), crWhatsThis);
+  EXPECT_EQ(MoveTo(Point(Screen->Width() - 2, Screen->Height() - 2)), crArrow);
+  ClickAt(CentreOf(Form->Button1));
+  ASSERT_TRUE(HelpPopup && HelpPopup->Visible());
+  EXPECT_STREQ(HelpPopup->FEntry->Text, "Button help");
+  const TRect B = ControlScreenRect(Form->Button1);
+  EXPECT_EQ(HelpPopup->Left(), B.Left - (HelpPopup->Width() - 6) / 2);
+  EXPECT_EQ(HelpPopup->Top(), B.Top + 8);
+  EXPECT_GE(HelpPopup->Left(), M.Left);
+  ExpectEnded("pick on the right monitor");
+}
+
 TEST_F(MouseHelpTest, TheQuestionCursorIsLoadedOnceAndReused) {
   CursorLoaded = false;
   Screen->SetCursors(crWhatsThis, nullptr);

@@ -158,6 +158,47 @@ TEST_F(PopupTest, ClampsAtTheFourScreenEdgesAsTheLayoutSays) {
   }
 }
 
+// On several monitors the one that holds the control's top left corner bounds the popup: its
+// left, right and bottom edges in place of 0 and the screen's width and height. Run with two
+// monitors (tests/support/twomonitors.json: the right one smaller and lower than the left,
+// primary one); skipped on one.
+TEST_F(PopupTest, KeepsToTheMonitorOfTheControlsTopLeftCorner) {
+  const HMONITOR Right = MonitorFromPoint(Point(Screen->Width() + 10, 300), MONITOR_DEFAULTTONULL);
+  if (!Right) GTEST_SKIP() << "one monitor";
+  MONITORINFO Info;
+  ASSERT_TRUE(GetMonitorInfo(Right, &Info));
+  const TRect M = Info.rcMonitor;
+  const int SW = Screen->Width(), SH = Screen->Height();
+  ASSERT_EQ(M.Left, SW);
+  ASSERT_NE(M.Bottom, SH);
+  ASSERT_GT(M.Top, 0);
+  // Box 216 x 42, window 222 x 48; Left = X - 108, Top = Y + 8.
+  struct TCase {
+    const char *What;
+    int X, Y;
+    int Left, Top;
+  } Cases[] = {
+      {"right monitor, in the open", M.Left + 300, M.Top + 100, M.Left + 192, M.Top + 108},
+      {"its left edge, not the screen's", M.Left + 50, M.Top + 100, M.Left, M.Top + 108},
+      {"its right edge", M.Right - 50, M.Top + 100, M.Right - 232, M.Top + 108},
+      {"its bottom, not the screen's", M.Left + 300, M.Bottom - 20, M.Left + 192, M.Bottom - 58},
+      {"straddling, corner on the left monitor: its right edge", SW - 20, 300, SW - 232, 308},
+      {"straddling, corner on the right one: its left edge", M.Left + 5, M.Top + 10, M.Left,
+       M.Top + 18},
+      {"below the right monitor, on none: the nearest one's bottom", M.Left + 300, M.Bottom + 20,
+       M.Left + 192, M.Bottom - 58},
+      {"the left monitor's bottom", 300, SH - 20, 192, SH - 58},
+  };
+  for (const TCase &C : Cases) {
+    TKivHelpPopup *P = InjectedLayout(C.X, C.Y, 200, 32, 0);
+    EXPECT_EQ(P->Left(), C.Left) << C.What;
+    EXPECT_EQ(P->Top(), C.Top) << C.What;
+    P->Hide();
+    delete Forms.back();
+    Forms.pop_back();
+  }
+}
+
 TEST_F(PopupTest, ShowMeasuresTheCopiedTextInTheCurrentFont) {
   TKivHelpPopup *P =
       ShowButtonHelp(1, "Exit the program and all of the windows it has opened since it started.");

@@ -34,22 +34,33 @@ e2e_until() { # e2e_until SECONDS command...: polls the command until it succeed
   done
 }
 
-e2e_start() { # starts Xvfb on a display it picks itself, and openbox on it
-  for tool in Xvfb xdpyinfo openbox xdotool xwininfo xprop import; do
+# e2e_start starts Xvfb on a display it picks itself, and openbox on it. Set before, if wanted:
+#   E2E_SCREEN=WxH       the screen's size (1024x768 unless set)
+#   E2E_MONITORS="WxH+X+Y WxH+X+Y ..."   the screen split into these monitors, the first one
+#                        primary (xrandr --setmonitor; Qt shows each as a screen of its own)
+e2e_start() {
+  local tools=(Xvfb xdpyinfo openbox xdotool xwininfo xprop import)
+  [ -n "${E2E_MONITORS:-}" ] && tools+=(xrandr)
+  for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
   done
   E2E_OUT=${E2E_OUT:-$PWD/e2e-out}
   mkdir -p "$E2E_OUT"
   trap e2e_stop EXIT
-  local numfile="$E2E_OUT/display"
+  local numfile="$E2E_OUT/display" keep=()
   : >"$numfile"
+  # Monitors set by a client go when the server resets, which it does whenever its last client
+  # leaves: with monitors it never resets.
+  [ -n "${E2E_MONITORS:-}" ] && keep=(-noreset)
   # -displayfd: the server takes the first free display and writes its number once it listens.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numfile" >"$E2E_OUT/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1024x768}x24" -nolisten tcp "${keep[@]}" \
+    3>"$numfile" >"$E2E_OUT/xvfb.log" 2>&1 &
   E2E_XVFB=$!
   e2e_until 15 test -s "$numfile" || e2e_abort "Xvfb did not start"
   DISPLAY=:$(head -n 1 "$numfile")
   export DISPLAY
   e2e_until 15 xdpyinfo >/dev/null 2>&1 || e2e_abort "the X server on $DISPLAY does not answer"
+  [ -n "${E2E_MONITORS:-}" ] && { e2e_set_monitors $E2E_MONITORS || e2e_abort "no monitors"; }
   # The window manager is up once it has named its check window on the root; on a loaded
   # machine its first try can miss a server that has only just started, so it gets a second.
   local try
@@ -66,6 +77,21 @@ e2e_start() { # starts Xvfb on a display it picks itself, and openbox on it
   export QT_AUTO_SCREEN_SCALE_FACTOR=0 QT_ENABLE_HIGHDPI_SCALING=0
   export XDG_RUNTIME_DIR=$E2E_OUT/runtime
   mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+e2e_set_monitors() { # e2e_set_monitors WxH+X+Y...: the first takes the server's one output
+  local n=0 m w h x y
+  for m in "$@"; do
+    IFS='x+' read -r w h x y <<<"$m"
+    n=$((n + 1))
+    # About 100 pixels to the inch; the first is the primary one ("*").
+    if [ $n = 1 ]; then
+      xrandr --setmonitor "*M$n" "$w/$((w * 254 / 1000))x$h/$((h * 254 / 1000))+$x+$y" screen
+    else
+      xrandr --setmonitor "M$n" "$w/$((w * 254 / 1000))x$h/$((h * 254 / 1000))+$x+$y" none
+    fi >/dev/null || return 1
+  done
+  [ "$(xrandr --listmonitors | sed -n 's/^Monitors: //p')" = "$n" ]
 }
 
 e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }

@@ -1,6 +1,9 @@
 // The stand-in for the classic dialog face "MS Sans Serif": the bitmap face's strikes at their
-// character heights, its classic bold, a scalable face at every other size, and the scalable
-// face alone when the bitmap face's file is not there or the screen is scaled.
+// character heights, its classic bold, a scalable face at every other size, the scalable face
+// alone when the bitmap face's file is not there, and on a scaled screen outlines in the
+// strikes' metrics.
+#include "backend.h"
+
 #include <kiv/winapi/windows.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +12,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QProcess>
+#include <QRawFont>
 
 #include <cstring>
 #include <string>
@@ -93,7 +97,8 @@ protected:
   }
 };
 
-TEST_F(ClassicFace, EachStrikeHasTheClassicLineAndWidths) {
+// At each strike's character height, regular and bold: the classic line and widths.
+void ExpectClassicLinesAndWidths() {
   struct TCase {
     int Height, Line, Ascent, Label2, More, MoreBold;
   } Cases[] = {
@@ -120,6 +125,10 @@ TEST_F(ClassicFace, EachStrikeHasTheClassicLineAndWidths) {
       }
       EXPECT_EQ(Sum, S.Width(Line));
     }
+}
+
+TEST_F(ClassicFace, EachStrikeHasTheClassicLineAndWidths) {
+  ExpectClassicLinesAndWidths();
 }
 
 TEST_F(ClassicFace, OtherSizesAndItalicKeepTheScalableFace) {
@@ -158,25 +167,31 @@ TEST_F(ClassicFace, BoldIsTheRegularGlyphDrawnTwiceOnePixelApart) {
   }
 }
 
-// The same measurements in a program that cannot find the face's file, and in one whose screen
-// is scaled: the scalable face throughout, as before the stand-in existed.
-TEST_F(ClassicFace, WithoutTheFileOrOnAScaledScreenEverySizeKeepsTheScalableFace) {
-  for (const char *Setting : {"KIV_FONT_DIR=", "QT_SCALE_FACTOR=2"}) {
-    SCOPED_TRACE(Setting);
-    const QStringList NameValue = QString::fromLatin1(Setting).split(QLatin1Char('='));
-    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-    Env.insert(NameValue[0], NameValue[1]);
-    QProcess P;
-    P.setProcessEnvironment(Env);
-    P.setProcessChannelMode(QProcess::MergedChannels);
-    P.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_also_run_disabled_tests"),
-             QStringLiteral("--gtest_filter=ClassicFaceAbsent.*")});
-    ASSERT_TRUE(P.waitForFinished(30000));
-    const std::string Out = QString::fromLocal8Bit(P.readAll()).toStdString();
-    EXPECT_EQ(P.exitCode(), 0) << Out;
-    EXPECT_NE(Out.find("[  PASSED  ] 1 test"), std::string::npos) << Out;
-  }
+// Runs the tests of Filter in a program of its own, with one setting of the environment.
+void RunAlone(const char *Setting, const char *Filter) {
+  SCOPED_TRACE(Setting);
+  const QStringList NameValue = QString::fromLatin1(Setting).split(QLatin1Char('='));
+  QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+  Env.insert(NameValue[0], NameValue[1]);
+  QProcess P;
+  P.setProcessEnvironment(Env);
+  P.setProcessChannelMode(QProcess::MergedChannels);
+  P.start(QCoreApplication::applicationFilePath(),
+          {QStringLiteral("--gtest_also_run_disabled_tests"),
+           QStringLiteral("--gtest_filter=") + QLatin1String(Filter)});
+  ASSERT_TRUE(P.waitForFinished(30000));
+  const std::string Out = QString::fromLocal8Bit(P.readAll()).toStdString();
+  EXPECT_EQ(P.exitCode(), 0) << Out;
+  EXPECT_NE(Out.find("[  PASSED  ] 1 test"), std::string::npos) << Out;
+}
+
+// The same measurements in a program that cannot find the face's file: the scalable face
+// throughout, as before the stand-in existed. On a scaled screen, where the strikes would be
+// drawn blown up: outlines, in the classic line and widths still.
+TEST_F(ClassicFace, WithoutTheFileTheScalableFaceOnAScaledScreenOutlinesInTheClassicMetrics) {
+  RunAlone("KIV_FONT_DIR=", "ClassicFaceAbsent.*");
+  RunAlone("QT_SCALE_FACTOR=2", "ClassicFaceScaled.*");
+  RunAlone("QT_SCALE_FACTOR=1.5", "ClassicFaceScaled.*");
 }
 
 // Run by the test above, in a program of its own.
@@ -188,6 +203,22 @@ TEST(ClassicFaceAbsent, DISABLED_EverySizeUsesTheScalableFace) {
       const QFontMetrics Scalable = ScalableMetrics(-Height, false, Bold);
       EXPECT_EQ(S.Metrics().tmHeight, Scalable.height());
       EXPECT_EQ(S.Width(Label2Text), Scalable.horizontalAdvance(QString::fromLatin1(Label2Text)));
+    }
+}
+
+// Run by the test above, in a program of its own.
+TEST(ClassicFaceScaled, DISABLED_EachStrikeSizeDrawsOutlinesInTheClassicMetrics) {
+  DeleteObject(ClassicFont(-11)); // the backend makes the application with the first font
+  ASSERT_NE(qGuiApp->devicePixelRatio(), 1.0);
+  ExpectClassicLinesAndWidths();
+  for (int Height : {-11, -13, -16})
+    for (bool Bold : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "height " << Height << (Bold ? " bold" : ""));
+      HFONT H = ClassicFont(Height, Bold);
+      const QRawFont Raw = QRawFont::fromFont(kivqt::FontOf(H));
+      EXPECT_TRUE(Raw.fontTable("EBDT").isEmpty());
+      EXPECT_GT(Raw.fontTable("glyf").size(), 10000);
+      DeleteObject(H);
     }
 }
 

@@ -42,4 +42,37 @@ TEST(StrikeFaces, SplitIntoFontsOfTheirOwnAndDamagedFontsGiveNone) {
   EXPECT_TRUE(kivqt::SplitStrikes(Noise, "Noise", true).empty());
 }
 
+// The tables of a font file by tag.
+kivqt::TFontTables TablesOf(const std::vector<uint8_t> &File) {
+  return [&File](const char *Tag) {
+    const auto U16 = [&](size_t At) { return uint32_t(File[At]) << 8 | File[At + 1]; };
+    const auto U32 = [&](size_t At) { return U16(At) << 16 | U16(At + 2); };
+    for (size_t I = 0, N = File.size() > 12 ? U16(4) : 0; I < N; ++I) {
+      const size_t At = 12 + 16 * I;
+      if (std::string(File.begin() + long(At), File.begin() + long(At) + 4) != Tag) continue;
+      const size_t Off = U32(At + 8), Len = U32(At + 12);
+      if (Off + Len <= File.size())
+        return std::vector<uint8_t>(File.begin() + long(Off), File.begin() + long(Off + Len));
+    }
+    return std::vector<uint8_t>();
+  };
+}
+
+TEST(StrikeFaces, MetricsPerStrikeAndTheirTwinOnlyOverOutlines) {
+  const std::vector<uint8_t> File = FaceFile();
+  ASSERT_FALSE(File.empty()) << FacePath << " is missing: scripts/setup installs it (fonts-wine)";
+  const std::vector<kivqt::TStrikeMetrics> M = kivqt::StrikeMetrics(File);
+  ASSERT_EQ(M.size(), 3u);
+  EXPECT_EQ(M[0].Ascent, 11);
+  EXPECT_EQ(M[0].Descent, 2);
+  EXPECT_GT(M[0].Advances['W'], M[0].Advances['i']);
+  EXPECT_EQ(M[0].Advances[0x1F], -1); // no control characters
+  EXPECT_EQ(M[0].Advances[0x85], -1);
+  // The bitmap face itself has no outlines to lend; a font without tables is no font.
+  EXPECT_TRUE(kivqt::MetricTwin(TablesOf(File), M[0], 0, "Twin", false).empty());
+  EXPECT_TRUE(
+      kivqt::MetricTwin([](const char *) { return std::vector<uint8_t>(); }, M[0], 0, "Twin", false)
+          .empty());
+}
+
 } // namespace
