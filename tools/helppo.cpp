@@ -122,21 +122,24 @@ std::string Trimmed(const char *Text) {
   return S;
 }
 
-void Report(int Severity, const std::string &What) {
+void Note(int Severity, const std::string &What) {
   (Severity == PO_SEVERITY_WARNING ? Handling->Warnings : Handling->Errors).push_back(What);
-  if (Severity == PO_SEVERITY_FATAL_ERROR) std::longjmp(Handling->Fatal, 1);
 }
 
+// The jump leaves only frames without destructors behind: the note is made, and its strings are
+// gone, first.
 void XError(int Severity, po_message_t, const char *File, size_t Line, size_t, int,
             const char *Text) {
-  Report(Severity, Place(File, Line) + ": " + Trimmed(Text));
+  Note(Severity, Place(File, Line) + ": " + Trimmed(Text));
+  if (Severity == PO_SEVERITY_FATAL_ERROR) std::longjmp(Handling->Fatal, 1);
 }
 
 void XError2(int Severity, po_message_t, const char *File1, size_t Line1, size_t, int,
              const char *Text1, po_message_t, const char *File2, size_t Line2, size_t, int,
              const char *Text2) {
-  Report(Severity, Place(File1, Line1) + ": " + Trimmed(Text1) + "; " + Place(File2, Line2) + ": " +
-                       Trimmed(Text2));
+  Note(Severity, Place(File1, Line1) + ": " + Trimmed(Text1) + "; " + Place(File2, Line2) + ": " +
+                     Trimmed(Text2));
+  if (Severity == PO_SEVERITY_FATAL_ERROR) std::longjmp(Handling->Fatal, 1);
 }
 
 struct TPoFileFree {
@@ -148,7 +151,7 @@ using TPoFile = std::unique_ptr<std::remove_pointer_t<po_file_t>, TPoFileFree>;
 po_file_t ReadWithHandler(const char *Path, const po_xerror_handler *Handler,
                           THandlerState &State) {
   Handling = &State;
-  po_file_t File = nullptr;
+  po_file_t volatile File = nullptr;
   if (setjmp(State.Fatal) == 0) File = po_file_read(Path, Handler);
   Handling = nullptr;
   return File;
@@ -369,7 +372,11 @@ void ApplyHelpPo(TDescriptionHelp &Help, const std::string &PoPath, TPoApplied &
       continue;
     }
     auto Found = RawContext ? Targets.find({Context, Id}) : Targets.end();
+    const char *RawStr = po_message_msgstr(M);
+    bool Translation = *RawStr && !po_message_is_fuzzy(M);
     if (Found == Targets.end()) {
+      // Only a translation that is lost is worth a word.
+      if (!Translation) continue;
       std::string Name = RawContext ? Context : "a message without context";
       Applied.Warnings.push_back(
           Where + ": " + Name +
@@ -383,12 +390,11 @@ void ApplyHelpPo(TDescriptionHelp &Help, const std::string &PoPath, TPoApplied &
       Errors.push_back(Where + ": " + Context + ": a help text has no plural forms");
       continue;
     }
-    const char *RawStr = po_message_msgstr(M);
     if (!*RawStr) {
       ++Applied.Untranslated;
       continue;
     }
-    if (po_message_is_fuzzy(M)) {
+    if (!Translation) {
       ++Applied.Fuzzy;
       continue;
     }

@@ -176,7 +176,7 @@ msgen -o "$tmp/en.po" "$tmp/mixed.pot" 2>/dev/null # it warns of the lone CR, ri
 "$kivform" --apply-po "$tmp/mixed.kfm" "$tmp/en.po" -o "$tmp/same.kfm" 2>/dev/null &&
   cmp -s "$tmp/mixed.kfm" "$tmp/same.kfm" || fail "every kind of entry, the texts as they are"
 
-# A translator's file: in the Western code page itself, with a message the form no longer has
+# A translator's file: in the Western code page itself, with messages the form no longer has
 # and one whose text has changed since.
 cat >"$tmp/de.po" <<'PO'
 msgid ""
@@ -222,6 +222,10 @@ msgstr "Weg"
 msgctxt "Form1/KivHelp1/bCr"
 msgid "a\rb, as it was"
 msgstr "c\rd"
+
+msgctxt "Form1/KivHelp1/bOld"
+msgid "Untranslated, and gone: not worth a word"
+msgstr ""
 PO
 sed 's/charset=UTF-8/charset=CP1252/' "$tmp/de.po" | iconv -f UTF-8 -t CP1252 >"$tmp/de1252.po"
 expect "--apply-po of every kind of entry" 0 "kivform: warning: $tmp/de1252.po:37: Form1/KivHelp1/bGone: no such entry in the form; not applied
