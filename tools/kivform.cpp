@@ -6,6 +6,8 @@
 //   kivform --check --strict FILE   the same, and a class read generically or a value kept is
 //                               an error too (for descriptions of the tool's own classes)
 //   kivform --rewrite FILE      reads it into components and writes them back, same format
+//   kivform --po FILE           the gettext template of its help texts (kivform_po.h)
+//   kivform --apply-po FILE LANG.po -o OUT   the description with their translations, to OUT
 //
 // The tool knows the class library's and the popup-help component's classes. It reads any other
 // class generically, keeping its properties as values and its children as components, and keeps
@@ -20,6 +22,7 @@
 #include <string>
 
 #include "kivform_classes.h"
+#include "kivform_po.h"
 #include <kiv/core/filer.h>
 #include <kiv/core/generic.h>
 #include <kiv/core/textform.h>
@@ -30,7 +33,9 @@ namespace {
 int Usage() {
   std::fputs("usage: kivform --to text|binary FILE\n"
              "       kivform --check [--strict] FILE\n"
-             "       kivform --rewrite FILE\n",
+             "       kivform --rewrite FILE\n"
+             "       kivform --po FILE\n"
+             "       kivform --apply-po FILE LANG.po -o OUT\n",
              stderr);
   return 1;
 }
@@ -128,6 +133,7 @@ int main(int argc, char **argv) {
   // Reading controls may make fonts and bitmaps; the tool never shows a window.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   std::string Command = argc > 1 ? argv[1] : "";
+  if (Command == "--po" || Command == "--apply-po") return PoCommand(argc, argv);
   std::string Arg = argc > 3 ? argv[2] : "";
   bool TwoArgs = Command == "--to" || (Command == "--check" && Arg == "--strict");
   if (argc != (TwoArgs ? 4 : 3) ||

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace kiv {
 
@@ -102,6 +103,35 @@ bool Utf8ToLatin1(std::string_view S, std::string &Out) {
   while (Pos < S.size()) {
     if (!NextCodePoint(S, Pos, C, true) || C > 0xFF) return false;
     Bytes += static_cast<char>(C);
+  }
+  Out = std::move(Bytes);
+  return true;
+}
+
+bool Utf8ToCp1252(std::string_view S, std::string &Out, char32_t &Bad) {
+  std::string Bytes;
+  Bytes.reserve(S.size());
+  size_t Pos = 0;
+  char32_t C;
+  while (Pos < S.size()) {
+    if (!NextCodePoint(S, Pos, C)) {
+      Bad = 0xFFFD;
+      return false;
+    }
+    int Byte = -1;
+    if (C < 0x80 || (C >= 0xA0 && C <= 0xFF)) {
+      Byte = static_cast<int>(C);
+    } else {
+      // The 32 characters of 80 to 9F, among them the five control codes that stand for
+      // themselves.
+      const auto *It = std::find(std::begin(Cp1252High), std::end(Cp1252High), C);
+      if (It != std::end(Cp1252High)) Byte = 0x80 + static_cast<int>(It - std::begin(Cp1252High));
+    }
+    if (Byte < 0) {
+      Bad = C;
+      return false;
+    }
+    Bytes += static_cast<char>(Byte);
   }
   Out = std::move(Bytes);
   return true;

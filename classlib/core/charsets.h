@@ -32,5 +32,9 @@ std::string Cp1252ToUtf8(std::string_view S);
 // One byte per character, when every character of S (UTF-8, lone surrogates allowed) is below
 // 256; false otherwise.
 bool Utf8ToLatin1(std::string_view S, std::string &Out);
+// The Western code page's bytes for S (UTF-8), the inverse of Cp1252ToUtf8. False, with Out
+// unchanged and Bad the first character that the code page has no byte for, otherwise (Bad is
+// 0xFFFD for malformed UTF-8).
+bool Utf8ToCp1252(std::string_view S, std::string &Out, char32_t &Bad);
 
 } // namespace kiv

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include <kiv/core/charsets.h>
 #include "formtest.h"
 #include "kivtest.h"
+#include <kiv/core/charsets.h>
 #include <kiv/core/textform.h>
 #include <kiv/core/valuestream.h>
 
@@ -363,6 +363,25 @@ TEST(Charsets, Utf8AndTheWesternCodePage) {
   EXPECT_FALSE(Utf8ToLatin1("\xC4\x80", Latin));
   EXPECT_EQ(Latin1ToUtf8("\x80\xE9"), "\xC2\x80\xC3\xA9");
   EXPECT_EQ(Cp1252ToUtf8("\x80\x96\xE9"), "\xE2\x82\xAC\xE2\x80\x93\xC3\xA9");
+}
+
+// Every byte comes back from its character; a character the code page has no byte for (among
+// them U+0080, whose byte stands for the euro sign) is refused and named.
+TEST(Charsets, BackToTheWesternCodePage) {
+  std::string All;
+  for (int B = 1; B < 256; ++B) All += static_cast<char>(B);
+  std::string Bytes;
+  char32_t Bad = 0;
+  ASSERT_TRUE(Utf8ToCp1252(Cp1252ToUtf8(All), Bytes, Bad));
+  EXPECT_EQ(Bytes, All);
+  const std::pair<const char *, char32_t> Refused[] = {
+      {"ok \xD0\x96", 0x416}, {"\xC2\x80", 0x80}, {"\xF0\x9F\x98\x80", 0x1F600}, {"\xE9", 0xFFFD}};
+  for (const auto &[Text, Char] : Refused) {
+    Bytes = "kept";
+    EXPECT_FALSE(Utf8ToCp1252(Text, Bytes, Bad)) << ToHex(Text);
+    EXPECT_EQ(Bad, Char) << ToHex(Text);
+    EXPECT_EQ(Bytes, "kept");
+  }
 }
 
 } // namespace
