@@ -6,6 +6,7 @@
 //   kivform --check --strict FILE   the same, and a class read generically or a value kept is
 //                               an error too (for descriptions of the tool's own classes)
 //   kivform --rewrite FILE      reads it into components and writes them back, same format
+//   kivform --help-table, --set-help-table, --lint: help tables (helpverbs.h)
 //
 // The tool knows the class library's and the popup-help component's classes. It reads any other
 // class generically, keeping its properties as values and its children as components, and keeps
@@ -19,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "helpverbs.h"
 #include "kivform_classes.h"
 #include <kiv/core/filer.h>
 #include <kiv/core/generic.h>
@@ -32,6 +34,7 @@ int Usage() {
              "       kivform --check [--strict] FILE\n"
              "       kivform --rewrite FILE\n",
              stderr);
+  std::fputs(HelpVerbsUsage, stderr);
   return 1;
 }
 
@@ -127,6 +130,7 @@ int Run(const std::string &Command, const std::string &Arg, const std::string &F
 int main(int argc, char **argv) {
   // Reading controls may make fonts and bitmaps; the tool never shows a window.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (int Status = RunHelpVerb(argc, argv); Status >= 0) return Status;
   std::string Command = argc > 1 ? argv[1] : "";
   std::string Arg = argc > 3 ? argv[2] : "";
   bool TwoArgs = Command == "--to" || (Command == "--check" && Arg == "--strict");

@@ -107,4 +107,29 @@ bool Utf8ToLatin1(std::string_view S, std::string &Out) {
   return true;
 }
 
+bool Utf8ToCp1252(std::string_view S, std::string &Out, size_t *BadAt) {
+  std::string Bytes;
+  Bytes.reserve(S.size());
+  size_t Pos = 0;
+  char32_t C;
+  while (Pos < S.size()) {
+    size_t At = Pos;
+    int Byte = -1;
+    if (NextCodePoint(S, Pos, C)) {
+      if (C < 0x80 || (C >= 0xA0 && C <= 0xFF))
+        Byte = static_cast<int>(C);
+      else
+        for (int I = 0; I < 32; ++I)
+          if (Cp1252High[I] == C) Byte = 0x80 + I;
+    }
+    if (Byte < 0) {
+      if (BadAt) *BadAt = At;
+      return false;
+    }
+    Bytes += static_cast<char>(Byte);
+  }
+  Out = std::move(Bytes);
+  return true;
+}
+
 } // namespace kiv

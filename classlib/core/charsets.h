@@ -32,5 +32,9 @@ std::string Cp1252ToUtf8(std::string_view S);
 // One byte per character, when every character of S (UTF-8, lone surrogates allowed) is below
 // 256; false otherwise.
 bool Utf8ToLatin1(std::string_view S, std::string &Out);
+// The Western code page's bytes for S (UTF-8), each of its five unassigned bytes for the control
+// code of its value as Cp1252ToUtf8 gives it; false at a character that the code page has no
+// byte for or at malformed UTF-8, with BadAt (when given) the offset in S of that character.
+bool Utf8ToCp1252(std::string_view S, std::string &Out, size_t *BadAt = nullptr);
 
 } // namespace kiv
