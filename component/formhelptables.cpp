@@ -210,7 +210,7 @@ size_t TFormHelpTables::TextIndent(size_t At) const {
 // The property as the text form writes it, its first line without indentation and the lines
 // after it indented by Indent and the text writer's step.
 std::string TFormHelpTables::PropertyText(std::string_view Name, const std::string &Value,
-                                          size_t Indent) const {
+                                          const std::string &Pad) const {
   TMemoryStream Object;
   TValueWriter W(&Object);
   W.WriteSignature();
@@ -227,7 +227,6 @@ std::string TFormHelpTables::PropertyText(std::string_view Name, const std::stri
   // "object X: TKivHelp\n  Name = ...\n    ...\nend\n": the lines between, two blanks in.
   size_t From = All.find('\n') + 1, To = All.rfind("end");
   std::string Out;
-  std::string Pad(Indent, ' ');
   for (size_t At = From; At < To;) {
     size_t Nl = All.find('\n', At);
     if (At != From) Out += FNewLine + Pad;
@@ -281,9 +280,9 @@ void TFormHelpTables::AddEdits(const TComponentInfo &C, std::vector<TEdit> &Edit
     Start = Start == std::string::npos ? 0 : Start + 1;
     return FText.substr(Start, TextIndent(At));
   };
-  auto Render = [&](std::string_view Name, const std::string &Value, size_t Indent) {
+  auto Render = [&](std::string_view Name, const std::string &Value, const std::string &Pad) {
     if (FBinary) return std::string(1, static_cast<char>(Name.size())).append(Name).append(Value);
-    return PropertyText(Name, Value, Indent);
+    return PropertyText(Name, Value, Pad);
   };
   auto Add = [&](size_t Begin, size_t End, std::string Text) {
     if (!FBinary) Begin = FileOffset(Begin), End = FileOffset(End);
@@ -291,12 +290,12 @@ void TFormHelpTables::AddEdits(const TComponentInfo &C, std::vector<TEdit> &Edit
   };
   auto Replace = [&](const TProperty &P, std::string_view Name, const std::string &Value) {
     auto [B, E] = Span(P);
-    Add(B, E, Render(Name, Value, FBinary ? 0 : TextIndent(B)));
+    Add(B, E, Render(Name, Value, FBinary ? "" : Blanks(B)));
   };
   auto InsertAfter = [&](const TProperty &P, std::string_view Name, const std::string &Value) {
     auto [B, E] = Span(P);
-    if (FBinary) return Add(E, E, Render(Name, Value, 0));
-    Add(E, E, FNewLine + Blanks(B) + Render(Name, Value, TextIndent(B)));
+    if (FBinary) return Add(E, E, Render(Name, Value, ""));
+    Add(E, E, FNewLine + Blanks(B) + Render(Name, Value, Blanks(B)));
   };
   auto Remove = [&](const TProperty &P) {
     auto [B, E] = Span(P);
@@ -319,13 +318,13 @@ void TFormHelpTables::AddEdits(const TComponentInfo &C, std::vector<TEdit> &Edit
   auto InsertFirst = [&](std::vector<std::pair<std::string_view, const std::string *>> Props) {
     std::string Text;
     if (FBinary) {
-      for (const auto &[Name, Value] : Props) Text += Render(Name, *Value, 0);
+      for (const auto &[Name, Value] : Props) Text += Render(Name, *Value, "");
       return Add(C.InsertAt, C.InsertAt, std::move(Text));
     }
     size_t At = C.TextInsertAt;
     std::string Pad = Blanks(At) + (C.InsertBeforeEnd ? "  " : "");
     for (const auto &[Name, Value] : Props)
-      Text += (Text.empty() ? "" : FNewLine + Pad) + Render(Name, *Value, Pad.size());
+      Text += (Text.empty() ? "" : FNewLine + Pad) + Render(Name, *Value, Pad);
     Add(At, At, (C.InsertBeforeEnd ? "  " : "") + Text + FNewLine + Blanks(At));
   };
 

@@ -43,7 +43,8 @@ private:
   void Scan();
   void ScanObject(TValueReader &In, int Depth);
   void AddEdits(const TComponentInfo &C, std::vector<TEdit> &Edits) const;
-  std::string PropertyText(std::string_view Name, const std::string &Value, size_t Indent) const;
+  std::string PropertyText(std::string_view Name, const std::string &Value,
+                           const std::string &Pad) const;
   size_t FileOffset(size_t At) const;
   size_t TextIndent(size_t At) const;
 
