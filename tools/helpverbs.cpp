@@ -47,7 +47,9 @@ void Print(const std::string &S) {
 void WriteWhole(const std::string &Path, const std::string &Bytes) {
   std::string Temp = Path + ".kivform-XXXXXX";
   int Fd = mkstemp(Temp.data());
-  if (Fd < 0) throw EWriteError(Format("Cannot create %s: %s", {Temp, std::strerror(errno)}));
+  if (Fd < 0)
+    throw EWriteError(
+        Format("Cannot create a temporary file beside it: %s", {std::strerror(errno)}));
   auto Fail = [&](const char *What) {
     int Error = errno;
     close(Fd);
