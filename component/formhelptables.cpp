@@ -48,6 +48,23 @@ bool SameHelpTable(const TKivHelpText &A, const TKivHelpText &B) {
   return true;
 }
 
+void CopyHelpTable(const TKivHelpText &Source, TKivHelpText &Dest) {
+  if (&Source == &Dest) return;
+  // The copies first: running out of memory leaves Dest as it was.
+  std::vector<std::unique_ptr<TKivHelpData>> Entries;
+  for (int I = 0; I < Source.Count(); ++I) {
+    Entries.emplace_back();
+    if (const TKivHelpData *From = EntryOf(Source, I)) {
+      Entries.back().reset(TKivHelpData::CreateCopy(From));
+      Entries.back()->ReservedWord = From->ReservedWord;
+    }
+  }
+  Dest.BeginUpdate();
+  Dest.Clear();
+  for (int I = 0; I < Source.Count(); ++I) Dest.AddObject(Source.Strings(I), Entries[I].release());
+  Dest.EndUpdate();
+}
+
 // ---------------------------------------------------------------------------------------------
 // A property of the description: where it lies in the binary form, name to end of value, and
 // where its value starts.
@@ -181,7 +198,7 @@ void TFormHelpTables::ScanObject(TValueReader &In, int Depth) {
       }
     }
     C->Table = std::make_unique<TKivHelpText>();
-    C->Table->Assign(C->Stored.get());
+    CopyHelpTable(*C->Stored, *C->Table);
     FComponents.push_back(std::move(C));
   }
   while (!In.NextIsEnd()) ScanObject(In, Depth + 1);

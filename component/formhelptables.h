@@ -17,6 +17,9 @@ class TValueReader;
 
 // Names, entries (present or not), texts, context ids and reserved fields all equal.
 bool SameHelpTable(const TKivHelpText &A, const TKivHelpText &B);
+// Makes Dest a copy of Source down to the reserved fields, which assigning a table does not
+// carry (it leaves ReservedWord 0).
+void CopyHelpTable(const TKivHelpText &Source, TKivHelpText &Dest);
 
 class TFormHelpTables {
 public:

@@ -206,7 +206,7 @@ void SetHelpTablesFromJson(TFormHelpTables &Tables, std::string_view Json) {
   for (const auto &[Name, Table] : New)
     if (Tables.IndexOf(Name) < 0)
       throw EHelpTableJson(Name + ": the description has no help component of this name");
-  for (const auto &[Name, Table] : New) Tables.Table(Tables.IndexOf(Name))->Assign(Table.get());
+  for (const auto &[Name, Table] : New) CopyHelpTable(*Table, *Tables.Table(Tables.IndexOf(Name)));
 }
 
 std::string HelpTablesForPeople(const TFormHelpTables &Tables) {

@@ -40,7 +40,7 @@ std::string NamesA(const std::string &Pad) {
 std::string Set(const std::string &Description, const TKivHelpText *Table,
                 const char *Component = "KivHelp1") {
   TFormHelpTables Tables(Description);
-  Tables.Table(Tables.IndexOf(Component))->Assign(const_cast<TKivHelpText *>(Table));
+  CopyHelpTable(*Table, *Tables.Table(Tables.IndexOf(Component)));
   return Tables.Description();
 }
 
@@ -154,6 +154,11 @@ TEST(FormHelpTables, BinaryDescriptionsChangeOnlyTheTablesBytes) {
   EXPECT_EQ(Set(Binary, A.get()), kivtest::TextToBinary(Set(Text, A.get())));
   EXPECT_EQ(Set(Binary, A.get(), "KivHelp2"),
             kivtest::TextToBinary(Set(Text, A.get(), "KivHelp2")));
+  // A stored entry's reserved word, which assigning a table would lose, is no change.
+  std::string Reserved =
+      kivtest::TextToBinary("object KivHelp1: TKivHelp\n  HelpText.Strings = ('A')\n"
+                            "  HelpText.HelpData = {010001050003004869000107000000}\nend\n");
+  EXPECT_EQ(TFormHelpTables(Reserved).Description(), Reserved);
   TFormHelpTables Tables(Binary);
   EXPECT_TRUE(Tables.Binary());
   EXPECT_EQ(Tables.Count(), 2);

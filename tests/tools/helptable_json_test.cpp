@@ -97,6 +97,12 @@ TEST(HelpTableJson, WhatTheJsonHolds) {
   THelpTables Back = HelpTablesFromJson(Json);
   ASSERT_EQ(Back.size(), 1u);
   EXPECT_TRUE(SameHelpTable(*Back[0].second, *T));
+  // Into a description and out again, the reserved fields too.
+  std::string Written = Tables.Description();
+  TFormHelpTables Fresh("object KivHelp1: TKivHelp\nend\n");
+  SetHelpTablesFromJson(Fresh, Json);
+  EXPECT_EQ(Fresh.Description(), Written);
+  EXPECT_TRUE(SameHelpTable(*TFormHelpTables(Written).Table(0), *T));
   // Left out, the context id is 0 and the text null; entries are as the component makes them.
   THelpTables Short = HelpTablesFromJson(R"({"X": [{"name": "A"}], "W": []})");
   ASSERT_EQ(Short.size(), 2u);
