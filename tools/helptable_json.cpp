@@ -159,42 +159,74 @@ std::vector<std::string> Lines(const std::string &Text) {
 
 std::string HelpTablesToJson(const TFormHelpTables &Tables) {
   Json Out = Json::object();
-  for (int I = 0; I < Tables.Count(); ++I)
+  for (int I = 0; I < Tables.Count(); ++I) {
+    // Components of frames may share a name, which one JSON member cannot tell apart.
+    if (Out.contains(Tables.Name(I)))
+      throw EHelpTableJson("two help components are named " + Tables.Name(I) +
+                           ", which JSON by name cannot tell apart");
     Out[Tables.Name(I)] = TableToJson(Tables.Name(I), *Tables.Table(I));
+  }
   return Out.dump(2) + "\n";
 }
 
 THelpTables HelpTablesFromJson(std::string_view Text) {
-  // A component named twice would silently lose one of its tables: refused, like a key given
-  // twice in one entry.
-  std::vector<std::set<std::string>> Keys;
-  std::string Component, Twice;
-  auto Check = [&](int Depth, Json::parse_event_t Event, Json &Parsed) {
-    using E = Json::parse_event_t;
-    if (Event == E::object_start) Keys.emplace_back();
-    if (Event == E::object_end && !Keys.empty()) Keys.pop_back();
-    if (Event == E::key && Parsed.is_string() && !Keys.empty()) {
-      const std::string &Key = Parsed.get_ref<const std::string &>();
-      if (Depth == 1) Component = Key;
-      if (!Keys.back().insert(Key).second && Twice.empty())
-        Twice = Depth == 1 ? "the component " + Key + " is given twice"
-                           : Component + ": the key \"" + Key + "\" is given twice in one entry";
-    }
-    return true;
-  };
   Json Doc;
   try {
-    Doc = Json::parse(Text.begin(), Text.end(), Check);
+    Doc = Json::parse(Text.begin(), Text.end());
   } catch (const Json::parse_error &E) {
     // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without its tag.
     std::string What = E.what();
     if (size_t At = What.find("] "); At != std::string::npos) What.erase(0, At + 2);
     throw EHelpTableJson("not JSON: " + What);
   }
-  if (!Twice.empty()) throw EHelpTableJson(Twice);
   if (!Doc.is_object())
     throw EHelpTableJson("an object with a member for each help component expected, found " +
                          std::string(Doc.type_name()));
+  // A component named twice would silently lose one of its tables: refused, like a key given
+  // twice in one entry. The parser keeps one of them; a second pass sees them all.
+  struct TKeys : nlohmann::json_sax<Json> {
+    std::vector<std::set<std::string>> Open; // the keys of each object open, innermost last
+    size_t Depth = 0;                        // objects and arrays open
+    std::string Component, Twice;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t &) override { return true; }
+    bool string(string_t &) override { return true; }
+    bool binary(binary_t &) override { return true; }
+    bool start_object(std::size_t) override {
+      Open.emplace_back();
+      ++Depth;
+      return true;
+    }
+    bool key(string_t &Key) override {
+      if (Depth == 1) Component = Key;
+      if (!Open.back().insert(Key).second)
+        Twice = Depth == 1 ? "the component " + Key + " is given twice"
+                           : Component + ": the key \"" + Key + "\" is given twice in one entry";
+      return Twice.empty();
+    }
+    bool end_object() override {
+      Open.pop_back();
+      --Depth;
+      return true;
+    }
+    bool start_array(std::size_t) override {
+      ++Depth;
+      return true;
+    }
+    bool end_array() override {
+      --Depth;
+      return true;
+    }
+    bool parse_error(std::size_t, const std::string &,
+                     const nlohmann::detail::exception &) override {
+      return false;
+    }
+  } Keys;
+  Json::sax_parse(Text.begin(), Text.end(), &Keys);
+  if (!Keys.Twice.empty()) throw EHelpTableJson(Keys.Twice);
   THelpTables Out;
   for (auto It = Doc.begin(); It != Doc.end(); ++It)
     Out.emplace_back(It.key(), TableFromJson(It.key(), It.value()));
@@ -210,6 +242,7 @@ void SetHelpTablesFromJson(TFormHelpTables &Tables, std::string_view Json) {
 }
 
 std::string HelpTablesForPeople(const TFormHelpTables &Tables) {
+  if (Tables.Count() == 0) return "No help component.\n";
   std::string Out;
   for (int I = 0; I < Tables.Count(); ++I) {
     const TKivHelpText &T = *Tables.Table(I);

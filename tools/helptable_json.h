@@ -39,7 +39,8 @@ public:
 
 using THelpTables = std::vector<std::pair<std::string, std::unique_ptr<TKivHelpText>>>;
 
-// The tables as JSON, indented, with a line end.
+// The tables as JSON, indented, with a line end; EHelpTableJson for two help components of one
+// name (in frames) or a name that is not valid UTF-8.
 std::string HelpTablesToJson(const TFormHelpTables &Tables);
 // The tables of such JSON, in its order; EHelpTableJson when it is not.
 THelpTables HelpTablesFromJson(std::string_view Json);

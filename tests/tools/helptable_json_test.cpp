@@ -129,6 +129,19 @@ TEST(HelpTableJson, WhatTheJsonHolds) {
                                          "  (empty text)\n");
 }
 
+TEST(HelpTableJson, FormsWithoutOneHelpComponentByName) {
+  TFormHelpTables None("object F: TForm1\n  Caption = 'x'\nend\n");
+  EXPECT_EQ(HelpTablesToJson(None), "{}\n");
+  EXPECT_EQ(HelpTablesForPeople(None), "No help component.\n");
+  // A frame's components are its own: its help component may share a name with the form's.
+  TFormHelpTables Two("object F: TForm1\n  object KivHelp1: TKivHelp\n  end\n"
+                      "  inline Frame1: TFrame1\n    object KivHelp1: TKivHelp\n    end\n"
+                      "  end\nend\n");
+  EXPECT_EQ(Two.Count(), 2);
+  EXPECT_EQ(ErrorOf<EHelpTableJson>([&] { HelpTablesToJson(Two); }),
+            "two help components are named KivHelp1, which JSON by name cannot tell apart");
+}
+
 TEST(HelpTableJson, RefusalsNameThePlace) {
   const std::string Entry = R"({"KivHelp1": [{"name": "A", )";
   struct TCase {
