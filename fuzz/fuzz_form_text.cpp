@@ -1,14 +1,17 @@
 // Text form descriptions: parsing, and reading into components, must fail cleanly; what parses
 // converts back to text and to the same binary form again, and what the form tool reads of
-// anyone's forms (keeping what it does not know) writes back and reads again unchanged.
+// anyone's forms (keeping what it does not know) writes back and reads again unchanged. The help
+// tables' splice (kivform --set-help-table) gives the same bytes for the same tables, and new
+// tables that read back as given, in text and in binary.
 #include <cstdlib>
 #include <memory>
 
 #include <kiv/core/filer.h>
 #include <kiv/core/generic.h>
+#include <kiv/core/textform.h>
+#include <kiv/help/formhelptables.h>
 #include <kiv/help/kivhelpp.h>
 #include <kiv/ui/stdreg.h>
-#include <kiv/core/textform.h>
 
 using namespace kiv;
 
@@ -46,6 +49,34 @@ std::string Rewrite(const std::string &Binary) {
   TWriter(&Out).WriteDescription(Kept);
   return Contents(Out);
 }
+void CheckSplice(const std::string &Description) {
+  std::unique_ptr<TFormHelpTables> Tables;
+  try {
+    Tables = std::make_unique<TFormHelpTables>(Description);
+  } catch (const Exception &) {
+    return;
+  }
+  if (Tables->Description() != Description) std::abort();
+  for (int I = 0; I < Tables->Count(); ++I) {
+    if (I % 2) Tables->Table(I)->Clear();
+    Tables->Table(I)->AddObject("New", TKivHelpData::Create("Hi", 7));
+  }
+  std::string Written;
+  try {
+    Written = Tables->Description();
+  } catch (const EWriteError &) {
+    return; // a table of the most names a table stores, and one more
+  }
+  try {
+    TFormHelpTables Back(Written);
+    if (Back.Count() != Tables->Count()) std::abort();
+    for (int I = 0; I < Back.Count(); ++I)
+      if (Back.Name(I) != Tables->Name(I) || !SameHelpTable(*Back.Table(I), *Tables->Table(I)))
+        std::abort();
+  } catch (const Exception &) {
+    std::abort();
+  }
+}
 } // namespace
 
 // Reading controls may make fonts and bitmaps; nothing is shown.
@@ -64,6 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   } catch (const Exception &) {
     return 0;
   }
+  CheckSplice(std::string(reinterpret_cast<const char *>(Data), Size));
+  CheckSplice(Binary);
   // Whatever the parser makes, the writer writes, and it reads as the same binary form.
   try {
     if (ToBinary(ToText(Binary)) != Binary) std::abort();

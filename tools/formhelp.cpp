@@ -130,7 +130,7 @@ void TDescriptionHelp::Scan() {
     } catch (const Exception &E) {
       std::string Where = Site.Path;
       if (!FBinary) {
-        TTextLines Lines{FMarks};
+        TTextLines Lines{FMarks, {}};
         Where += " (line " + std::to_string(Lines.LineAt(Site.PropertyAt)) + ")";
       }
       throw EReadError(Where + ": HelpText.HelpData: " + E.Message());

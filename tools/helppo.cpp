@@ -406,7 +406,7 @@ void ApplyHelpPo(TDescriptionHelp &Help, const std::string &PoPath, TPoApplied &
     if (Str == Id) continue; // the text as it is: the entries stay byte for byte
     std::string Bytes;
     char32_t Bad = 0;
-    if (!Utf8ToCp1252(MessageToStoredLines(Str), Bytes, Bad)) {
+    if (!Utf8ToCp1252(MessageToStoredLines(Str), Bytes, nullptr, &Bad)) {
       Errors.push_back(Where + ": " + Context + ": the translation has " + CharName(Bad) +
                        ", a character that the help texts' code page, Western (cp1252), "
                        "cannot hold");

@@ -6,6 +6,7 @@
 //   kivform --check --strict FILE   the same, and a class read generically or a value kept is
 //                               an error too (for descriptions of the tool's own classes)
 //   kivform --rewrite FILE      reads it into components and writes them back, same format
+//   kivform --help-table, --set-help-table, --lint: help tables (helpverbs.h)
 //   kivform --po FILE           the gettext template of its help texts (kivform_po.h)
 //   kivform --apply-po FILE LANG.po -o OUT   the description with their translations, to OUT
 //
@@ -21,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "helpverbs.h"
 #include "kivform_classes.h"
 #include "kivform_po.h"
 #include <kiv/core/filer.h>
@@ -37,6 +39,7 @@ int Usage() {
              "       kivform --po FILE\n"
              "       kivform --apply-po FILE LANG.po -o OUT\n",
              stderr);
+  std::fputs(HelpVerbsUsage, stderr);
   return 1;
 }
 
@@ -132,6 +135,7 @@ int Run(const std::string &Command, const std::string &Arg, const std::string &F
 int main(int argc, char **argv) {
   // Reading controls may make fonts and bitmaps; the tool never shows a window.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (int Status = RunHelpVerb(argc, argv); Status >= 0) return Status;
   std::string Command = argc > 1 ? argv[1] : "";
   if (Command == "--po" || Command == "--apply-po") return PoCommand(argc, argv);
   std::string Arg = argc > 3 ? argv[2] : "";

@@ -108,27 +108,26 @@ bool Utf8ToLatin1(std::string_view S, std::string &Out) {
   return true;
 }
 
-bool Utf8ToCp1252(std::string_view S, std::string &Out, char32_t &Bad) {
+bool Utf8ToCp1252(std::string_view S, std::string &Out, size_t *BadAt, char32_t *Bad) {
   std::string Bytes;
   Bytes.reserve(S.size());
   size_t Pos = 0;
   char32_t C;
   while (Pos < S.size()) {
-    if (!NextCodePoint(S, Pos, C)) {
-      Bad = 0xFFFD;
-      return false;
-    }
+    const size_t At = Pos;
     int Byte = -1;
-    if (C < 0x80 || (C >= 0xA0 && C <= 0xFF)) {
+    const bool Whole = NextCodePoint(S, Pos, C);
+    if (Whole && (C < 0x80 || (C >= 0xA0 && C <= 0xFF))) {
       Byte = static_cast<int>(C);
-    } else {
+    } else if (Whole) {
       // The 32 characters of 80 to 9F, among them the five control codes that stand for
       // themselves.
       const auto *It = std::find(std::begin(Cp1252High), std::end(Cp1252High), C);
       if (It != std::end(Cp1252High)) Byte = 0x80 + static_cast<int>(It - std::begin(Cp1252High));
     }
     if (Byte < 0) {
-      Bad = C;
+      if (BadAt) *BadAt = At;
+      if (Bad) *Bad = Whole ? C : 0xFFFD;
       return false;
     }
     Bytes += static_cast<char>(Byte);

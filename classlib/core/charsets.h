@@ -32,9 +32,11 @@ std::string Cp1252ToUtf8(std::string_view S);
 // One byte per character, when every character of S (UTF-8, lone surrogates allowed) is below
 // 256; false otherwise.
 bool Utf8ToLatin1(std::string_view S, std::string &Out);
-// The Western code page's bytes for S (UTF-8), the inverse of Cp1252ToUtf8. False, with Out
-// unchanged and Bad the first character that the code page has no byte for, otherwise (Bad is
-// 0xFFFD for malformed UTF-8).
-bool Utf8ToCp1252(std::string_view S, std::string &Out, char32_t &Bad);
+// The Western code page's bytes for S (UTF-8), the inverse of Cp1252ToUtf8 (each of its five
+// unassigned bytes for the control code of its value). False at a character that the code page
+// has no byte for, or at malformed UTF-8, with Out unchanged, BadAt (when given) the offset in S
+// of that character and Bad (when given) the character (0xFFFD for malformed UTF-8).
+bool Utf8ToCp1252(std::string_view S, std::string &Out, size_t *BadAt = nullptr,
+                  char32_t *Bad = nullptr);
 
 } // namespace kiv

@@ -172,7 +172,7 @@ private:
     if (Depth > MaxDepth) Error("objects nested too deeply");
     const TObjectKeyword *K = ObjectKeyword();
     if (!K) Error("'object', 'inherited' or 'inline' expected, " + Found());
-    Mark(FLine);
+    size_t Marked = Mark(FLine);
     FPos += K->Word.size();
     std::string Name, ClassName = Ident("a name or a class name");
     if (Peek() == ':') {
@@ -201,6 +201,7 @@ private:
     if (!IsKeyword("end"))
       Error("'end' of " + ObjectName(Name, ClassName) + " expected, " + Found());
     FPos += 3;
+    SpanEnds(Marked);
     FOut.WriteEnd();
   }
   static std::string ObjectName(const std::string &Name, const std::string &ClassName) {
@@ -209,11 +210,12 @@ private:
 
   void ParseProperty(int Depth) {
     SkipBlanks();
-    Mark(FLine);
+    size_t Marked = Mark(FLine);
     std::string Prop = Ident("a property name", true);
     Expect('=', "after " + Prop);
     FOut.WriteShortStr(Prop);
     ParseValue(Depth, Prop);
+    SpanEnds(Marked);
   }
 
   void ParseValue(int Depth, const std::string &Prop) {
@@ -522,9 +524,17 @@ private:
     return Bytes;
   }
 
-  // Notes that what is written next begins on Line.
-  void Mark(int Line) {
-    if (FLines) FLines->Marks.emplace_back(static_cast<size_t>(FOutput->Position() - FStart), Line);
+  // Notes that what is written next begins on Line, at the current place of the text; the
+  // index of the mark, for SpanEnds.
+  size_t Mark(int Line) {
+    if (!FLines) return 0;
+    FLines->Marks.emplace_back(static_cast<size_t>(FOutput->Position() - FStart), Line);
+    FLines->Spans.emplace_back(FPos, FPos);
+    return FLines->Spans.size() - 1;
+  }
+  // Notes that what mark Marked began ends at the current place.
+  void SpanEnds(size_t Marked) {
+    if (FLines) FLines->Spans[Marked].second = FPos;
   }
 
   std::string FText;

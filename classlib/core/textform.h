@@ -43,6 +43,10 @@ std::string TextFormToUtf8(std::string Text);
 // binary form made of it and its line in the text, in order.
 struct TTextLines {
   std::vector<std::pair<size_t, int>> Marks;
+  // For each mark, in the same order, where its object (from its keyword to its 'end') or its
+  // property (from its name to the end of its value) lies in the text: character offsets into
+  // the text's UTF-8 form (TextFormToUtf8), begin and end.
+  std::vector<std::pair<size_t, size_t>> Spans;
   // The line of the last object or property that begins at or before Offset.
   int LineAt(size_t Offset) const;
 };

@@ -372,13 +372,13 @@ TEST(Charsets, BackToTheWesternCodePage) {
   for (int B = 1; B < 256; ++B) All += static_cast<char>(B);
   std::string Bytes;
   char32_t Bad = 0;
-  ASSERT_TRUE(Utf8ToCp1252(Cp1252ToUtf8(All), Bytes, Bad));
+  ASSERT_TRUE(Utf8ToCp1252(Cp1252ToUtf8(All), Bytes, nullptr, &Bad));
   EXPECT_EQ(Bytes, All);
   const std::pair<const char *, char32_t> Refused[] = {
       {"ok \xD0\x96", 0x416}, {"\xC2\x80", 0x80}, {"\xF0\x9F\x98\x80", 0x1F600}, {"\xE9", 0xFFFD}};
   for (const auto &[Text, Char] : Refused) {
     Bytes = "kept";
-    EXPECT_FALSE(Utf8ToCp1252(Text, Bytes, Bad)) << ToHex(Text);
+    EXPECT_FALSE(Utf8ToCp1252(Text, Bytes, nullptr, &Bad)) << ToHex(Text);
     EXPECT_EQ(Bad, Char) << ToHex(Text);
     EXPECT_EQ(Bytes, "kept");
   }

@@ -86,5 +86,72 @@ printf 'object F: TForm1\n  object A: TLabel\n  end\n  object a: TLabel\n  end\n
 expect "a name twice" 1 "kivform: $tmp/dup.dfm: A component named a already exists (line 4)" \
   "$kivform" --check "$tmp/dup.dfm"
 
+# Help tables: for people, as JSON and back, as a help author runs them.
+hlp=$top/resources/kivhelpp.hlp
+for f in kivhdem1.kfm kivhdem2.kfm kivhdem3.kfm; do
+  cp "$top/resources/$f" "$tmp/$f"
+  "$kivform" --to binary "$tmp/$f" >"$tmp/$f.bin"
+  for d in "$tmp/$f" "$tmp/$f.bin"; do
+    cp "$d" "$tmp/original"
+    "$kivform" --help-table --json "$d" >"$tmp/table.json" || fail "$d: --help-table --json"
+    # In place, the same tables leave the file as it was.
+    "$kivform" --set-help-table "$d" "$tmp/table.json" && cmp -s "$d" "$tmp/original" ||
+      fail "$d: --set-help-table of its own tables changed it"
+    "$kivform" --set-help-table "$d" "$tmp/table.json" -o "$tmp/same" && cmp -s "$d" "$tmp/same" ||
+      fail "$d: --set-help-table -o of its own tables"
+  done
+  cmp -s "$tmp/$f" "$top/resources/$f" || fail "$f: changed in place"
+  expect "$f --lint" 0 "$("$kivform" --lint "$tmp/$f" --help-file "$hlp")" \
+    "$kivform" --lint "$tmp/$f" --help-file "$hlp"
+done
+expect "kivhdem2.kfm --lint" 0 "$tmp/kivhdem2.kfm: KivHelp1: Bevel1: note: gets no help, neither its own nor from a control around it" \
+  "$kivform" --lint "$tmp/kivhdem2.kfm" --help-file "$hlp"
+"$kivform" --help-table "$tmp/kivhdem3.kfm" >"$tmp/people" || fail "--help-table"
+head -5 "$tmp/people" >"$tmp/people5"
+printf 'KivHelp1: 4 entries\n\nButton1  context id 0\n  | This button closes this modeless window\n\n' |
+  cmp -s - "$tmp/people5" || fail "--help-table: $(cat "$tmp/people5")"
+
+# Changing a text and a context id changes only the table's lines, and the checker sees it.
+"$kivform" --help-table --json "$tmp/kivhdem3.kfm" |
+  sed 's/"This button closes this modeless window"/"Schlie\xc3\x9ft das \xe2\x80\x9eFenster\xe2\x80\x9c"/; 0,/"contextId": 0/s//"contextId": 1234/' \
+    >"$tmp/new.json"
+expect "--set-help-table -o" 0 "" "$kivform" --set-help-table "$tmp/kivhdem3.kfm" "$tmp/new.json" -o "$tmp/new.kfm"
+diff "$tmp/kivhdem3.kfm" "$tmp/new.kfm" | grep '^[<>]' | grep -qv '^[<>]       [0-9A-F]*}\?$' &&
+  fail "--set-help-table changed more than the HelpData lines"
+"$kivform" --help-table "$tmp/new.kfm" | sed -n 3,4p >"$tmp/people2"
+printf 'Button1  context id 1234\n  | Schlie\xc3\x9ft das \xe2\x80\x9eFenster\xe2\x80\x9c\n' | cmp -s - "$tmp/people2" ||
+  fail "--help-table after the change: $(cat "$tmp/people2")"
+expect "--lint of the change" 1 "$tmp/new.kfm: KivHelp1: Button1: error: context id 1234 has no topic in the help file" \
+  "$kivform" --lint "$tmp/new.kfm" --help-file "$hlp"
+expect "--lint without the help file" 0 "" "$kivform" --lint "$tmp/new.kfm"
+
+# Refusals name the place and write nothing: the file stays, no temporary file is left.
+cp "$tmp/kivhdem3.kfm" "$tmp/keep.kfm"
+refuse() {
+  local what=$1 json=$2 out=$3
+  printf '%s' "$json" >"$tmp/bad.json"
+  expect "$what" 1 "$out" "$kivform" --set-help-table "$tmp/keep.kfm" "$tmp/bad.json"
+  cmp -s "$tmp/keep.kfm" "$tmp/kivhdem3.kfm" || fail "$what: the file changed"
+  [ -z "$(find "$tmp" -name '*.kivform-*')" ] || fail "$what: a temporary file was left"
+}
+refuse "bad JSON" '{"KivHelp1": [' "kivform: $tmp/bad.json: not JSON: parse error at line 1, column 15: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"
+refuse "a missing component" '{"KivHelp2": []}' "kivform: $tmp/bad.json: KivHelp2: the description has no help component of this name"
+refuse "a context id out of range" '{"KivHelp1": [{"name": "Button1", "contextId": 4294967296}]}' \
+  "kivform: $tmp/bad.json: KivHelp1, entry 1 (Button1): \"contextId\" is 4294967296, not a whole number from -2147483648 to 2147483647"
+refuse "a character the code page lacks" '{"KivHelp1": [{"name": "Memo1", "text": "\u041f"}]}' \
+  "kivform: $tmp/bad.json: KivHelp1, entry 1 (Memo1): the text has 'П' (U+041F), which the Western code page (cp1252) cannot hold"
+printf '{"KivHelp1": [{"name": "Memo1", "text": "%s"}]}' "$(head -c 70000 /dev/zero | tr '\0' x)" >"$tmp/long.json"
+expect "a text too long" 1 "kivform: $tmp/long.json: KivHelp1, entry 1 (Memo1): the text is 70000 bytes long, too long to store (at most 65534)" \
+  "$kivform" --set-help-table "$tmp/keep.kfm" "$tmp/long.json"
+expect "an unwritable output" 1 "kivform: $tmp/no/such/dir/out.kfm: Cannot create a temporary file beside it: No such file or directory" \
+  "$kivform" --set-help-table "$tmp/keep.kfm" "$tmp/table.json" -o "$tmp/no/such/dir/out.kfm"
+expect "a help file that does not read" 1 "kivform: $tmp/bad.json: $tmp/bad.json, line 1: text before the first topic (a topic begins with a line \"@topic\")" \
+  "$kivform" --lint "$tmp/keep.kfm" --help-file "$tmp/bad.json"
+expect "no such form" 1 "kivform: $tmp/none.kfm: Cannot open file \"$tmp/none.kfm\": No such file or directory" \
+  "$kivform" --help-table "$tmp/none.kfm"
+expect "usage" 1 "usage: kivform --help-table [--json] FILE
+       kivform --set-help-table FILE TABLE.json [-o OUT]
+       kivform --lint FILE [--help-file FILE.hlp]" "$kivform" --set-help-table "$tmp/keep.kfm"
+
 [ "$failed" -eq 0 ] && echo "all passed"
 [ "$failed" -eq 0 ]

@@ -1,0 +1,393 @@
+#include <kiv/help/formhelptables.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include <kiv/core/charsets.h>
+#include <kiv/core/streams.h>
+#include <kiv/core/textform.h>
+#include <kiv/core/valuestream.h>
+
+namespace kiv {
+
+namespace {
+constexpr std::string_view StringsProp = "HelpText.Strings";
+constexpr std::string_view DataProp = "HelpText.HelpData";
+constexpr int MaxObjectDepth = 64; // as deep as the text form lets objects nest
+
+const TKivHelpData *EntryOf(const TKivHelpText &T, int I) {
+  TObject *O = T.Objects(I);
+  return Is<TKivHelpData>(O) ? static_cast<const TKivHelpData *>(O) : nullptr;
+}
+
+bool SameNames(const TKivHelpText &A, const TKivHelpText &B) {
+  if (A.Count() != B.Count()) return false;
+  for (int I = 0; I < A.Count(); ++I)
+    if (A.Strings(I) != B.Strings(I)) return false;
+  return true;
+}
+
+std::string Contents(TMemoryStream &S) {
+  return {reinterpret_cast<const char *>(S.Memory()), static_cast<size_t>(S.Size())};
+}
+} // namespace
+
+bool SameHelpTable(const TKivHelpText &A, const TKivHelpText &B) {
+  if (!SameNames(A, B)) return false;
+  for (int I = 0; I < A.Count(); ++I) {
+    const TKivHelpData *X = EntryOf(A, I), *Y = EntryOf(B, I);
+    if (!X || !Y) {
+      if (X != Y) return false;
+      continue;
+    }
+    if (X->ReservedWord != Y->ReservedWord || X->ReservedByte != Y->ReservedByte ||
+        X->ContextId != Y->ContextId || !X->Text != !Y->Text ||
+        (X->Text && std::strcmp(X->Text, Y->Text) != 0))
+      return false;
+  }
+  return true;
+}
+
+void CopyHelpTable(const TKivHelpText &Source, TKivHelpText &Dest) {
+  if (&Source == &Dest) return;
+  // The copies first: running out of memory leaves Dest as it was.
+  std::vector<std::unique_ptr<TKivHelpData>> Entries;
+  for (int I = 0; I < Source.Count(); ++I) {
+    Entries.emplace_back();
+    if (const TKivHelpData *From = EntryOf(Source, I)) {
+      Entries.back().reset(TKivHelpData::CreateCopy(From));
+      Entries.back()->ReservedWord = From->ReservedWord;
+    }
+  }
+  Dest.BeginUpdate();
+  Dest.Clear();
+  for (int I = 0; I < Source.Count(); ++I) Dest.AddObject(Source.Strings(I), Entries[I].release());
+  Dest.EndUpdate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// A property of the description: where it lies in the binary form, name to end of value, and
+// where its value starts.
+struct TProperty {
+  size_t Begin, ValueAt, End;
+  bool Strings; // HelpText.Strings, else HelpText.HelpData
+};
+
+struct TFormHelpTables::TComponentInfo {
+  std::string Name;
+  size_t InsertAt = 0;     // binary: where its properties begin
+  size_t TextInsertAt = 0; // text: its first property, else its first child, else its 'end'
+  bool InsertBeforeEnd = false;
+  std::vector<TProperty> Props; // its HelpText properties, in order
+  std::unique_ptr<TKivHelpText> Stored, Table;
+};
+
+// Replace [Begin, End) of the description with Text; offsets into the description's bytes.
+struct TFormHelpTables::TEdit {
+  size_t Begin, End;
+  std::string Text;
+};
+
+TFormHelpTables::TFormHelpTables(std::string Description) : FDescription(std::move(Description)) {
+  Scan();
+}
+
+TFormHelpTables::~TFormHelpTables() = default;
+
+const std::string &TFormHelpTables::Name(int Index) const {
+  return FComponents.at(static_cast<size_t>(Index))->Name;
+}
+
+TKivHelpText *TFormHelpTables::Table(int Index) const {
+  return FComponents.at(static_cast<size_t>(Index))->Table.get();
+}
+
+int TFormHelpTables::IndexOf(std::string_view Name) const {
+  for (size_t I = 0; I < FComponents.size(); ++I)
+    if (FComponents[I]->Name == Name) return static_cast<int>(I);
+  return -1;
+}
+
+void TFormHelpTables::Scan() {
+  const auto *Bytes = reinterpret_cast<const uint8_t *>(FDescription.data());
+  FBinary = TestStreamFormat(Bytes, FDescription.size()) == TStreamOriginalFormat::sofBinary;
+  if (FBinary) {
+    FBinaryForm = FDescription;
+  } else {
+    if (FDescription.starts_with("\xEF\xBB\xBF")) FBom = 3;
+    FUtf8 = IsUtf8(std::string_view(FDescription).substr(FBom));
+    FText = TextFormToUtf8(FDescription);
+    size_t Nl = FDescription.find('\n');
+    if (Nl != std::string::npos && Nl > 0 && FDescription[Nl - 1] == '\r') FNewLine = "\r\n";
+    TCustomMemoryStream In(FDescription.data(), static_cast<int64_t>(FDescription.size()));
+    TMemoryStream Out;
+    TTextLines Lines;
+    ObjectTextToBinary(&In, &Out, &Lines);
+    FBinaryForm = Contents(Out);
+    FSpans = std::move(Lines.Spans);
+    for (const auto &M : Lines.Marks) FMarkAt.push_back(M.first);
+  }
+  TValueReader In(reinterpret_cast<const uint8_t *>(FBinaryForm.data()), FBinaryForm.size());
+  In.ReadSignature();
+  ScanObject(In, 0);
+  if (!In.AtEnd()) In.Error("data after the end of the description");
+}
+
+void TFormHelpTables::ScanObject(TValueReader &In, int Depth) {
+  if (Depth > MaxObjectDepth) In.Error("objects nested too deeply");
+  size_t ObjectAt = In.Position();
+  int32_t Position;
+  In.ReadObjectPrefix(Position);
+  bool Help = SameText(In.ReadShortStr(), "TKivHelp");
+  auto C = std::make_unique<TComponentInfo>();
+  C->Name = std::string(In.ReadShortStr());
+  C->InsertAt = In.Position();
+  // Where a first property goes in the text: before whatever comes first inside the object.
+  auto SpanAt = [&](size_t BinaryAt) -> const std::pair<size_t, size_t> & {
+    auto It = std::lower_bound(FMarkAt.begin(), FMarkAt.end(), BinaryAt);
+    return FSpans[static_cast<size_t>(It - FMarkAt.begin())];
+  };
+  if (!FBinary) {
+    if (!In.NextIsEnd())
+      C->TextInsertAt = SpanAt(In.Position()).first;
+    else if (In.Position() + 1 < FBinaryForm.size() && FBinaryForm[In.Position() + 1] != 0)
+      C->TextInsertAt = SpanAt(In.Position() + 1).first;
+    else {
+      C->TextInsertAt = SpanAt(ObjectAt).second - 3; // its 'end'
+      C->InsertBeforeEnd = true;
+    }
+  }
+  while (!In.NextIsEnd()) {
+    size_t Begin = In.Position();
+    std::string_view Prop = In.ReadShortStr();
+    bool Strings = SameText(Prop, StringsProp);
+    bool Data = !Strings && SameText(Prop, DataProp);
+    size_t ValueAt = In.Position();
+    In.SkipValue();
+    if (Help && (Strings || Data)) C->Props.push_back({Begin, ValueAt, In.Position(), Strings});
+  }
+  In.ReadEnd();
+  if (Help) {
+    // The table as reading the component makes it: each property in turn, a list of names
+    // replacing the names and entries before it.
+    C->Stored = std::make_unique<TKivHelpText>();
+    TValueReader Value(reinterpret_cast<const uint8_t *>(FBinaryForm.data()), FBinaryForm.size());
+    for (const TProperty &P : C->Props) {
+      Value.Seek(P.ValueAt);
+      std::string Where = C->Name + "." + std::string(P.Strings ? StringsProp : DataProp);
+      if (P.Strings) {
+        if (Value.ReadValue() != TValueType::vaList)
+          throw EReadError(Where + ": not a list of strings");
+        C->Stored->Clear();
+        while (Value.NextValue() != TValueType::vaNull) {
+          TValueType T = Value.ReadValue();
+          if (T != TValueType::vaString && T != TValueType::vaUTF8String)
+            throw EReadError(Where + ": not a list of strings");
+          C->Stored->Add(Value.ReadTextData(T));
+        }
+      } else {
+        if (Value.ReadValue() != TValueType::vaBinary)
+          throw EReadError(Where + ": not a binary value");
+        std::span<const uint8_t> Block = Value.ReadBinaryData();
+        TCustomMemoryStream View(Block.data(), static_cast<int64_t>(Block.size()));
+        try {
+          C->Stored->ReadHelpData(&View);
+        } catch (const Exception &E) {
+          throw EReadError(Where + ": " + E.Message());
+        }
+      }
+    }
+    C->Table = std::make_unique<TKivHelpText>();
+    CopyHelpTable(*C->Stored, *C->Table);
+    FComponents.push_back(std::move(C));
+  }
+  while (!In.NextIsEnd()) ScanObject(In, Depth + 1);
+  In.ReadEnd();
+}
+
+// The text offset At as an offset into the description's bytes.
+size_t TFormHelpTables::FileOffset(size_t At) const {
+  if (FUtf8) return FBom + At;
+  // Read as the Western code page: one byte for each character.
+  size_t Chars = 0;
+  for (size_t I = 0; I < At; ++I)
+    if ((static_cast<uint8_t>(FText[I]) & 0xC0) != 0x80) ++Chars;
+  return FBom + Chars;
+}
+
+// The length of the blanks that begin the text's line through At.
+size_t TFormHelpTables::TextIndent(size_t At) const {
+  size_t Start = FText.rfind('\n', At == 0 ? 0 : At - 1);
+  Start = Start == std::string::npos || At == 0 ? 0 : Start + 1;
+  size_t End = Start;
+  while (End < FText.size() && (FText[End] == ' ' || FText[End] == '\t')) ++End;
+  return End - Start;
+}
+
+// The property as the text form writes it, its first line without indentation and the lines
+// after it indented by Indent and the text writer's step.
+std::string TFormHelpTables::PropertyText(std::string_view Name, const std::string &Value,
+                                          const std::string &Pad) const {
+  TMemoryStream Object;
+  TValueWriter W(&Object);
+  W.WriteSignature();
+  W.WriteShortStr("TKivHelp");
+  W.WriteShortStr("X");
+  W.WriteShortStr(Name);
+  W.WriteRaw({reinterpret_cast<const uint8_t *>(Value.data()), Value.size()});
+  W.WriteEnd();
+  W.WriteEnd();
+  Object.SetPosition(0);
+  TMemoryStream Text;
+  ObjectBinaryToText(&Object, &Text);
+  std::string All = Contents(Text);
+  // "object X: TKivHelp\n  Name = ...\n    ...\nend\n": the lines between, two blanks in.
+  size_t From = All.find('\n') + 1, To = All.rfind("end");
+  std::string Out;
+  for (size_t At = From; At < To;) {
+    size_t Nl = All.find('\n', At);
+    if (At != From) Out += FNewLine + Pad;
+    Out.append(All, At + 2, Nl - At - 2);
+    At = Nl + 1;
+  }
+  return Out;
+}
+
+void TFormHelpTables::AddEdits(const TComponentInfo &C, std::vector<TEdit> &Edits) const {
+  const TKivHelpText &T = *C.Table;
+  if (SameHelpTable(T, *C.Stored)) return;
+  // A text that would be stored cut is refused with the entry that has it.
+  for (int I = 0; I < T.Count(); ++I)
+    if (const TKivHelpData *E = EntryOf(T, I); E && E->Text && std::strlen(E->Text) >= 0xFFFF)
+      throw EWriteError(Format(
+          "%s, entry %s (%s): help text of %s bytes, too long to store "
+          "(at most 65534)",
+          {C.Name, std::to_string(I + 1), T.Strings(I), std::to_string(std::strlen(E->Text))}));
+  // The values as the component writes them: the names when there are any, the entries always.
+  std::string Names, Data;
+  {
+    TMemoryStream S;
+    TValueWriter W(&S);
+    W.WriteValue(TValueType::vaList);
+    for (int I = 0; I < T.Count(); ++I) W.WriteText(T.Strings(I));
+    W.WriteValue(TValueType::vaNull);
+    Names = Contents(S);
+    TMemoryStream Block;
+    try {
+      const_cast<TKivHelpText &>(T).WriteHelpData(&Block);
+    } catch (const Exception &E) {
+      throw EWriteError(C.Name + ": " + E.Message());
+    }
+    TMemoryStream V;
+    TValueWriter(&V).WriteBinary({Block.Memory(), static_cast<size_t>(Block.Size())});
+    Data = Contents(V);
+  }
+  bool KeepNames = SameNames(T, *C.Stored);
+  bool HasNames = T.Count() > 0;
+
+  // Where a property lies: in the binary form, or for a text description in its text.
+  auto Span = [&](const TProperty &P) -> std::pair<size_t, size_t> {
+    if (FBinary) return {P.Begin, P.End};
+    auto It = std::lower_bound(FMarkAt.begin(), FMarkAt.end(), P.Begin);
+    return FSpans[static_cast<size_t>(It - FMarkAt.begin())];
+  };
+  // The blanks that begin the text's line through At.
+  auto Blanks = [&](size_t At) {
+    size_t Start = At == 0 ? std::string::npos : FText.rfind('\n', At - 1);
+    Start = Start == std::string::npos ? 0 : Start + 1;
+    return FText.substr(Start, TextIndent(At));
+  };
+  auto Render = [&](std::string_view Name, const std::string &Value, const std::string &Pad) {
+    if (FBinary) return std::string(1, static_cast<char>(Name.size())).append(Name).append(Value);
+    return PropertyText(Name, Value, Pad);
+  };
+  auto Add = [&](size_t Begin, size_t End, std::string Text) {
+    if (!FBinary) Begin = FileOffset(Begin), End = FileOffset(End);
+    Edits.push_back({Begin, End, std::move(Text)});
+  };
+  auto Replace = [&](const TProperty &P, std::string_view Name, const std::string &Value) {
+    auto [B, E] = Span(P);
+    Add(B, E, Render(Name, Value, FBinary ? "" : Blanks(B)));
+  };
+  auto InsertAfter = [&](const TProperty &P, std::string_view Name, const std::string &Value) {
+    auto [B, E] = Span(P);
+    if (FBinary) return Add(E, E, Render(Name, Value, ""));
+    Add(E, E, FNewLine + Blanks(B) + Render(Name, Value, Blanks(B)));
+  };
+  auto Remove = [&](const TProperty &P) {
+    auto [B, E] = Span(P);
+    if (!FBinary) {
+      // A property on lines of its own goes with its lines.
+      size_t LB = B;
+      while (LB > 0 && (FText[LB - 1] == ' ' || FText[LB - 1] == '\t')) --LB;
+      size_t LE = E;
+      while (LE < FText.size() && (FText[LE] == ' ' || FText[LE] == '\t' || FText[LE] == '\r'))
+        ++LE;
+      if ((LB == 0 || FText[LB - 1] == '\n') && (LE == FText.size() || FText[LE] == '\n')) {
+        B = LB;
+        E = LE < FText.size() ? LE + 1 : LE;
+      }
+    }
+    Add(B, E, "");
+  };
+  // Put first: before the component's first property, or what stands in its place (its first
+  // child, or its 'end', where a property is indented one step further).
+  auto InsertFirst = [&](std::vector<std::pair<std::string_view, const std::string *>> Props) {
+    std::string Text;
+    if (FBinary) {
+      for (const auto &[Name, Value] : Props) Text += Render(Name, *Value, "");
+      return Add(C.InsertAt, C.InsertAt, std::move(Text));
+    }
+    size_t At = C.TextInsertAt;
+    std::string Pad = Blanks(At) + (C.InsertBeforeEnd ? "  " : "");
+    for (const auto &[Name, Value] : Props)
+      Text += (Text.empty() ? "" : FNewLine + Pad) + Render(Name, *Value, Pad);
+    Add(At, At, (C.InsertBeforeEnd ? "  " : "") + Text + FNewLine + Blanks(At));
+  };
+
+  const TProperty *LastNames = nullptr, *LastData = nullptr;
+  for (const TProperty &P : C.Props) (P.Strings ? LastNames : LastData) = &P;
+  for (const TProperty &P : C.Props)
+    if (P.Strings && (&P != LastNames || !HasNames)) Remove(P);
+  // The entries stay in the place of the last HelpData when that comes after the names (which
+  // stay in the place of the last list of names, or go first); else they follow the names.
+  bool DataInPlace = LastData && (!HasNames || (LastNames && LastData->Begin > LastNames->Begin));
+  for (const TProperty &P : C.Props)
+    if (!P.Strings) {
+      if (&P == LastData && DataInPlace)
+        Replace(P, DataProp, Data);
+      else
+        Remove(P);
+    }
+  if (HasNames && LastNames) {
+    if (!KeepNames) Replace(*LastNames, StringsProp, Names);
+    if (!DataInPlace) InsertAfter(*LastNames, DataProp, Data);
+  } else if (HasNames) {
+    if (DataInPlace)
+      InsertFirst({{StringsProp, &Names}});
+    else
+      InsertFirst({{StringsProp, &Names}, {DataProp, &Data}});
+  } else if (!DataInPlace) {
+    InsertFirst({{DataProp, &Data}});
+  }
+}
+
+std::string TFormHelpTables::Description() const {
+  std::vector<TEdit> Edits;
+  for (const auto &C : FComponents) AddEdits(*C, Edits);
+  std::stable_sort(Edits.begin(), Edits.end(), [](const TEdit &A, const TEdit &B) {
+    return A.Begin != B.Begin ? A.Begin < B.Begin : A.End < B.End;
+  });
+  std::string Out;
+  Out.reserve(FDescription.size());
+  size_t At = 0;
+  for (const TEdit &E : Edits) {
+    Out.append(FDescription, At, E.Begin - At);
+    Out += E.Text;
+    At = std::max(At, E.End);
+  }
+  Out.append(FDescription, At, std::string::npos);
+  return Out;
+}
+
+} // namespace kiv

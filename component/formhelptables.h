@@ -1,0 +1,66 @@
+// The help tables of a form description, found in the description's own bytes and replaced
+// there. Changing a table rewrites only its component's HelpText.Strings and HelpText.HelpData,
+// so that every other byte of the description, text or binary, stays as it was; a table that is
+// the same as the stored one keeps its bytes too, however they were written.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <kiv/help/helptable.h>
+
+namespace kiv {
+
+class TValueReader;
+
+// Names, entries (present or not), texts, context ids and reserved fields all equal.
+bool SameHelpTable(const TKivHelpText &A, const TKivHelpText &B);
+// Makes Dest a copy of Source down to the reserved fields, which assigning a table does not
+// carry (it leaves ReservedWord 0).
+void CopyHelpTable(const TKivHelpText &Source, TKivHelpText &Dest);
+
+class TFormHelpTables {
+public:
+  // Reads the description, text or binary. EReadError where it does not parse (with the line,
+  // for a text description) or where a help component's table does not read.
+  explicit TFormHelpTables(std::string Description);
+  ~TFormHelpTables();
+
+  bool Binary() const { return FBinary; }
+  // The help components, objects of class TKivHelp, in the description's order.
+  int Count() const { return static_cast<int>(FComponents.size()); }
+  const std::string &Name(int Index) const;
+  // Its table, read from the description; change it in place to change the description.
+  TKivHelpText *Table(int Index) const;
+  int IndexOf(std::string_view Name) const; // -1 when no help component has that name
+
+  // The description with the tables as they are now, in its own format. EWriteError when a
+  // table cannot be stored (a text too long, too many names).
+  std::string Description() const;
+
+private:
+  struct TComponentInfo;
+  struct TEdit;
+  void Scan();
+  void ScanObject(TValueReader &In, int Depth);
+  void AddEdits(const TComponentInfo &C, std::vector<TEdit> &Edits) const;
+  std::string PropertyText(std::string_view Name, const std::string &Value,
+                           const std::string &Pad) const;
+  size_t FileOffset(size_t At) const;
+  size_t TextIndent(size_t At) const;
+
+  std::string FDescription; // as given
+  std::string FBinaryForm;  // the binary form: the description itself, or made of its text
+  std::string FText;        // a text description's characters in UTF-8
+  bool FBinary = false;
+  bool FUtf8 = true; // a text description that was UTF-8 (else the Western code page)
+  size_t FBom = 0;   // the length of its byte order mark
+  std::string FNewLine = "\n";
+  std::vector<std::pair<size_t, size_t>> FSpans; // of each object and property, by binary offset
+  std::vector<size_t> FMarkAt;
+  std::vector<std::unique_ptr<TComponentInfo>> FComponents;
+};
+
+} // namespace kiv

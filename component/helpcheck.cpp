@@ -1,0 +1,196 @@
+#include <kiv/help/helpcheck.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include <kiv/core/generic.h>
+#include <kiv/core/helpfile.h>
+#include <kiv/help/kivhelp.h>
+#include <kiv/ui/controls.h>
+
+namespace kiv {
+
+namespace {
+// How a name resolves in a table, as the component looks it up.
+struct TResolved {
+  enum { Found, NoEntry, NoText, Dangles, DanglesNoText, Cycle } Kind = NoEntry;
+  int Entry = -1;                // the entry found
+  std::string Target;            // the name a redirect led to that has nothing
+  std::vector<std::string> Path; // the names looked up, in order
+};
+
+const TKivHelpData *EntryOf(const TKivHelpText &T, int I) {
+  TObject *O = T.Objects(I);
+  return Is<TKivHelpData>(O) ? static_cast<const TKivHelpData *>(O) : nullptr;
+}
+
+bool IsRedirect(const TKivHelpData *E) {
+  return E && E->Text && std::strncmp(E->Text, "->", 2) == 0;
+}
+
+// The first entry of that name with a text, -1 for none; Named tells whether any has the name.
+int Lookup(const TKivHelpText &T, const std::string &Name, bool &Named) {
+  Named = false;
+  for (int J = 0; J < T.Count(); ++J) {
+    if (T.Strings(J) != Name) continue;
+    Named = true;
+    if (const TKivHelpData *E = EntryOf(T, J); E && E->Text) return J;
+  }
+  return -1;
+}
+
+// Looks up the last of Path, following redirects; Path holds the names looked up already.
+TResolved Resolve(const TKivHelpText &T, std::vector<std::string> Path) {
+  TResolved R;
+  R.Path = std::move(Path);
+  for (;;) {
+    bool Named;
+    int J = Lookup(T, R.Path.back(), Named);
+    if (J < 0) {
+      if (R.Path.size() == 1)
+        R.Kind = Named ? TResolved::NoText : TResolved::NoEntry;
+      else
+        R.Kind = Named ? TResolved::DanglesNoText : TResolved::Dangles;
+      R.Target = R.Path.back();
+      return R;
+    }
+    const TKivHelpData *E = EntryOf(T, J);
+    if (!IsRedirect(E)) {
+      R.Kind = TResolved::Found;
+      R.Entry = J;
+      return R;
+    }
+    std::string Next = E->Text + 2;
+    bool Seen = std::find(R.Path.begin(), R.Path.end(), Next) != R.Path.end();
+    R.Path.push_back(std::move(Next));
+    if (Seen) {
+      R.Kind = TResolved::Cycle;
+      return R;
+    }
+  }
+}
+
+std::string Joined(const std::vector<std::string> &Names) {
+  std::string Out;
+  for (const std::string &N : Names) Out += (Out.empty() ? "" : " -> ") + N;
+  return Out;
+}
+
+// Every component of the form, its frames' own included, in the order they were made.
+void Collect(TComponent *Owner, std::vector<TComponent *> &Out) {
+  for (int I = 0; I < Owner->ComponentCount(); ++I) {
+    Out.push_back(Owner->Components(I));
+    Collect(Owner->Components(I), Out);
+  }
+}
+
+void Enclosures(const TKeptObject &K, std::map<TComponent *, TComponent *> &Out) {
+  for (const auto &C : K.Children) {
+    if (C->Component) Out[C->Component] = K.Component;
+    Enclosures(*C, Out);
+  }
+}
+} // namespace
+
+std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THelpFile *HelpFile,
+                                    const TKeptDescription *Kept) {
+  std::vector<THelpFinding> Out;
+  const TKivHelpText &T = *Help->HelpText();
+  auto Add = [&](bool Error, std::string Control, int Entry, std::string Message) {
+    Out.push_back({Error, Help->Name(), std::move(Control), Entry, std::move(Message)});
+  };
+  std::vector<TComponent *> All;
+  Collect(Form, All);
+  std::map<TComponent *, TComponent *> Around;
+  if (Kept) Enclosures(Kept->Root, Around);
+  auto Enclosing = [&](TComponent *C) -> TComponent * {
+    if (Kept) {
+      auto It = Around.find(C);
+      return It == Around.end() ? nullptr : It->second;
+    }
+    return C->GetParentComponent();
+  };
+  std::set<std::string> Names;
+  for (TComponent *C : All)
+    if (!C->Name().empty()) Names.insert(C->Name());
+  auto NoTopic = [&](int32_t Context) { return HelpFile && !HelpFile->FindTopic(Context); };
+
+  // The names that redirects lead to: an entry of a shared text need not name a component.
+  std::set<std::string> Targets;
+  for (int I = 0; I < T.Count(); ++I)
+    if (const TKivHelpData *E = EntryOf(T, I); IsRedirect(E)) Targets.insert(E->Text + 2);
+
+  for (int I = 0; I < T.Count(); ++I) {
+    const std::string &Name = T.Strings(I);
+    const TKivHelpData *E = EntryOf(T, I);
+    if (!Names.count(Name) && !Targets.count(Name)) {
+      std::string Message = "no component of the form has this name";
+      for (const std::string &N : Names)
+        if (SameText(N, Name)) {
+          Message += "; " + N + " differs from it in letter case only";
+          break;
+        }
+      Add(true, Name, I, Message);
+    }
+    if (IsRedirect(E)) {
+      // This entry's own redirect, whether or not an earlier entry of its name comes first.
+      std::string Target = E->Text + 2;
+      TResolved R = Resolve(T, {Name, Target});
+      std::string Chain = R.Path.size() > 2 ? " (" + Joined(R.Path) + ")" : "";
+      if (Target == Name)
+        Add(true, Name, I, "redirects to itself");
+      else if (R.Kind == TResolved::Dangles)
+        Add(true, Name, I, "redirects to " + R.Target + ", which has no entry" + Chain);
+      else if (R.Kind == TResolved::DanglesNoText)
+        Add(true, Name, I, "redirects to " + R.Target + ", whose entry has no text" + Chain);
+      else if (R.Kind == TResolved::Cycle)
+        Add(true, Name, I, "redirects in a cycle: " + Joined(R.Path));
+    } else if (E && E->Text && E->ContextId != 0 && NoTopic(E->ContextId)) {
+      Add(true, Name, I,
+          "context id " + std::to_string(E->ContextId) + " has no topic in the help file");
+    }
+  }
+
+  // The form's last help component supplies the table that every control's help comes from.
+  TKivHelp *Used = nullptr;
+  for (int I = 0; I < Form->ComponentCount(); ++I)
+    if (Is<TKivHelp>(Form->Components(I))) Used = static_cast<TKivHelp *>(Form->Components(I));
+  if (Used && Used != Help) {
+    Add(false, Help->Name(), -1,
+        "the form never uses this table: its help comes from its last help component, " +
+            Used->Name());
+    return Out;
+  }
+  std::set<std::pair<TComponent *, int32_t>> Contexts; // reported already
+  for (TComponent *C : All) {
+    if (!Is<TControl>(C) || C->Name().empty()) continue;
+    // Up through the controls around it, as help is looked up, to below the form.
+    bool Helped = false;
+    for (TComponent *At = C; At && At != Form && !Helped; At = Enclosing(At)) {
+      TResolved R = Resolve(T, {At->Name()});
+      if (R.Kind != TResolved::Found) continue;
+      Helped = true;
+      // An entry of id 0 takes the control's own help context.
+      const TKivHelpData *E = EntryOf(T, R.Entry);
+      if (E->ContextId == 0 && Is<TWinControl>(At)) {
+        int32_t Context = static_cast<TWinControl *>(At)->HelpContext();
+        if (Context != 0 && NoTopic(Context) && Contexts.insert({At, Context}).second)
+          Add(true, At->Name(), R.Entry,
+              "its HelpContext " + std::to_string(Context) + " has no topic in the help file");
+      }
+    }
+    if (!Helped)
+      Add(false, C->Name(), -1, "gets no help, neither its own nor from a control around it");
+  }
+  return Out;
+}
+
+std::string FormatHelpFinding(std::string_view File, const THelpFinding &F) {
+  std::string Out(File);
+  Out += ": " + F.Component + ": " + F.Control + (F.Error ? ": error: " : ": note: ") + F.Message;
+  return Out;
+}
+
+} // namespace kiv

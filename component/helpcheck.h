@@ -1,0 +1,43 @@
+// The help checker: what is wrong with a form's help table, or missing from it, one finding
+// each, for the form tool's --lint and for the help editor.
+//
+// Errors: an entry whose name is no component of the form (unless a redirect leads to it, as to
+// a text that several controls share); a redirect ("->Name") to a name without an entry, or to
+// entries without text; redirects that lead round in a cycle; a context id, or a control's own
+// HelpContext that an entry of id 0 leaves in charge, without a topic in the help file. Notes: a
+// control that gets no help, neither its own nor from a control around it, as the component
+// looks it up; a help component whose table the form never uses (the last one's is used).
+// Names compare byte for byte, as the component compares them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kiv {
+
+class TComponent;
+class TKivHelp;
+class THelpFile;
+class TKeptDescription;
+
+struct THelpFinding {
+  bool Error = false;    // else a note
+  std::string Component; // the help component whose table it concerns
+  std::string Control;   // the entry's or the control's name
+  int Entry = -1;        // the entry's index in the table; -1 for a control without one
+  std::string Message;
+};
+
+// The findings for Help's table on Form, the component that owns it, in the table's order and
+// then the controls' order. HelpFile may be null: context ids go unchecked. Which control lies
+// within which comes from the controls' parents, or, with Kept (what a reader that kept what it
+// did not know read), from the description's nesting, which also covers controls that lie
+// within a component read generically.
+std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THelpFile *HelpFile,
+                                    const TKeptDescription *Kept = nullptr);
+
+// "FILE: KivHelp1: bExit: error: MESSAGE", one line without its line end.
+std::string FormatHelpFinding(std::string_view File, const THelpFinding &Finding);
+
+} // namespace kiv

@@ -1,0 +1,198 @@
+// Help tables found in a description's own bytes and replaced there: where the new HelpText
+// lines go, that nothing else changes, and the failures.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formtest.h"
+#include "kivtest.h"
+#include <kiv/help/formhelptables.h>
+
+using namespace kiv;
+using kivtest::ErrorOf;
+
+namespace {
+
+std::string Hex(const TKivHelpText &T) {
+  TMemoryStream S;
+  const_cast<TKivHelpText &>(T).WriteHelpData(&S);
+  std::string H = kivtest::ToHex(kivtest::Contents(S));
+  std::erase(H, ' ');
+  return H;
+}
+
+// The table of one entry "A" (text "Hi", context id 7), and its HelpData as the text form
+// writes it, at an indentation.
+std::unique_ptr<TKivHelpText> TableA() {
+  auto T = std::make_unique<TKivHelpText>();
+  T->AddObject("A", TKivHelpData::Create("Hi", 7));
+  return T;
+}
+std::string DataA(const std::string &Pad) {
+  return "HelpText.HelpData = {\n" + Pad + "  " + Hex(*TableA()) + "}";
+}
+std::string NamesA(const std::string &Pad) {
+  return "HelpText.Strings = (\n" + Pad + "  'A')";
+}
+
+std::string Set(const std::string &Description, const TKivHelpText *Table,
+                const char *Component = "KivHelp1") {
+  TFormHelpTables Tables(Description);
+  CopyHelpTable(*Table, *Tables.Table(Tables.IndexOf(Component)));
+  return Tables.Description();
+}
+
+TEST(FormHelpTables, WhereTheTableGoesInText) {
+  auto A = TableA();
+  TKivHelpText Empty;
+  TKivHelpText B; // A's name, another text
+  B.AddObject("A", TKivHelpData::Create("Ho", 7));
+  const std::string Head = "object F: TForm1\n  Caption = 'x'\n";
+  const std::string Old = "    HelpText.Strings = (\n      'Z')\n"
+                          "    HelpText.HelpData = {\n      0100000000}\n";
+  struct TCase {
+    const char *What;
+    std::string Before;
+    const TKivHelpText *Table;
+    std::string After;
+  } Cases[] = {
+      {"replacing names and entries, in their places",
+       Head + "  object KivHelp1: TKivHelp\n" + Old + "    Color = clWhite\n  end\nend\n", A.get(),
+       Head + "  object KivHelp1: TKivHelp\n    " + NamesA("    ") + "\n    " + DataA("    ") +
+           "\n    Color = clWhite\n  end\nend\n"},
+      {"the same names: only the entries change",
+       Head + "  object KivHelp1: TKivHelp\n    " + NamesA("    ") + "\n    " + DataA("    ") +
+           "\n  end\nend\n",
+       &B,
+       Head + "  object KivHelp1: TKivHelp\n    " + NamesA("    ") +
+           "\n    HelpText.HelpData = {\n      " + Hex(B) + "}\n  end\nend\n"},
+      {"no table before: first among the properties",
+       Head + "  object KivHelp1: TKivHelp\n    Color = clWhite\n  end\nend\n", A.get(),
+       Head + "  object KivHelp1: TKivHelp\n    " + NamesA("    ") + "\n    " + DataA("    ") +
+           "\n    Color = clWhite\n  end\nend\n"},
+      {"no properties at all: before the 'end', one step in",
+       Head + "  object KivHelp1: TKivHelp\n  end\nend\n", A.get(),
+       Head + "  object KivHelp1: TKivHelp\n    " + NamesA("    ") + "\n    " + DataA("    ") +
+           "\n  end\nend\n"},
+      {"the root itself, with its own indentation of tabs",
+       "object KivHelp1: TKivHelp\n\tColor = clWhite\nend\n", A.get(),
+       "object KivHelp1: TKivHelp\n\t" + NamesA("\t") + "\n\t" + DataA("\t") +
+           "\n\tColor = clWhite\nend\n"},
+      {"an empty table: no names, and the entries the component always writes",
+       Head + "  object KivHelp1: TKivHelp\n" + Old + "  end\nend\n", &Empty,
+       Head + "  object KivHelp1: TKivHelp\n    HelpText.HelpData = {\n      0000}\n  end\nend\n"},
+      {"a list of names given twice: the last one's place",
+       Head + "  object KivHelp1: TKivHelp\n    HelpText.Strings = (\n      'Q')\n" + Old +
+           "  end\nend\n",
+       A.get(),
+       Head + "  object KivHelp1: TKivHelp\n    " + NamesA("    ") + "\n    " + DataA("    ") +
+           "\n  end\nend\n"},
+      {"entries before the names go after them, where they read",
+       Head + "  object KivHelp1: TKivHelp\n    HelpText.HelpData = {\n      0000}\n" +
+           "    HelpText.Strings = (\n      'Z')\n  end\nend\n",
+       A.get(),
+       Head + "  object KivHelp1: TKivHelp\n    " + NamesA("    ") + "\n    " + DataA("    ") +
+           "\n  end\nend\n"},
+      {"properties sharing a line: only the table's text goes",
+       Head + "  object KivHelp1: TKivHelp\n    Tag = 1 HelpText.Strings = ('Z') Color = 2\n" +
+           "  end\nend\n",
+       &Empty,
+       Head + "  object KivHelp1: TKivHelp\n    HelpText.HelpData = {\n      0000}\n" +
+           "    Tag = 1  Color = 2\n  end\nend\n"},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.What);
+    EXPECT_EQ(Set(C.Before, C.Table), C.After);
+    // What it wrote reads as the table it was given.
+    TFormHelpTables Back(C.After);
+    EXPECT_TRUE(SameHelpTable(*Back.Table(Back.IndexOf("KivHelp1")), *C.Table));
+  }
+}
+
+TEST(FormHelpTables, OtherBytesStayAsTheyWere) {
+  auto A = TableA();
+  // Line ends, a byte order mark and the Western code page around the table stay as they were;
+  // the new lines take the description's line ends.
+  std::string Crlf = "object KivHelp1: TKivHelp\r\n  Caption = 'caf\xE9'\r\nend\r\n";
+  EXPECT_EQ(Set(Crlf, A.get()),
+            "object KivHelp1: TKivHelp\r\n  HelpText.Strings = (\r\n    'A')\r\n"
+            "  HelpText.HelpData = {\r\n    " +
+                Hex(*A) + "}\r\n  Caption = 'caf\xE9'\r\nend\r\n");
+  std::string Bom = "\xEF\xBB\xBFobject KivHelp1: TKivHelp\n  HelpText.Strings = (\n    'Z')\n"
+                    "  Caption = 'caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D'\nend\n";
+  EXPECT_EQ(Set(Bom, A.get()), "\xEF\xBB\xBFobject KivHelp1: TKivHelp\n  HelpText.Strings = (\n"
+                               "    'A')\n  HelpText.HelpData = {\n    " +
+                                   Hex(*A) +
+                                   "}\n  Caption = 'caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D'\nend\n");
+  std::string Cp1252 = "object F: TForm1\n  Caption = '\x93q\x94'\n  Hint = '\xE9'\n"
+                       "  object KivHelp1: TKivHelp\n    HelpText.Strings = (\n      'Z')\n"
+                       "  end\n  object L: TLabel\n    Caption = '\x80'\n  end\nend\n";
+  EXPECT_EQ(Set(Cp1252, A.get()),
+            "object F: TForm1\n  Caption = '\x93q\x94'\n  Hint = '\xE9'\n"
+            "  object KivHelp1: TKivHelp\n    " +
+                NamesA("    ") + "\n    " + DataA("    ") +
+                "\n  end\n  object L: TLabel\n    Caption = '\x80'\n  end\nend\n");
+  // The same table, however oddly written, keeps its bytes.
+  std::string Odd = "object KivHelp1: TKivHelp\n  HelpText.Strings = ( 'A' )\n"
+                    "  HelpText.HelpData = { 01000100 00030048 69000107 000000 }\nend\n";
+  EXPECT_EQ(Set(Odd, A.get()), Odd);
+}
+
+TEST(FormHelpTables, BinaryDescriptionsChangeOnlyTheTablesBytes) {
+  auto A = TableA();
+  std::string Text = "object F: TForm1\n  Caption = 'x'\n  object KivHelp1: TKivHelp\n"
+                     "    HelpText.Strings = (\n      'Z')\n    HelpText.HelpData = {\n"
+                     "      0100000000}\n    Color = clWhite\n  end\n  object KivHelp2: TKivHelp\n"
+                     "  end\nend\n";
+  std::string Binary = kivtest::TextToBinary(Text);
+  // The same table: the same bytes. Another: what the text form would give, in binary.
+  TKivHelpText Z;
+  Z.Add("Z");
+  EXPECT_EQ(Set(Binary, &Z), Binary);
+  EXPECT_EQ(Set(Binary, A.get()), kivtest::TextToBinary(Set(Text, A.get())));
+  EXPECT_EQ(Set(Binary, A.get(), "KivHelp2"),
+            kivtest::TextToBinary(Set(Text, A.get(), "KivHelp2")));
+  // A stored entry's reserved word, which assigning a table would lose, is no change.
+  std::string Reserved =
+      kivtest::TextToBinary("object KivHelp1: TKivHelp\n  HelpText.Strings = ('A')\n"
+                            "  HelpText.HelpData = {010001050003004869000107000000}\nend\n");
+  EXPECT_EQ(TFormHelpTables(Reserved).Description(), Reserved);
+  TFormHelpTables Tables(Binary);
+  EXPECT_TRUE(Tables.Binary());
+  EXPECT_EQ(Tables.Count(), 2);
+  EXPECT_EQ(Tables.IndexOf("KivHelp2"), 1);
+  EXPECT_EQ(Tables.IndexOf("F"), -1);
+}
+
+TEST(FormHelpTables, Failures) {
+  const std::string Head = "object KivHelp1: TKivHelp\n";
+  struct TCase {
+    std::string Description, Error;
+  } Cases[] = {
+      {Head + "  HelpText.Strings = 3\nend\n", "KivHelp1.HelpText.Strings: not a list of strings"},
+      {Head + "  HelpText.Strings = (1)\nend\n",
+       "KivHelp1.HelpText.Strings: not a list of strings"},
+      {Head + "  HelpText.HelpData = 'x'\nend\n", "KivHelp1.HelpText.HelpData: not a binary value"},
+      // Two slots for no names.
+      {Head + "  HelpText.HelpData = {020001}\nend\n",
+       "KivHelp1.HelpText.HelpData: List index out of bounds"},
+      {Head + "  HelpText.Strings = (\n", "Invalid form description at line 3: ')' expected to "
+                                          "close the list of HelpText.Strings, found the end of "
+                                          "the text"},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Description);
+    EXPECT_EQ(ErrorOf<EReadError>([&] { TFormHelpTables T(C.Description); }), C.Error);
+  }
+  // A text that would be stored cut names its entry, and nothing is made.
+  TFormHelpTables Tables(Head + "end\n");
+  std::string Long(65535, 'x');
+  Tables.Table(0)->Add("A");
+  Tables.Table(0)->AddObject("B", TKivHelpData::Create(Long.c_str()));
+  EXPECT_EQ(ErrorOf<EWriteError>([&] { Tables.Description(); }),
+            "KivHelp1, entry 2 (B): help text of 65535 bytes, too long to store (at most 65534)");
+}
+
+} // namespace

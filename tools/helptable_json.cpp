@@ -1,0 +1,276 @@
+#include "helptable_json.h"
+
+#include <cstring>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include <kiv/core/charsets.h>
+#include <kiv/help/formhelptables.h>
+
+namespace kiv {
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+constexpr uint16_t NewReservedWord = 0; // as TKivHelpData::Create makes an entry
+constexpr uint8_t NewReservedByte = 1;
+constexpr int MaxNames = 32767;        // the slot count is a signed 16-bit number
+constexpr size_t MaxTextBytes = 65534; // the text's length, with its NUL, is 16 bits
+
+const TKivHelpData *EntryOf(const TKivHelpText &T, int I) {
+  TObject *O = T.Objects(I);
+  return Is<TKivHelpData>(O) ? static_cast<const TKivHelpData *>(O) : nullptr;
+}
+
+// The character at Pos of S, for a message: itself and its code.
+std::string CharacterAt(std::string_view S, size_t Pos) {
+  size_t End = Pos;
+  char32_t C = 0;
+  if (!NextCodePoint(S, End, C, true)) return "a malformed character";
+  char Code[16];
+  std::snprintf(Code, sizeof Code, "U+%04X", static_cast<unsigned>(C));
+  return "'" + std::string(S.substr(Pos, End - Pos)) + "' (" + Code + ")";
+}
+
+Json TableToJson(const std::string &Component, const TKivHelpText &T) {
+  Json Entries = Json::array();
+  for (int I = 0; I < T.Count(); ++I) {
+    std::string Name = T.Strings(I);
+    // A name from #N codes may hold a lone surrogate, which JSON text cannot carry.
+    if (!IsUtf8(Name))
+      throw EHelpTableJson(Format("%s, entry %s: its name is not valid UTF-8 (a lone surrogate) "
+                                  "and cannot be written as JSON",
+                                  {Component, std::to_string(I + 1)}));
+    Json J;
+    J["name"] = Name;
+    const TKivHelpData *E = EntryOf(T, I);
+    if (!E) {
+      J["entry"] = false;
+    } else {
+      J["contextId"] = E->ContextId;
+      J["text"] = E->Text ? Json(Cp1252ToUtf8(E->Text)) : Json(nullptr);
+      if (E->ReservedWord != NewReservedWord) J["reservedWord"] = E->ReservedWord;
+      if (E->ReservedByte != NewReservedByte) J["reservedByte"] = E->ReservedByte;
+    }
+    Entries.push_back(std::move(J));
+  }
+  return Entries;
+}
+
+// A whole number of the JSON in [Min, Max].
+int64_t WholeNumber(const Json &V, int64_t Min, int64_t Max, const std::string &Where,
+                    std::string_view Key) {
+  bool Whole = V.is_number_integer();
+  if (Whole && V.is_number_unsigned() && V.get<uint64_t>() > uint64_t(Max)) Whole = false;
+  int64_t N = Whole ? V.get<int64_t>() : 0;
+  if (!Whole || N < Min || N > Max)
+    throw EHelpTableJson(Format("%s: \"%s\" is %s, not a whole number from %s to %s",
+                                {Where, Key, V.dump(), std::to_string(Min), std::to_string(Max)}));
+  return N;
+}
+
+std::unique_ptr<TKivHelpText> TableFromJson(const std::string &Component, const Json &Entries) {
+  if (!Entries.is_array())
+    throw EHelpTableJson(Component + ": an array of entries expected, found " +
+                         std::string(Entries.type_name()));
+  if (Entries.size() > MaxNames)
+    throw EHelpTableJson(
+        Format("%s: %s entries, more than a table stores (%s)",
+               {Component, std::to_string(Entries.size()), std::to_string(MaxNames)}));
+  auto Table = std::make_unique<TKivHelpText>();
+  int Number = 0;
+  for (const Json &J : Entries) {
+    std::string Where = Component + ", entry " + std::to_string(++Number);
+    if (!J.is_object())
+      throw EHelpTableJson(Where + ": an object expected, found " + std::string(J.type_name()));
+    auto Name = J.find("name");
+    if (Name == J.end() || !Name->is_string())
+      throw EHelpTableJson(Where + ": \"name\" (a string) expected");
+    Where += " (" + Name->get<std::string>() + ")";
+    bool Present = true;
+    for (auto It = J.begin(); It != J.end(); ++It) {
+      const std::string &Key = It.key();
+      if (Key == "entry") {
+        if (!It->is_boolean())
+          throw EHelpTableJson(Where + ": \"entry\" is true or false, not " + It->dump());
+        Present = It->get<bool>();
+      } else if (Key != "name" && Key != "contextId" && Key != "text" && Key != "reservedWord" &&
+                 Key != "reservedByte") {
+        throw EHelpTableJson(Where + ": unknown key \"" + Key + "\"");
+      }
+    }
+    if (!Present) {
+      if (J.size() != 2)
+        throw EHelpTableJson(Where + ": an entry marked \"entry\": false has nothing else");
+      Table->Add(Name->get<std::string>());
+      continue;
+    }
+    int64_t Context = 0, Word = NewReservedWord, Byte = NewReservedByte;
+    if (auto It = J.find("contextId"); It != J.end())
+      Context = WholeNumber(*It, INT32_MIN, INT32_MAX, Where, "contextId");
+    if (auto It = J.find("reservedWord"); It != J.end())
+      Word = WholeNumber(*It, 0, 0xFFFF, Where, "reservedWord");
+    if (auto It = J.find("reservedByte"); It != J.end())
+      Byte = WholeNumber(*It, 0, 0xFF, Where, "reservedByte");
+    std::string Text;
+    bool HasText = false;
+    if (auto It = J.find("text"); It != J.end() && !It->is_null()) {
+      if (!It->is_string())
+        throw EHelpTableJson(Where + ": \"text\" is a string or null, not " + It->dump());
+      const std::string &Utf8 = It->get_ref<const std::string &>();
+      size_t Bad = 0;
+      if (!Utf8ToCp1252(Utf8, Text, &Bad))
+        throw EHelpTableJson(Where + ": the text has " + CharacterAt(Utf8, Bad) +
+                             ", which the Western code page (cp1252) cannot hold");
+      if (Text.find('\0') != std::string::npos)
+        throw EHelpTableJson(Where + ": the text has a NUL character, which ends a stored text");
+      if (Text.size() > MaxTextBytes)
+        throw EHelpTableJson(
+            Format("%s: the text is %s bytes long, too long to store (at most "
+                   "%s)",
+                   {Where, std::to_string(Text.size()), std::to_string(MaxTextBytes)}));
+      HasText = true;
+    }
+    std::unique_ptr<TKivHelpData> E(
+        TKivHelpData::Create(HasText ? Text.c_str() : nullptr, static_cast<int32_t>(Context)));
+    E->ReservedWord = static_cast<uint16_t>(Word);
+    E->ReservedByte = static_cast<uint8_t>(Byte);
+    Table->AddObject(Name->get<std::string>(), E.get());
+    E.release();
+  }
+  return Table;
+}
+
+// Text lines of a help text, split at CR LF or a lone LF.
+std::vector<std::string> Lines(const std::string &Text) {
+  std::vector<std::string> Out;
+  size_t At = 0;
+  for (;;) {
+    size_t Nl = Text.find('\n', At);
+    std::string Line = Text.substr(At, Nl == std::string::npos ? std::string::npos : Nl - At);
+    if (!Line.empty() && Line.back() == '\r' && Nl != std::string::npos) Line.pop_back();
+    Out.push_back(std::move(Line));
+    if (Nl == std::string::npos) return Out;
+    At = Nl + 1;
+  }
+}
+} // namespace
+
+std::string HelpTablesToJson(const TFormHelpTables &Tables) {
+  Json Out = Json::object();
+  for (int I = 0; I < Tables.Count(); ++I) {
+    // Components of frames may share a name, which one JSON member cannot tell apart.
+    if (Out.contains(Tables.Name(I)))
+      throw EHelpTableJson("two help components are named " + Tables.Name(I) +
+                           ", which JSON by name cannot tell apart");
+    Out[Tables.Name(I)] = TableToJson(Tables.Name(I), *Tables.Table(I));
+  }
+  return Out.dump(2) + "\n";
+}
+
+THelpTables HelpTablesFromJson(std::string_view Text) {
+  Json Doc;
+  try {
+    Doc = Json::parse(Text.begin(), Text.end());
+  } catch (const Json::parse_error &E) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without its tag.
+    std::string What = E.what();
+    if (size_t At = What.find("] "); At != std::string::npos) What.erase(0, At + 2);
+    throw EHelpTableJson("not JSON: " + What);
+  }
+  if (!Doc.is_object())
+    throw EHelpTableJson("an object with a member for each help component expected, found " +
+                         std::string(Doc.type_name()));
+  // A component named twice would silently lose one of its tables: refused, like a key given
+  // twice in one entry. The parser keeps one of them; a second pass sees them all.
+  struct TKeys : nlohmann::json_sax<Json> {
+    std::vector<std::set<std::string>> Open; // the keys of each object open, innermost last
+    size_t Depth = 0;                        // objects and arrays open
+    std::string Component, Twice;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t &) override { return true; }
+    bool string(string_t &) override { return true; }
+    bool binary(binary_t &) override { return true; }
+    bool start_object(std::size_t) override {
+      Open.emplace_back();
+      ++Depth;
+      return true;
+    }
+    bool key(string_t &Key) override {
+      if (Depth == 1) Component = Key;
+      if (!Open.back().insert(Key).second)
+        Twice = Depth == 1 ? "the component " + Key + " is given twice"
+                           : Component + ": the key \"" + Key + "\" is given twice in one entry";
+      return Twice.empty();
+    }
+    bool end_object() override {
+      Open.pop_back();
+      --Depth;
+      return true;
+    }
+    bool start_array(std::size_t) override {
+      ++Depth;
+      return true;
+    }
+    bool end_array() override {
+      --Depth;
+      return true;
+    }
+    bool parse_error(std::size_t, const std::string &,
+                     const nlohmann::detail::exception &) override {
+      return false;
+    }
+  } Keys;
+  Json::sax_parse(Text.begin(), Text.end(), &Keys);
+  if (!Keys.Twice.empty()) throw EHelpTableJson(Keys.Twice);
+  THelpTables Out;
+  for (auto It = Doc.begin(); It != Doc.end(); ++It)
+    Out.emplace_back(It.key(), TableFromJson(It.key(), It.value()));
+  return Out;
+}
+
+void SetHelpTablesFromJson(TFormHelpTables &Tables, std::string_view Json) {
+  THelpTables New = HelpTablesFromJson(Json);
+  for (const auto &[Name, Table] : New)
+    if (Tables.IndexOf(Name) < 0)
+      throw EHelpTableJson(Name + ": the description has no help component of this name");
+  for (const auto &[Name, Table] : New) CopyHelpTable(*Table, *Tables.Table(Tables.IndexOf(Name)));
+}
+
+std::string HelpTablesForPeople(const TFormHelpTables &Tables) {
+  if (Tables.Count() == 0) return "No help component.\n";
+  std::string Out;
+  for (int I = 0; I < Tables.Count(); ++I) {
+    const TKivHelpText &T = *Tables.Table(I);
+    if (I) Out += "\n";
+    Out += Tables.Name(I) + ": " + std::to_string(T.Count()) +
+           (T.Count() == 1 ? " entry\n" : " entries\n");
+    for (int J = 0; J < T.Count(); ++J) {
+      const TKivHelpData *E = EntryOf(T, J);
+      Out += "\n" + T.Strings(J);
+      if (!E) {
+        Out += "\n  (no entry)\n";
+        continue;
+      }
+      Out += "  context id " + std::to_string(E->ContextId);
+      if (E->ReservedWord != NewReservedWord || E->ReservedByte != NewReservedByte)
+        Out += "  reserved " + std::to_string(E->ReservedWord) + ", " +
+               std::to_string(E->ReservedByte);
+      Out += "\n";
+      if (!E->Text)
+        Out += "  (no text)\n";
+      else if (!*E->Text)
+        Out += "  (empty text)\n";
+      else
+        for (const std::string &L : Lines(Cp1252ToUtf8(E->Text)))
+          Out += (L.empty() ? "  |" : "  | " + L) + "\n";
+    }
+  }
+  return Out;
+}
+
+} // namespace kiv

@@ -1,0 +1,54 @@
+// Help tables as readable data: for people (kivform --help-table) and as JSON for tools
+// (--help-table --json, --set-help-table).
+//
+// The JSON is an object with a member for each help component, by name, in the description's
+// order; each is an array of its entries in stored order:
+//
+//   { "KivHelp1": [
+//       { "name": "bExit", "contextId": 1, "text": "Leaves the program." },
+//       { "name": "RadioButton3", "contextId": 0, "text": "->RadioButton1" },
+//       { "name": "KivHelp1", "contextId": 0, "text": null },
+//       { "name": "Panel1", "entry": false } ] }
+//
+// "text" is null for an entry without text (no help), which differs from an empty text; a name
+// without an entry at all has "entry": false. "reservedWord" and "reservedByte" appear where they
+// differ from what the component writes for a new entry (0 and 1). Read back, "contextId" and
+// "text" may be left out (0 and null). Texts are UTF-8 in the JSON and stored in the Western code
+// page (cp1252): a character that it cannot hold is refused, naming the entry.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <kiv/core/sysutils.h>
+#include <kiv/help/helptable.h>
+
+namespace kiv {
+
+class TFormHelpTables;
+
+// JSON that does not give help tables: the message names the place (the line and column of a
+// syntax error; the component, the entry's number and its name otherwise).
+class EHelpTableJson : public Exception {
+public:
+  using Exception::Exception;
+};
+
+using THelpTables = std::vector<std::pair<std::string, std::unique_ptr<TKivHelpText>>>;
+
+// The tables as JSON, indented, with a line end; EHelpTableJson for two help components of one
+// name (in frames) or a name that is not valid UTF-8.
+std::string HelpTablesToJson(const TFormHelpTables &Tables);
+// The tables of such JSON, in its order; EHelpTableJson when it is not.
+THelpTables HelpTablesFromJson(std::string_view Json);
+// Replaces the tables of the components that the JSON names; EHelpTableJson, with nothing
+// changed, when the JSON is not such tables or names a component that the description lacks.
+void SetHelpTablesFromJson(TFormHelpTables &Tables, std::string_view Json);
+
+// The tables for people: a block for each entry, with its name, context id and text.
+std::string HelpTablesForPeople(const TFormHelpTables &Tables);
+
+} // namespace kiv
