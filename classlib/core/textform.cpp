@@ -532,9 +532,15 @@ private:
     FLines->Spans.emplace_back(FPos, FPos);
     return FLines->Spans.size() - 1;
   }
-  // Notes that what mark Marked began ends at the current place.
+  // Notes that what mark Marked began ends at the current place, before any blanks that
+  // looking for more of a value skipped.
   void SpanEnds(size_t Marked) {
-    if (FLines) FLines->Spans[Marked].second = FPos;
+    if (!FLines) return;
+    size_t End = FPos;
+    while (End > FLines->Spans[Marked].first && (FText[End - 1] == ' ' || FText[End - 1] == '\t' ||
+                                                 FText[End - 1] == '\r' || FText[End - 1] == '\n'))
+      --End;
+    FLines->Spans[Marked].second = End;
   }
 
   std::string FText;

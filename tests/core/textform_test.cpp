@@ -363,6 +363,57 @@ TEST(Charsets, Utf8AndTheWesternCodePage) {
   EXPECT_FALSE(Utf8ToLatin1("\xC4\x80", Latin));
   EXPECT_EQ(Latin1ToUtf8("\x80\xE9"), "\xC2\x80\xC3\xA9");
   EXPECT_EQ(Cp1252ToUtf8("\x80\x96\xE9"), "\xE2\x82\xAC\xE2\x80\x93\xC3\xA9");
+  // Back to the Western code page: every byte as Cp1252ToUtf8 gives it, and a character it has
+  // no byte for (or malformed UTF-8) refused where it stands, the output left as it was.
+  std::string All;
+  for (int B = 1; B < 256; ++B) All += static_cast<char>(B);
+  std::string Cp = "kept";
+  EXPECT_TRUE(Utf8ToCp1252(Cp1252ToUtf8(All), Cp));
+  EXPECT_EQ(Cp, All);
+  size_t BadAt = 0;
+  for (auto [Text, At] : {std::pair<std::string, size_t>{"ab\xD0\x9F", 2},
+                          {"\xE2\x82\xAC\xC2\x80", 3},
+                          {"x\xC3", 1},
+                          {"\xED\xA0\x80", 0}}) {
+    Cp = "kept";
+    EXPECT_FALSE(Utf8ToCp1252(Text, Cp, &BadAt)) << ToHex(Text);
+    EXPECT_EQ(BadAt, At) << ToHex(Text);
+    EXPECT_EQ(Cp, "kept");
+  }
+}
+
+} // namespace
+
+namespace {
+
+// Where each object and property lies: its line, and its text from keyword to 'end' or from
+// name to the end of its value, in the text's UTF-8 form (after the byte order mark).
+TEST(TextForm, MarksSayWhereEachObjectAndPropertyLies) {
+  const std::string Text = "\xEF\xBB\xBF"
+                           "object A: TA\n"
+                           "  P = (\n"
+                           "    'x')  Q = 1\n"
+                           "  inherited B: TB [2]\n"
+                           "    Caption = 'caf\xC3\xA9'\n"
+                           "  end\n"
+                           "end\n";
+  TMemoryStream In, Out;
+  kivtest::Load(In, Text);
+  TTextLines Lines;
+  ObjectTextToBinary(&In, &Out, &Lines);
+  std::string Utf8 = TextFormToUtf8(Text);
+  std::vector<std::pair<int, std::string>> Got;
+  ASSERT_EQ(Lines.Spans.size(), Lines.Marks.size());
+  for (size_t I = 0; I < Lines.Marks.size(); ++I) {
+    auto [B, E] = Lines.Spans[I];
+    Got.emplace_back(Lines.Marks[I].second, Utf8.substr(B, E - B));
+  }
+  EXPECT_EQ(Got, (std::vector<std::pair<int, std::string>>{
+                     {1, Utf8.substr(0, Utf8.size() - 1)},
+                     {2, "P = (\n    'x')"},
+                     {3, "Q = 1"},
+                     {4, "inherited B: TB [2]\n    Caption = 'caf\xC3\xA9'\n  end"},
+                     {5, "Caption = 'caf\xC3\xA9'"}}));
 }
 
 // Every byte comes back from its character; a character the code page has no byte for (among
