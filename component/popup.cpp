@@ -71,6 +71,8 @@ void TKivHelpPopup::CreateParams(TCreateParams &Params) {
   // short-lived popup is kept, so that hiding it makes nothing beneath repaint.
   Params.WindowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
   Params.WindowClass.style |= CS_SAVEBITS;
+  // Where a compositing manager runs, the screen may show through instead (see FormShow).
+  Params.ExStyle |= WS_EX_LAYERED;
 }
 
 void TKivHelpPopup::Dispatch(TMessage &Message) {
@@ -98,6 +100,13 @@ void TKivHelpPopup::FormShow(TObject *) {
   Application->OnDeactivate = TNotifyEvent::Bind<&TKivHelpPopup::AppDeactivate>(this);
   FText = StrNew(FEntry ? FEntry->Text : nullptr);
   FShownText = HelpTextToUtf8(FText);
+  // The shadow ANDs the screen beneath with the form font's colour where the stipple is 0 and
+  // with the canvas's brush colour where it is 1: the screen can show through the window only
+  // while those are black and white; else the window keeps a picture of it.
+  const bool SeeThrough =
+      ColorToRGB(Font()->Color()) == clBlack && ColorToRGB(Canvas()->Brush()->Color()) == clWhite;
+  const LONG ExStyle = GetWindowLong(Handle(), GWL_EXSTYLE) & ~WS_EX_LAYERED;
+  SetWindowLong(Handle(), GWL_EXSTYLE, SeeThrough ? ExStyle | WS_EX_LAYERED : ExStyle);
   TCanvas *C = PaintBox1->Canvas();
   C->SetFont(TextFont());
   FHasMore = ContextId() != 0;

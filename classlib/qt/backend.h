@@ -66,6 +66,10 @@ struct TWnd {
   // The screen under a snapshot window when it was shown, and where that was.
   QPixmap Snapshot;
   QRect SnapshotRect;
+  // Made with an alpha channel (a layered snapshot window where the platform can blend
+  // windows); SeeThrough: this showing lets the screen show through instead of a snapshot.
+  bool Translucent = false;
+  bool SeeThrough = false;
   // While a Qt paint event is handled: its painter and area.
   QPainter *PaintPainter = nullptr;
   QRect PaintRect;
@@ -128,6 +132,13 @@ void RecallModal();
 void InstallModalRecall();
 // The focus went to another program: the next focus of ours does not come from the modal window.
 void ForgetFocusFromModal();
+
+// ---- Compositing (compositing.cpp)
+// The platform can blend windows with what lies beneath them (X, where Qt speaks it).
+bool CanBlendWindows();
+// A compositing manager blends them right now: on X, the _NET_WM_CM_S<screen> selection has
+// an owner, or the server is XWayland, whose Wayland compositor always blends.
+bool CompositorRunning();
 
 // ---- Painting (gdi.cpp)
 HDC CreatePaintDC(TWnd *W, QPainter *Painter);

@@ -526,7 +526,7 @@ bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent 
     auto *PE = static_cast<QPaintEvent *>(E);
     if (W->Class->Kind == TWidgetKind::Plain) {
       QPainter P(Widget);
-      if (W->SavesScreen() && !W->Snapshot.isNull())
+      if (W->SavesScreen() && !W->SeeThrough && !W->Snapshot.isNull())
         // Where the program put the window, not where Qt thinks it is: at the first paint after a
         // move the platform may not have reported the new position yet (or reports the window
         // manager's frame-relative one).

@@ -237,6 +237,27 @@ bool BrushOf(TDC *D, HBRUSH H, QBrush &Out) {
   return true;
 }
 
+// Over a window that lets the screen show through its unpainted pixels, an AND acts on what
+// lies beneath, which the program cannot read: with white it keeps it, with black it blackens
+// it. A pattern of those two colours is then painted over, its white left out; that is the AND
+// on painted pixels too. False for a pattern of other colours, which has no such form.
+bool SeeThroughAnd(TDC *D, HBRUSH H, QBrush &Out) {
+  TWnd *W = D->Kind == TDCKind::Memory ? nullptr : FindWnd(D->Wnd);
+  TGdiObj *B = FindObject(H, TObjKind::Brush);
+  if (!W || !W->SeeThrough || !B || B->BrushStyle != TBrushStyle::Pattern) return false;
+  auto Keyed = [](COLORREF C) -> std::optional<QRgb> {
+    if (C == 0xFFFFFF) return qRgba(0, 0, 0, 0);
+    if (C == 0) return qRgba(0, 0, 0, 255);
+    return std::nullopt;
+  };
+  const std::optional<QRgb> Zero = Keyed(D->S.Text), One = Keyed(D->S.Bk);
+  if (!Zero || !One) return false;
+  QImage I = B->Pattern.convertToFormat(QImage::Format_Mono);
+  I.setColorTable({*Zero, *One});
+  Out = QBrush(I.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  return true;
+}
+
 bool PenOf(TDC *D, QPen &Out) {
   TGdiObj *P = FindObject(D->S.Pen, TObjKind::Pen);
   if (!P || P->PenStyle == PS_NULL) return false;
@@ -591,6 +612,10 @@ BOOL PatBlt(HDC DC, int X, int Y, int Width, int Height, DWORD Rop) {
   case PATINVERT:
   case PATAND:
     if (!HasBrush) return TRUE;
+    if (Rop == PATAND && SeeThroughAnd(D, D->S.Brush, B)) {
+      P->fillRect(R, B);
+      return TRUE;
+    }
     P->setCompositionMode(Rop == PATAND ? QPainter::RasterOp_SourceAndDestination
                                         : QPainter::RasterOp_SourceXorDestination);
     P->fillRect(R, B);

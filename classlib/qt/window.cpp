@@ -168,9 +168,18 @@ void TakeSnapshot(TWnd *W) {
   P.end();
 }
 
+// A snapshot window that may let the screen show through does so while a compositing manager
+// blends it; else, and where it has no alpha channel, it keeps a picture of the screen beneath.
+void PrepareSavedScreen(TWnd *W) {
+  W->SeeThrough = W->Translucent && (W->ExStyle & WS_EX_LAYERED) && CompositorRunning();
+  if (!W->SeeThrough) return TakeSnapshot(W);
+  W->Snapshot = QPixmap();
+  W->SnapshotRect = QRect();
+}
+
 void ShowTopLevel(TWnd *W, bool Activate) {
   QWidget *Wg = W->Widget;
-  if (W->SavesScreen()) TakeSnapshot(W);
+  if (W->SavesScreen()) PrepareSavedScreen(W);
   Wg->setWindowModality(W->Modal ? Qt::ApplicationModal : Qt::NonModal);
   // A window shown while a modal one is up belongs to it, so that it takes input.
   QWindow *ModalWin = QGuiApplication::modalWindow();
@@ -342,6 +351,10 @@ HWND CreateWindowEx(DWORD ExStyle, const char *ClassName, const char *WindowName
   Wg->setAttribute(Qt::WA_DeleteOnClose, false);
   Wg->setMouseTracking(true);
   if (!ParentWnd) {
+    // The alpha channel is the native window's from its making on: asked for now, while there
+    // is none yet.
+    W->Translucent = (ExStyle & WS_EX_LAYERED) && W->SavesScreen() && CanBlendWindows();
+    if (W->Translucent) Wg->setAttribute(Qt::WA_TranslucentBackground);
     Wg->setWindowFlags(TopLevelFlags(W));
     Wg->setWindowTitle(TitleText(ToQ(W->Text)));
     ApplyProgramIcon();

@@ -155,6 +155,10 @@ inline constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 inline constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
 inline constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
+// A window of a save-bits class without a background that may let the screen show through its
+// unpainted pixels where a compositing manager runs, instead of keeping a picture of it. Its
+// paint then ANDs over them with black and white only: white keeps the screen, black blackens it.
+inline constexpr DWORD WS_EX_LAYERED = 0x00080000;
 
 // ---- Window class styles
 inline constexpr UINT CS_VREDRAW = 0x0001;

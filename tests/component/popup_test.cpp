@@ -128,6 +128,29 @@ TEST_F(PopupTest, WithoutMoreLineTheShadowBandBelowIsSixPixelsDeep) {
   EXPECT_EQ(S.At(221, 5), Under);
 }
 
+// The shadow's AND can be left to transparency only with black and white: the window says so
+// by its layered style, shown after shown, and keeps a picture of the screen otherwise.
+TEST_F(PopupTest, MayLetTheScreenShowThroughOnlyWhileTheShadowIsBlackAndWhite) {
+  const struct {
+    TColor Font, Brush;
+    bool SeeThrough;
+  } Cases[] = {
+      {clWindowText, clWhite, true},   {clRed, clWhite, false},       {clBlack, clWhite, true},
+      {clWindowText, clYellow, false}, {clWindowText, clWhite, true},
+  };
+  TKivHelpPopup *P = ShowButtonHelp(1);
+  for (const auto &C : Cases) {
+    P->Hide();
+    P->Font()->SetColor(C.Font);
+    P->Canvas()->Brush()->SetColor(C.Brush);
+    Form->KivHelp1->ControlHelp(Form->Button1);
+    Pump();
+    ASSERT_TRUE(P->Visible());
+    EXPECT_EQ((GetWindowLong(P->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED) != 0, C.SeeThrough)
+        << std::hex << C.Font << " on " << C.Brush;
+  }
+}
+
 TEST_F(PopupTest, ClampsAtTheFourScreenEdgesAsTheLayoutSays) {
   const int SW = Screen->Width(), SH = Screen->Height();
   ASSERT_GT(SW, 400);
