@@ -345,31 +345,30 @@ void TFormHelpTables::AddEdits(const TComponentInfo &C, std::vector<TEdit> &Edit
     Add(At, At, (C.InsertBeforeEnd ? "  " : "") + Text + FNewLine + Blanks(At));
   };
 
+  // The names go in the place of the last list of names, else of the first HelpText property,
+  // else first among the component's properties. The entries go in the place of the last
+  // HelpData when that comes after the names, else right after the names (without names: the
+  // last HelpData's place, else the first HelpText property's, else first). Every other
+  // HelpText property goes.
   const TProperty *LastNames = nullptr, *LastData = nullptr;
   for (const TProperty &P : C.Props) (P.Strings ? LastNames : LastData) = &P;
+  const TProperty *First = C.Props.empty() ? nullptr : &C.Props.front();
+  const TProperty *NamesAt = HasNames ? (LastNames ? LastNames : First) : nullptr;
+  const TProperty *DataAt = nullptr;
+  if (!HasNames)
+    DataAt = LastData ? LastData : First;
+  else if (LastData && LastData != NamesAt && (!NamesAt || LastData->Begin > NamesAt->Begin))
+    DataAt = LastData;
   for (const TProperty &P : C.Props)
-    if (P.Strings && (&P != LastNames || !HasNames)) Remove(P);
-  // The entries stay in the place of the last HelpData when that comes after the names (which
-  // stay in the place of the last list of names, or go first); else they follow the names.
-  bool DataInPlace = LastData && (!HasNames || (LastNames && LastData->Begin > LastNames->Begin));
-  for (const TProperty &P : C.Props)
-    if (!P.Strings) {
-      if (&P == LastData && DataInPlace)
-        Replace(P, DataProp, Data);
-      else
-        Remove(P);
-    }
-  if (HasNames && LastNames) {
-    if (!KeepNames) Replace(*LastNames, StringsProp, Names);
-    if (!DataInPlace) InsertAfter(*LastNames, DataProp, Data);
-  } else if (HasNames) {
-    if (DataInPlace)
-      InsertFirst({{StringsProp, &Names}});
-    else
-      InsertFirst({{StringsProp, &Names}, {DataProp, &Data}});
-  } else if (!DataInPlace) {
-    InsertFirst({{DataProp, &Data}});
+    if (&P != NamesAt && &P != DataAt) Remove(P);
+  if (DataAt) Replace(*DataAt, DataProp, Data);
+  if (!HasNames) {
+    if (!DataAt) InsertFirst({{DataProp, &Data}});
+    return;
   }
+  if (!NamesAt) return InsertFirst({{StringsProp, &Names}, {DataProp, &Data}}); // no HelpText yet
+  if (!(NamesAt->Strings && KeepNames)) Replace(*NamesAt, StringsProp, Names);
+  if (!DataAt) InsertAfter(*NamesAt, DataProp, Data);
 }
 
 std::string TFormHelpTables::Description() const {
@@ -382,6 +381,8 @@ std::string TFormHelpTables::Description() const {
   Out.reserve(FDescription.size());
   size_t At = 0;
   for (const TEdit &E : Edits) {
+    // Edits never overlap: each property has one, and insertions lie outside what goes.
+    if (E.Begin < At) throw EWriteError("Overlapping changes to a help table's properties");
     Out.append(FDescription, At, E.Begin - At);
     Out += E.Text;
     At = std::max(At, E.End);

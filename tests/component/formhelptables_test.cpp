@@ -95,12 +95,18 @@ TEST(FormHelpTables, WhereTheTableGoesInText) {
        A.get(),
        Head + "  object KivHelp1: TKivHelp\n    " + NamesA("    ") + "\n    " + DataA("    ") +
            "\n  end\nend\n"},
-      {"properties sharing a line: only the table's text goes",
+      {"properties sharing a line: only the table's text changes",
        Head + "  object KivHelp1: TKivHelp\n    Tag = 1 HelpText.Strings = ('Z') Color = 2\n" +
            "  end\nend\n",
        &Empty,
+       Head + "  object KivHelp1: TKivHelp\n    Tag = 1 HelpText.HelpData = {\n      0000} " +
+           "Color = 2\n  end\nend\n"},
+      {"entries given twice and no names: the names in the first one's place",
        Head + "  object KivHelp1: TKivHelp\n    HelpText.HelpData = {\n      0000}\n" +
-           "    Tag = 1  Color = 2\n  end\nend\n"},
+           "    Color = 2\n    HelpText.HelpData = {\n      0000}\n  end\nend\n",
+       A.get(),
+       Head + "  object KivHelp1: TKivHelp\n    " + NamesA("    ") + "\n    Color = 2\n    " +
+           DataA("    ") + "\n  end\nend\n"},
   };
   for (const TCase &C : Cases) {
     SCOPED_TRACE(C.What);
