@@ -173,8 +173,9 @@ THelpTables HelpTablesFromJson(std::string_view Text) {
   Json Doc;
   try {
     Doc = Json::parse(Text.begin(), Text.end());
-  } catch (const Json::parse_error &E) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without its tag.
+  } catch (const Json::exception &E) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without its tag;
+    // a number too large for a double is one too ("out_of_range.406] number overflow ...").
     std::string What = E.what();
     if (size_t At = What.find("] "); At != std::string::npos) What.erase(0, At + 2);
     throw EHelpTableJson("not JSON: " + What);

@@ -155,6 +155,8 @@ TEST(HelpTableJson, RefusalsNameThePlace) {
       {"{\"KivHelp1\": [{\"name\": \"\xE9\"}]}",
        "not JSON: parse error at line 1, column 26: syntax error while parsing value - invalid "
        "string: ill-formed UTF-8 byte; last read: '\"\xE9\"'"},
+      {Entry + R"("contextId": 5e99999}]})",
+       "not JSON: number overflow parsing '5e99999'"},
       {"[]", "an object with a member for each help component expected, found array"},
       {R"({"KivHelp1": 3})", "KivHelp1: an array of entries expected, found number"},
       {R"({"KivHelp1": [[]]})", "KivHelp1, entry 1: an object expected, found array"},
