@@ -83,7 +83,7 @@ void PaintHelpPopupShadow(HDC DC, const TRect &R) {
   SetBkColor(DC, 0xFFFFFF);
   HBRUSH Pattern = CreatePatternBrush(Bits);
   HGDIOBJ Previous = SelectObject(DC, Pattern);
-  PatBlt(DC, R.Left + 6, R.Top + 6, R.Right, R.Bottom, PATAND);
+  PatBlt(DC, R.Left + 6, R.Top + 6, R.Width() - 6, R.Height() - 6, PATAND);
   SelectObject(DC, Previous);
   DeleteObject(Pattern);
   DeleteObject(Bits);

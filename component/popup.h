@@ -31,8 +31,9 @@ TRect HelpPopupBox(const TRect &TextExtent);
 // Paints the box, its text and the "more" line at the canvas's (0, 0); the more line's
 // rectangle, whose right end under the text is the hotspot.
 TRect PaintHelpPopup(TCanvas *Canvas, const TKivPopupLook &Look, const TRect &Box, int MoreHeight);
-// The stippled shadow: darkens every other pixel of what is already in Area, 6 pixels right of and
-// below its top left corner (the box's part is painted over next).
+// The stippled shadow: darkens every other pixel of what is already in Area (the popup window's
+// client area), from 6 pixels right of and below its top left corner; the box is painted over
+// its part next.
 void PaintHelpPopupShadow(HDC DC, const TRect &Area);
 
 class TKivHelpPopup : public TForm {
