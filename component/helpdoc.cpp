@@ -278,6 +278,14 @@ void TKivHelpDocument::BuildLines() {
   TKivHelpText *T = FHelp->HelpText();
   TComponent *Owner = FHelp->Owner();
   std::vector<char> Used(static_cast<size_t>(T->Count()), 0);
+  // Whether an entry's redirect leads to the name.
+  auto RedirectedTo = [&](const std::string &Name) {
+    for (int I = 0; I < T->Count(); ++I)
+      if (auto *E = dynamic_cast<TKivHelpData *>(T->Objects(I));
+          E && E->Text && std::strncmp(E->Text, "->", 2) == 0 && Name == E->Text + 2)
+        return true;
+    return false;
+  };
   // The entry a name's help comes from: its first one with a text, else its first one.
   auto EntryFor = [&](const std::string &Name) {
     int First = -1;
@@ -318,7 +326,9 @@ void TKivHelpDocument::BuildLines() {
     // Help looks names up byte for byte: a name that differs in letter case names nothing.
     TComponent *Named = Owner && !L.Name.empty() ? Owner->FindComponent(L.Name) : nullptr;
     L.Component = Named && Named->Name() == L.Name ? Named : nullptr;
-    L.Kind = L.Component ? TKivHelpLine::Duplicate : TKivHelpLine::Orphan;
+    L.Kind = L.Component            ? TKivHelpLine::Duplicate
+             : RedirectedTo(L.Name) ? TKivHelpLine::Shared
+                                    : TKivHelpLine::Orphan;
     FLines.push_back(std::move(L));
   }
   std::stable_sort(FLines.begin(), FLines.end(), [](const TKivHelpLine &A, const TKivHelpLine &B) {
@@ -370,7 +380,8 @@ TKivHelpResolution TKivHelpDocument::Resolve(int Line) const {
   const TKivHelpLine &L = LineAt(Line);
   const TKivHelpText *T = FHelp->HelpText();
   // A line that is not a name's own entry shows where that entry itself leads.
-  if (L.Kind == TKivHelpLine::Orphan || L.Kind == TKivHelpLine::Duplicate) {
+  if (L.Kind == TKivHelpLine::Orphan || L.Kind == TKivHelpLine::Shared ||
+      L.Kind == TKivHelpLine::Duplicate) {
     TKivHelpResolution R;
     R.Names.push_back(L.Name);
     TKivHelpData *E = EntryOf(Line);
@@ -419,6 +430,10 @@ std::string TKivHelpDocument::Describe(int Line) const {
   switch (L.Kind) {
   case TKivHelpLine::Orphan:
     S = L.Name + " names no component of the form: Remove deletes its entry. ";
+    break;
+  case TKivHelpLine::Shared:
+    S = L.Name + " names no component of the form, but a redirect leads to it: a text that "
+                 "controls share. ";
     break;
   case TKivHelpLine::Duplicate:
     S = "Another entry of " + L.Name + ", never shown: Remove deletes it. ";

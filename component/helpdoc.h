@@ -30,10 +30,11 @@ enum class TKivHelpState {
 
 // One line of the editor's list. Each control and menu item of the form has one, with its entry
 // (if any); so has every other entry of the table: one naming a component that gets no help by
-// its name (not a control), one naming no component of the form at all (an orphan, to be
-// removed), and a second entry of a name (never shown).
+// its name (not a control), one naming no component of the form that a redirect leads to (a
+// text that several controls share), one naming no component at all that nothing leads to (an
+// orphan, to be removed), and a second entry of a name (never shown).
 struct TKivHelpLine {
-  enum TKind { Control, MenuItem, OtherComponent, Orphan, Duplicate };
+  enum TKind { Control, MenuItem, OtherComponent, Shared, Orphan, Duplicate };
   std::string Name;
   TKind Kind = Control;
   int Entry = -1; // the entry's index in the table; -1 for none

@@ -225,6 +225,7 @@ void TKivHelpEditor::ControlListDrawItem(TWinControl *, int Index, TRect R, TOwn
   std::string Mark;
   switch (L.Kind) {
   case TKivHelpLine::Orphan: Mark = "[names nothing] "; break;
+  case TKivHelpLine::Shared: Mark = "[shared text] "; break;
   case TKivHelpLine::Duplicate: Mark = "[another entry] "; break;
   case TKivHelpLine::OtherComponent: Mark = "[not a control] "; break;
   default: break;

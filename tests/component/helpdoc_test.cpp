@@ -86,6 +86,8 @@ std::string Described(bool ParentFont = true) {
   T.AddObject("Loop2", TKivHelpData::Create("->Loop1"));
   T.AddObject("Timer1", TKivHelpData::Create("Ticks"));
   T.AddObject("button1", TKivHelpData::Create("wrong case"));
+  T.AddObject("Grid1", TKivHelpData::Create("->Common"));
+  T.AddObject("Common", TKivHelpData::Create("A text that controls share"));
   TFormHelpTables Tables(Base);
   CopyHelpTable(T, *Tables.Table(0));
   std::string Text = Tables.Description();
@@ -142,13 +144,14 @@ TEST_F(HelpDoc, EveryControlAndMenuItemIsListedSortedWithEachOtherEntryMarked) {
       {"Button1", K::Duplicate, S::Text, "second"},
       {"button1", K::Orphan, S::Text, "wrong case"},
       {"Check1", K::Control, S::Redirect, "->Nobody  (leads nowhere)"},
+      {"Common", K::Shared, S::Text, "A text that controls share"},
       {"Edit1", K::Control, S::NoText, "(no text)"},
       {"Gone", K::Orphan, S::Text, "old text"},
-      {"Grid1", K::Control, S::NoEntry, "(no help)"}, // another program's class, with a size
+      {"Grid1", K::Control, S::Redirect, "->Common"}, // another program's class, with a size
       {"GroupBox1", K::Control, S::Text, "Group help"},
       {"Item1", K::MenuItem, S::Redirect, "->Button1"},
-      {"Loop1", K::Orphan, S::Redirect, "->Loop2  (leads nowhere)"},
-      {"Loop2", K::Orphan, S::Redirect, "->Loop1  (leads nowhere)"},
+      {"Loop1", K::Shared, S::Redirect, "->Loop2  (leads nowhere)"},
+      {"Loop2", K::Shared, S::Redirect, "->Loop1  (leads nowhere)"},
       {"Radio1", K::Control, S::Empty, "(empty text)"},
       {"Radio2", K::Control, S::NoEntry, "(no help)"},
       {"Timer1", K::OtherComponent, S::Text, "Ticks"},
@@ -179,9 +182,13 @@ TEST_F(HelpDoc, EachLineSaysWhatItsPopupShowsAndWhereARedirectLeads) {
       {"Check1", "The redirect leads nowhere (Check1 -> Nobody has no text): no popup shows.",
        nullptr},
       {"Loop1",
-       "Loop1 names no component of the form: Remove deletes its entry. The redirect "
-       "goes round (Loop1 -> Loop2 -> Loop1): no popup shows.",
+       "Loop1 names no component of the form, but a redirect leads to it: a text that controls "
+       "share. The redirect goes round (Loop1 -> Loop2 -> Loop1): no popup shows.",
        nullptr},
+      {"Gone", "Gone names no component of the form: Remove deletes its entry. Its own text.",
+       "old text"},
+      {"Grid1", "Redirect: shows the help of Common (Grid1 -> Common).",
+       "A text that controls share"},
       {"Radio2",
        "No help: the table has no entry for it. Help shows GroupBox1's help instead. Its last "
        "line opens help topic 5.",

@@ -392,3 +392,36 @@ TEST_F(HelpEditor, ThePreviewPaintsWhatThePopupPaints) {
 }
 
 } // namespace
+
+namespace {
+
+// Several help components and none named: a small dialog asks which; Escape chooses none.
+TEST(HelpChooser, AsksWhichTableAndCancelChoosesNone) {
+  RegisterEditor();
+  Application->Reset();
+  Application->Handle(); // the platform is up before anything is queued
+  static bool Choose;
+  static int Tries;
+  // Keys once the dialog's list has the focus.
+  static TQueuedProc Step = [](void *) {
+    TWinControl *C = TWinControl::FindControl(GetFocus());
+    if (!Is<TListBox>(C)) {
+      if (++Tries < 250) PostCallAfter(20, Step, nullptr);
+      return;
+    }
+    if (Choose) {
+      SimulateKey(VK_DOWN);
+      SimulateKey(VK_RETURN);
+    } else {
+      SimulateKey(VK_ESCAPE);
+    }
+  };
+  for (bool C : {true, false}) {
+    Choose = C;
+    Tries = 0;
+    PostCallAfter(20, Step, nullptr);
+    EXPECT_EQ(ChooseHelpComponent({"KivHelp1", "Frame1.KivHelp1"}), C ? "Frame1.KivHelp1" : "");
+  }
+}
+
+} // namespace
