@@ -1,16 +1,50 @@
-// The design-time help editor's form. The program carries its description; the editor has no
-// behaviour of its own here.
+// The help editor's form: a help component's table shown line by line for the controls and menu
+// items of a form description (helpdoc.h), edited in place, with a preview of each line's popup,
+// the checker's findings, and saving. The program kivhedit carries its description.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <kiv/help/helpdoc.h>
+#include <kiv/help/kivhelp.h>
+#include <kiv/ui/extctrls.h>
 #include <kiv/ui/forms.h>
 #include <kiv/ui/stdctrls.h>
 
 namespace kiv {
 
+// A finding of the help checker as the editor lists it: one line of text, and the name of the
+// entry or control it is about, whose line selecting it leads to (empty: none).
+struct TKivHelpFinding {
+  std::string Text;
+  std::string Name;
+};
+
 class TKivHelpEditor : public TForm {
   KIV_CLASS(TKivHelpEditor, TForm)
 
   explicit TKivHelpEditor(TComponent *AOwner) : TForm(AOwner) {}
+
+  // Shows the document's table (Choose has been called); the document stays the caller's and
+  // must outlive the editor's use of it.
+  void SetDocument(TKivHelpDocument *Document);
+  TKivHelpDocument *Document() const { return FDocument; }
+  // Lists the checker's findings; each leads to its line when selected.
+  void ShowFindings(const std::vector<TKivHelpFinding> &Findings);
+  // Called with the document when it is shown and after every change, for the findings to list;
+  // unset, the help checker's findings (helpcheck.h) are listed.
+  std::function<std::vector<TKivHelpFinding>(const TKivHelpDocument &)> Checker;
+  // Asks the user (MessageBox's types and answers); a test answers itself.
+  std::function<int(const std::string &Text, UINT Type)> Ask;
+
+  // The selected line of the document, -1 for none.
+  int Selected() const;
+  void SelectLine(int Line);
+  // Saves, asking before it overwrites a file that another program changed; refuses while an
+  // edit is not stored. True when the file holds the table now.
+  bool SaveDocument();
 
   TLabel *NameHeading = nullptr;
   TLabel *ContextHeading = nullptr;
@@ -20,7 +54,50 @@ class TKivHelpEditor : public TForm {
   TMemo *HelpMemo = nullptr;
   TLabel *ContextEditLabel = nullptr;
   TEdit *ContextEdit = nullptr;
+  TCheckBox *NoHelpCheck = nullptr;
+  TButton *RemoveBtn = nullptr;
+  TButton *SaveBtn = nullptr;
   TButton *DoneBtn = nullptr;
+  TLabel *StateLabel = nullptr;
+  TLabel *MessageLabel = nullptr;
+  TLabel *FindingsLabel = nullptr;
+  TListBox *Findings = nullptr;
+  TLabel *PreviewLabel = nullptr;
+  TPaintBox *PreviewBox = nullptr;
+  TKivHelp *KivHelp1 = nullptr;
+
+  // Published handlers, bound by name in the editor's description.
+  void FormCreate(TObject *Sender);
+  void FormKeyDown(TObject *Sender, WORD &Key, TShiftState Shift);
+  void ControlListClick(TObject *Sender);
+  void ControlListDrawItem(TWinControl *Control, int Index, TRect Rect, TOwnerDrawState State);
+  void HelpMemoChange(TObject *Sender);
+  void ContextEditChange(TObject *Sender);
+  void NoHelpCheckClick(TObject *Sender);
+  void RemoveBtnClick(TObject *Sender);
+  void SaveBtnClick(TObject *Sender);
+  void FindingsClick(TObject *Sender);
+  void PreviewBoxPaint(TObject *Sender);
+
+private:
+  void FormCloseQuery(TObject *Sender, bool &CanClose);
+  void ControlListKeyDown(TObject *Sender, WORD &Key, TShiftState Shift);
+  int Question(const std::string &Text, UINT Type);
+  void FillList(int Select);
+  void ShowLine();
+  void Changed();
+  void UpdateCaption();
+  void Check();
+  void Message(const std::string &Text);
+
+  TKivHelpDocument *FDocument = nullptr;
+  std::vector<TKivHelpFinding> FFindings;
+  bool FShowing = false;  // a line being shown: its controls' changes are not edits
+  std::string FTextError; // the memo holds a text that could not be stored
+  std::string FIdError;   // the context id edit holds what is not a context id
 };
+
+// Asks which of a form's help components to edit: the chosen name, or empty when cancelled.
+std::string ChooseHelpComponent(const std::vector<std::string> &Names);
 
 } // namespace kiv

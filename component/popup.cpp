@@ -28,6 +28,67 @@ void EntryGoing(TKivHelpData *Entry) {
 }
 } // namespace
 
+void MeasureHelpPopup(TCanvas *C, const TKivPopupLook &Look, TRect &TextExtent, TSize &More) {
+  C->SetFont(Look.Font);
+  More = TSize{0, 0};
+  if (Look.HasMore) More = TSize{C->TextWidth(Look.MoreText), C->TextHeight(Look.MoreText)};
+  // A rectangle holds 16-bit signed coordinates: wider wrap widths wrap at the widest one.
+  TextExtent = Rect(0, 0, std::min(Look.MaxWidth, 32767), 10);
+  DrawText(C->Handle(), Look.Text.c_str(), -1, &TextExtent, DT_CALCRECT | DT_WORDBREAK);
+}
+
+TRect HelpPopupBox(const TRect &TextExtent) {
+  return Rect(0, 0, static_cast<SHORT>(TextExtent.Right + 16),
+              static_cast<SHORT>(TextExtent.Bottom + 10));
+}
+
+TRect PaintHelpPopup(TCanvas *C, const TKivPopupLook &Look, const TRect &Box, int MoreHeight) {
+  TRect TR = Box;
+  TRect MoreRect = Box;
+  TR.Left += 8;
+  TR.Right -= 8;
+  TR.Top += 4;
+  TR.Bottom += 10;
+  C->SetFont(Look.Font);
+  C->Brush()->SetColor(Look.Color);
+  if (Look.HasMore) MoreRect.Bottom += MoreHeight;
+  C->Rectangle(0, 0, MoreRect.Right, MoreRect.Bottom);
+  HDC DC = C->Handle();
+  SetBkMode(DC, TRANSPARENT);
+  DrawText(DC, Look.Text.c_str(), -1, &TR, DT_WORDBREAK);
+  if (!Look.HasMore) return MoreRect;
+  TFontStyles Style = C->Font()->Style();
+  if (Style.Contains(TFontStyle::fsBold))
+    Style.Exclude(TFontStyle::fsBold);
+  else
+    Style.Include(TFontStyle::fsBold);
+  C->Font()->SetStyle(Style);
+  MoreRect.Right = TR.Right;
+  MoreRect.Bottom -= 2;
+  const std::string More = Look.MoreText.substr(0, 255);
+  // Selecting the changed font selects the canvas's opaque background again: the line stays
+  // transparent like the text above it.
+  DC = C->Handle();
+  SetBkMode(DC, TRANSPARENT);
+  DrawText(DC, More.c_str(), -1, &MoreRect, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT);
+  return MoreRect;
+}
+
+void PaintHelpPopupShadow(HDC DC, const TRect &R) {
+  HBITMAP Bits = CreateBitmap(8, 8, 1, 1, ShadowBits);
+  SetBkMode(DC, TRANSPARENT);
+  // The pattern's 0 bits take the text colour (black) and its 1 bits the background colour
+  // (white): what is beneath is kept where the bit is 1 and darkened where it is 0.
+  SetTextColor(DC, 0x000000);
+  SetBkColor(DC, 0xFFFFFF);
+  HBRUSH Pattern = CreatePatternBrush(Bits);
+  HGDIOBJ Previous = SelectObject(DC, Pattern);
+  PatBlt(DC, R.Left + 6, R.Top + 6, R.Width() - 6, R.Height() - 6, PATAND);
+  SelectObject(DC, Previous);
+  DeleteObject(Pattern);
+  DeleteObject(Bits);
+}
+
 TClass TKivHelpPopup::StaticClass() {
   static const TMethodInfo Methods[] = {
       PublishedMethod<&TKivHelpPopup::FormShow>("FormShow"),
@@ -107,24 +168,20 @@ void TKivHelpPopup::FormShow(TObject *) {
       ColorToRGB(Font()->Color()) == clBlack && ColorToRGB(Canvas()->Brush()->Color()) == clWhite;
   const LONG ExStyle = GetWindowLong(Handle(), GWL_EXSTYLE) & ~WS_EX_LAYERED;
   SetWindowLong(Handle(), GWL_EXSTYLE, SeeThrough ? ExStyle | WS_EX_LAYERED : ExStyle);
-  TCanvas *C = PaintBox1->Canvas();
-  C->SetFont(TextFont());
   FHasMore = ContextId() != 0;
+  TSize More;
+  MeasureHelpPopup(PaintBox1->Canvas(), Look(), FBoxRect, More);
   if (FHasMore) {
-    FMoreWidth = static_cast<uint16_t>(C->TextWidth(CurrentMoreText));
-    FMoreHeight = static_cast<uint16_t>(C->TextHeight(CurrentMoreText));
+    FMoreWidth = static_cast<uint16_t>(More.cx);
+    FMoreHeight = static_cast<uint16_t>(More.cy);
   }
-  // A rectangle holds 16-bit signed coordinates: wider wrap widths wrap at the widest one.
-  FBoxRect = Rect(0, 0, std::min<int>(CurrentMaxWidth, 32767), 10);
-  DrawText(C->Handle(), FShownText.c_str(), -1, &FBoxRect, DT_CALCRECT | DT_WORDBREAK);
   LayOut();
 }
 
 void TKivHelpPopup::LayOut() {
-  const int BW = FBoxRect.Right + 16;
-  const int BH = FBoxRect.Bottom + 10;
-  FBoxRect.Right = static_cast<SHORT>(BW);
-  FBoxRect.Bottom = static_cast<SHORT>(BH);
+  FBoxRect = HelpPopupBox(FBoxRect);
+  const int BW = FBoxRect.Right;
+  const int BH = FBoxRect.Bottom;
   PaintBox1->SetWidth(BW);
   PaintBox1->SetHeight(BH);
   if (FHasMore) PaintBox1->SetHeight(BH + 3 + FMoreHeight);
@@ -151,51 +208,23 @@ void TKivHelpPopup::LayOut() {
 
 void TKivHelpPopup::FormPaint(TObject *) {
   if (!Visible()) return;
-  HBITMAP Bits = CreateBitmap(8, 8, 1, 1, ShadowBits);
-  HDC DC = Canvas()->Handle();
-  SetBkMode(DC, TRANSPARENT);
-  TRect R = ClientRect();
-  // The pattern's 0 bits take the form font's colour and its 1 bits the canvas's white: the
-  // screen beneath is kept where the bit is 1 and darkened where it is 0.
-  HBRUSH Pattern = CreatePatternBrush(Bits);
-  HGDIOBJ Previous = SelectObject(DC, Pattern);
-  PatBlt(DC, R.Left + 6, R.Top + 6, R.Right, R.Bottom, PATAND);
-  SelectObject(DC, Previous);
-  DeleteObject(Pattern);
-  DeleteObject(Bits);
+  PaintHelpPopupShadow(Canvas()->Handle(), ClientRect());
 }
 
 void TKivHelpPopup::PaintBox1Paint(TObject *) {
   if (!Visible()) return;
-  TCanvas *C = PaintBox1->Canvas();
-  TRect TR = FBoxRect;
-  FMoreRect = FBoxRect;
-  TR.Left += 8;
-  TR.Right -= 8;
-  TR.Top += 4;
-  TR.Bottom += 10;
-  C->SetFont(TextFont());
-  C->Brush()->SetColor(FColor);
-  if (FHasMore) FMoreRect.Bottom += FMoreHeight;
-  C->Rectangle(0, 0, FMoreRect.Right, FMoreRect.Bottom);
-  HDC DC = C->Handle();
-  SetBkMode(DC, TRANSPARENT);
-  DrawText(DC, FShownText.c_str(), -1, &TR, DT_WORDBREAK);
-  if (!FHasMore) return;
-  TFontStyles Style = C->Font()->Style();
-  if (Style.Contains(TFontStyle::fsBold))
-    Style.Exclude(TFontStyle::fsBold);
-  else
-    Style.Include(TFontStyle::fsBold);
-  C->Font()->SetStyle(Style);
-  FMoreRect.Right = TR.Right;
-  FMoreRect.Bottom -= 2;
-  const std::string More = CurrentMoreText.substr(0, 255);
-  // Selecting the changed font selects the canvas's opaque background again: the line stays
-  // transparent like the text above it.
-  DC = C->Handle();
-  SetBkMode(DC, TRANSPARENT);
-  DrawText(DC, More.c_str(), -1, &FMoreRect, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT);
+  FMoreRect = PaintHelpPopup(PaintBox1->Canvas(), Look(), FBoxRect, FMoreHeight);
+}
+
+TKivPopupLook TKivHelpPopup::Look() const {
+  TKivPopupLook L;
+  L.Text = FShownText;
+  L.Font = TextFont();
+  L.Color = FColor;
+  L.MaxWidth = CurrentMaxWidth;
+  L.MoreText = CurrentMoreText;
+  L.HasMore = FHasMore;
+  return L;
 }
 
 TRect TKivHelpPopup::Hotspot() const {

@@ -11,6 +11,31 @@
 
 namespace kiv {
 
+// How a popup looks, for the popup and for whoever shows its look elsewhere (the help editor's
+// preview): the text wrapped at MaxWidth in Font, in a box of Color, and the "more" line below
+// it when there is one.
+struct TKivPopupLook {
+  std::string Text; // as the platform draws it (UTF-8)
+  TFont *Font = nullptr;
+  TColor Color = 0;
+  int MaxWidth = 300;
+  std::string MoreText;
+  bool HasMore = false;
+};
+
+// Measures with Look's font on Canvas: the extent of the wrapped text from (0, 0), and the size
+// of the "more" line (0 x 0 without one).
+void MeasureHelpPopup(TCanvas *Canvas, const TKivPopupLook &Look, TRect &TextExtent, TSize &More);
+// The box around text of that extent: the margins added.
+TRect HelpPopupBox(const TRect &TextExtent);
+// Paints the box, its text and the "more" line at the canvas's (0, 0); the more line's
+// rectangle, whose right end under the text is the hotspot.
+TRect PaintHelpPopup(TCanvas *Canvas, const TKivPopupLook &Look, const TRect &Box, int MoreHeight);
+// The stippled shadow: darkens every other pixel of what is already in Area (the popup window's
+// client area), from 6 pixels right of and below its top left corner; the box is painted over
+// its part next.
+void PaintHelpPopupShadow(HDC DC, const TRect &Area);
+
 class TKivHelpPopup : public TForm {
   KIV_CLASS(TKivHelpPopup, TForm)
 
@@ -62,6 +87,7 @@ protected:
 private:
   // The font the settings name; the popup's own while there are none (their component went).
   TFont *TextFont() const;
+  TKivPopupLook Look() const;
   int32_t ContextId() const;
 };
 

@@ -29,22 +29,10 @@ TRect ControlScreenRect(const TControl *Control) {
   return TRect{TopLeft.X, TopLeft.Y, BottomRight.X, BottomRight.Y};
 }
 
-TKivHelpData *FindHelpEntry(const TControl *Control) {
-  std::string Name = Control->Name();
-  TForm *Form = Is<TForm>(Control->Owner()) ? static_cast<TForm *>(Control->Owner()) : nullptr;
-  if (!Form) return nullptr;
-  // The last help component of the form supplies the table, whichever one asked for help.
-  TKivHelpText *Table = nullptr;
-  for (int I = 0; I < Form->ComponentCount(); ++I)
-    if (Is<TKivHelp>(Form->Components(I)))
-      Table = static_cast<TKivHelp *>(Form->Components(I))->HelpText();
-  if (!Table) return nullptr;
-
-  // The names looked for so far: a redirect back to one of them would repeat the same passes
-  // for ever, so it ends the lookup without help.
-  std::vector<std::string> Visited;
+TKivHelpResolution ResolveHelpEntry(const TKivHelpText *Table, std::string Name) {
+  TKivHelpResolution R;
   for (;;) {
-    Visited.push_back(Name);
+    R.Names.push_back(Name);
     bool Redirect = false;
     for (int J = 0; J < Table->Count(); ++J) {
       if (Table->Strings(J) != Name) continue; // byte for byte: letter case counts
@@ -56,11 +44,31 @@ TKivHelpData *FindHelpEntry(const TControl *Control) {
         Redirect = true;
         break;
       }
-      return Entry;
+      R.Entry = Entry;
+      return R;
     }
-    if (!Redirect) return nullptr;
-    if (std::find(Visited.begin(), Visited.end(), Name) != Visited.end()) return nullptr;
+    if (!Redirect) return R;
+    // A redirect back to a name looked for already would repeat the same passes for ever.
+    if (std::find(R.Names.begin(), R.Names.end(), Name) != R.Names.end()) {
+      R.Names.push_back(Name);
+      R.Cycle = true;
+      return R;
+    }
   }
+}
+
+TKivHelpData *FindHelpEntry(const TControl *Control) {
+  std::string Name = Control->Name();
+  TForm *Form = Is<TForm>(Control->Owner()) ? static_cast<TForm *>(Control->Owner()) : nullptr;
+  if (!Form) return nullptr;
+  // The last help component of the form supplies the table, whichever one asked for help.
+  TKivHelpText *Table = nullptr;
+  for (int I = 0; I < Form->ComponentCount(); ++I)
+    if (Is<TKivHelp>(Form->Components(I)))
+      Table = static_cast<TKivHelp *>(Form->Components(I))->HelpText();
+  if (!Table) return nullptr;
+
+  return ResolveHelpEntry(Table, Name).Entry;
 }
 
 bool ShowHelpFor(TControl *Control, TRect R) {

@@ -2,10 +2,25 @@
 // to a control, and showing it in the popup beside the control.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <kiv/help/helptable.h>
 #include <kiv/ui/controls.h>
 
 namespace kiv {
+
+// Where help for a name leads: the entry shown (nil for none), and the names looked up on the way,
+// the first the name asked for and the last the one whose entry it is (or that has none). Cycle:
+// a redirect led back to a name looked up before (the last one, then), which ends the lookup
+// without help.
+struct TKivHelpResolution {
+  TKivHelpData *Entry = nullptr;
+  std::vector<std::string> Names;
+  bool Cycle = false;
+};
+// The first entry of Name with a text, following "->" redirects; names compare byte for byte.
+TKivHelpResolution ResolveHelpEntry(const TKivHelpText *Table, std::string Name);
 
 // The control's rectangle on the screen, through its parent's client coordinates (16-bit sums);
 // the control must have a parent.

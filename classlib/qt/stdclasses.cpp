@@ -3,6 +3,8 @@
 #include "backend.h"
 #include "widgets.h"
 
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTextOption>
 
@@ -49,6 +51,53 @@ void SetFontMessage(TWnd *W, WPARAM WP, LPARAM LP) {
   if (!W->Widget) return;
   W->Widget->setFont(FontOf(W->Font ? W->Font : DefaultGuiFont()));
   if (LP) W->Widget->update();
+}
+
+// An owner-drawn list box's items: each of the height LB_SETITEMHEIGHT gave, drawn by the list
+// box's parent on WM_DRAWITEM.
+class TOwnerDrawDelegate : public QStyledItemDelegate {
+public:
+  TOwnerDrawDelegate(HWND List, QObject *Parent) : QStyledItemDelegate(Parent), FList(List) {}
+
+  int ItemHeight() const { return FItemHeight; }
+  void SetItemHeight(int Value, const QModelIndex &Any) {
+    FItemHeight = Value;
+    Q_EMIT sizeHintChanged(Any);
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem &O, const QModelIndex &) const override {
+    return {O.rect.width(), FItemHeight};
+  }
+
+  void paint(QPainter *P, const QStyleOptionViewItem &O, const QModelIndex &I) const override {
+    TWnd *W = FindWnd(FList);
+    if (!W || !W->Parent) return;
+    DRAWITEMSTRUCT D;
+    D.CtlType = ODT_LISTBOX;
+    D.CtlID = static_cast<UINT>(W->Id);
+    D.itemID = static_cast<UINT>(I.row());
+    D.itemAction = ODA_DRAWENTIRE;
+    if (O.state & QStyle::State_Selected) D.itemState |= ODS_SELECTED;
+    if (O.state & QStyle::State_HasFocus) D.itemState |= ODS_FOCUS;
+    if (!(O.state & QStyle::State_Enabled)) D.itemState |= ODS_DISABLED;
+    D.hwndItem = FList;
+    D.rcItem = Bounds(O.rect.x(), O.rect.y(), O.rect.width(), O.rect.height());
+    P->save();
+    D.hDC = CreatePaintDC(W, P);
+    IntersectClipRect(D.hDC, D.rcItem.Left, D.rcItem.Top, D.rcItem.Right, D.rcItem.Bottom);
+    HWND Parent = W->Parent->Handle;
+    Guarded([&] { SendMessage(Parent, WM_DRAWITEM, D.CtlID, reinterpret_cast<LPARAM>(&D)); });
+    ReleasePaintDC(D.hDC);
+    P->restore();
+  }
+
+private:
+  HWND FList;
+  int FItemHeight = 16;
+};
+
+TOwnerDrawDelegate *OwnerDraw(QListWidget *L) {
+  return dynamic_cast<TOwnerDrawDelegate *>(L->itemDelegate());
 }
 
 Qt::Alignment EditAlignment(DWORD Style) {
@@ -120,6 +169,10 @@ QWidget *CreateWidget(TWnd *W, QWidget *Parent) {
     L->setVerticalScrollBarPolicy((S & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
                                                    : Qt::ScrollBarAlwaysOff);
     L->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (S & LBS_OWNERDRAWFIXED) {
+      L->setItemDelegate(new TOwnerDrawDelegate(W->Handle, L));
+      L->setUniformItemSizes(true);
+    }
     Wg = L;
     break;
   }
@@ -296,6 +349,13 @@ LRESULT ListBoxProc(HWND H, UINT Msg, WPARAM WP, LPARAM LP) {
     std::memcpy(reinterpret_cast<char *>(LP), S.c_str(), S.size() + 1);
     return static_cast<LRESULT>(S.size());
   }
+  case LB_SETITEMHEIGHT:
+    if (TOwnerDrawDelegate *D = OwnerDraw(L); D && LOWORD(LP) > 0)
+      D->SetItemHeight(LOWORD(LP), L->model()->index(0, 0));
+    return 0;
+  case LB_GETITEMHEIGHT:
+    if (TOwnerDrawDelegate *D = OwnerDraw(L)) return D->ItemHeight();
+    return L->count() ? L->visualItemRect(L->item(0)).height() : L->fontMetrics().height();
   case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
   case WM_SETFONT: SetFontMessage(W, WP, LP); return 0;
   default: return DefWindowProc(H, Msg, WP, LP);

@@ -632,20 +632,32 @@ HWND GetDesktopWindow() {
   return DesktopHandle();
 }
 
+namespace {
+// Where a window's client area is painted: a scroll area's viewport (a list box's items), or
+// the widget itself.
+QWidget *ClientWidget(TWnd *W) {
+  if (auto *A = qobject_cast<QAbstractScrollArea *>(W->Widget.data())) return A->viewport();
+  return W->Widget;
+}
+} // namespace
+
 BOOL InvalidateRect(HWND H, const TRect *R, BOOL) {
   TWnd *W = FindWnd(H);
   if (!W || !W->Widget) return FALSE;
   if (R)
-    W->Widget->update(QRect(R->Left, R->Top, R->Width(), R->Height()));
+    ClientWidget(W)->update(QRect(R->Left, R->Top, R->Width(), R->Height()));
   else
-    W->Widget->update();
+    ClientWidget(W)->update();
   return TRUE;
 }
 
 BOOL UpdateWindow(HWND H) {
   TWnd *W = FindWnd(H);
   if (!W || !W->Widget) return FALSE;
-  if (W->Widget->isVisible()) W->Widget->repaint();
+  if (W->Widget->isVisible()) {
+    W->Widget->repaint();
+    if (QWidget *C = ClientWidget(W); C != W->Widget) C->repaint();
+  }
   return TRUE;
 }
 

@@ -316,6 +316,7 @@ protected:
   void WMKeyUp(TMessage &Message);
   void WMChar(TMessage &Message);
   void WMCommand(TMessage &Message);
+  void WMDrawItem(TMessage &Message);
   void WMSetCursor(TMessage &Message);
   void WMNCDestroy(TMessage &Message);
   void WMGetAccInfo(TMessage &Message);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <strings.h>
 
+#include <kiv/ui/canvas.h>
+
 namespace kiv {
 
 namespace {
@@ -313,6 +315,7 @@ TClass TListBox::StaticClass() {
       ObjProp<&TListBox::Items, &TListBox::SetItems>("Items"),
       OrdProp<&TListBox::Sorted, &TListBox::SetSorted>("Sorted", &TypeInfoBoolean).WithDefault(0),
       OrdProp<&TListBox::Style, &TListBox::SetStyle>("Style", &TypeInfoListBoxStyle).WithDefault(0),
+      EventProp<&TListBox::OnDrawItem, &TListBox::OnDrawItem>("OnDrawItem"),
   };
   static const TClassInfo Info("TListBox", TWinControl::StaticClass(), ConstructorOf<TListBox>(),
                                Props);
@@ -320,7 +323,9 @@ TClass TListBox::StaticClass() {
 }
 
 TListBox::TListBox(TComponent *AOwner)
-    : TWinControl(AOwner), FItems(std::make_unique<TListBoxStrings>(this)) {
+    : TWinControl(AOwner), FCanvas(std::make_unique<TControlCanvas>()),
+      FItems(std::make_unique<TListBoxStrings>(this)) {
+  FCanvas->SetControl(this);
   FTabStop = true;
   FControlStyle.Exclude(TControlStyleItem::csClickEvents); // a click is a change of selection
   SetBounds(0, 0, 121, 97);
@@ -329,6 +334,11 @@ TListBox::TListBox(TComponent *AOwner)
 TListBox::~TListBox() {
   DestroyHandle(); // while the items are still there
   FItems = nullptr;
+  FCanvas = nullptr;
+}
+
+TCanvas *TListBox::Canvas() const {
+  return FCanvas.get();
 }
 
 void TListBox::CreateParams(TCreateParams &P) {
@@ -387,11 +397,40 @@ void TListBox::SetItemIndex(int Value) {
   if (FHandle) SendMessage(FHandle, LB_SETCURSEL, static_cast<WPARAM>(Value), 0);
 }
 
+void TListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
+  TCanvas *C = FCanvas.get();
+  if (State.Contains(TOwnerDrawStateItem::odSelected)) {
+    C->Brush()->SetColor(clHighlight);
+    C->Font()->SetColor(clHighlightText);
+  }
+  C->FillRect(Rect);
+  C->TextOut(Rect.Left + 2, Rect.Top, FItems->Strings(Index));
+}
+
+void TListBox::CNDrawItem(TMessage &M) {
+  const auto *D = reinterpret_cast<const DRAWITEMSTRUCT *>(M.LParam);
+  M.Result = 1;
+  const int Index = static_cast<int>(D->itemID);
+  if (Index < 0 || Index >= FItems->Count()) return;
+  TOwnerDrawState State;
+  if (D->itemState & ODS_SELECTED) State.Include(TOwnerDrawStateItem::odSelected);
+  if (D->itemState & ODS_DISABLED) State.Include(TOwnerDrawStateItem::odDisabled);
+  if (D->itemState & ODS_FOCUS) State.Include(TOwnerDrawStateItem::odFocused);
+  TCanvasLock Lock(FCanvas.get(), D->hDC);
+  FCanvas->SetFont(Font());
+  FCanvas->Brush()->SetColor(FColor);
+  if (OnDrawItem)
+    OnDrawItem(this, Index, D->rcItem, State);
+  else
+    DrawItem(Index, D->rcItem, State);
+}
+
 void TListBox::Dispatch(TMessage &M) {
   if (M.Msg == CN_COMMAND) {
     if (HIWORD(M.WParam) == LBN_SELCHANGE) Click();
     return;
   }
+  if (M.Msg == CN_DRAWITEM) return CNDrawItem(M);
   TWinControl::Dispatch(M);
 }
 

@@ -18,6 +18,11 @@ enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 extern const TTypeInfo TypeInfoScrollStyle;
 enum class TListBoxStyle { lbStandard, lbOwnerDrawFixed };
 extern const TTypeInfo TypeInfoListBoxStyle;
+enum class TOwnerDrawStateItem { odSelected, odDisabled, odFocused };
+using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
+// An owner-drawn item to draw: the control, the item's index, its rectangle in the control's
+// client area and its state.
+using TDrawItemEvent = TEvent<TWinControl *, int, TRect, TOwnerDrawState>;
 
 // An edit window ("EDIT"). Text follows what the user types (EN_CHANGE).
 class TCustomEdit : public TWinControl {
@@ -136,11 +141,18 @@ private:
   std::vector<TItem> FItems;
 };
 
+// With lbOwnerDrawFixed every item is ItemHeight pixels high and drawn on Canvas by OnDrawItem,
+// or, without a handler, as its text on the list's colour (the selection's when selected).
 class TListBox : public TWinControl {
   KIV_CLASS(TListBox, TWinControl)
 
   explicit TListBox(TComponent *AOwner);
   ~TListBox() override;
+
+  // Where an owner-drawn item is drawn, while it is drawn; it starts with the list's font and
+  // colour.
+  TCanvas *Canvas() const;
+  TDrawItemEvent OnDrawItem;
 
   TStrings *Items() const { return FItems.get(); }
   void SetItems(TStrings *Value) { FItems->Assign(Value); }
@@ -160,9 +172,12 @@ protected:
   void CreateParams(TCreateParams &Params) override;
   void InitializeWindow() override;
   void DestroyWnd() override;
+  virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
 
 private:
   friend class TListBoxStrings;
+  void CNDrawItem(TMessage &Message);
+  std::unique_ptr<TControlCanvas> FCanvas;
   std::unique_ptr<TListBoxStrings> FItems;
   bool FSorted = false;
   TListBoxStyle FStyle = TListBoxStyle::lbStandard;

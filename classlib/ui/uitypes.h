@@ -21,6 +21,7 @@ inline constexpr UINT CM_TEXTCHANGED = CM_BASE + 9;
 inline constexpr UINT CM_RELEASE = CM_BASE + 10; // a form frees itself
 inline constexpr UINT CN_BASE = 0xBC00;          // notifications reflected to the control
 inline constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
+inline constexpr UINT CN_DRAWITEM = CN_BASE + WM_DRAWITEM; // LParam the DRAWITEMSTRUCT
 
 // How a modal form ended; a button's ModalResult sets it.
 using TModalResult = int;

@@ -401,6 +401,7 @@ void TWinControl::Dispatch(TMessage &M) {
   case WM_CHAR:
   case WM_SYSCHAR: WMChar(M); return;
   case WM_COMMAND: WMCommand(M); return;
+  case WM_DRAWITEM: WMDrawItem(M); return;
   case WM_SETCURSOR: WMSetCursor(M); return;
   case WM_NCDESTROY: WMNCDestroy(M); return;
   case WM_GETACCINFO: WMGetAccInfo(M); return;
@@ -545,6 +546,16 @@ void TWinControl::WMCommand(TMessage &M) {
   // A standard control's notification is the control's own to handle.
   if (TWinControl *C = FindControl(M.LParamWnd()); C && C != this) {
     M.Result = C->Perform(CN_COMMAND, M.WParam, M.LParam);
+    return;
+  }
+  DefaultHandler(M);
+}
+
+void TWinControl::WMDrawItem(TMessage &M) {
+  // An owner-drawn control draws its own items.
+  const auto *D = reinterpret_cast<const DRAWITEMSTRUCT *>(M.LParam);
+  if (TWinControl *C = D ? FindControl(D->hwndItem) : nullptr; C && C != this) {
+    M.Result = C->Perform(CN_DRAWITEM, M.WParam, M.LParam);
     return;
   }
   DefaultHandler(M);

@@ -26,6 +26,7 @@ inline constexpr UINT WM_ERASEBKGND = 0x0014;
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_ACTIVATEAPP = 0x001C; // WParam TRUE: activated, FALSE: deactivated
 inline constexpr UINT WM_SETCURSOR = 0x0020;
+inline constexpr UINT WM_DRAWITEM = 0x002B; // WParam the control's id, LParam a DRAWITEMSTRUCT
 inline constexpr UINT WM_SETFONT = 0x0030;
 inline constexpr UINT WM_GETFONT = 0x0031;
 inline constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
@@ -130,6 +131,13 @@ inline constexpr DWORD LBS_SORT = 0x0002;
 inline constexpr DWORD LBS_OWNERDRAWFIXED = 0x0010;
 inline constexpr DWORD LBS_HASSTRINGS = 0x0040;
 inline constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
+
+// ---- Owner-drawn controls (WM_DRAWITEM)
+inline constexpr UINT ODT_LISTBOX = 2;
+inline constexpr UINT ODA_DRAWENTIRE = 0x0001;
+inline constexpr UINT ODS_SELECTED = 0x0001;
+inline constexpr UINT ODS_DISABLED = 0x0004;
+inline constexpr UINT ODS_FOCUS = 0x0010;
 
 // ---- Window styles
 inline constexpr DWORD WS_OVERLAPPED = 0x00000000;

@@ -20,6 +20,20 @@ struct WNDCLASS {
   const char *lpszClassName = nullptr;
 };
 
+// An owner-drawn control's item to draw, sent to its parent with WM_DRAWITEM: the item (its index
+// and ODS_ state) on hDC, within rcItem of the control's client area.
+struct DRAWITEMSTRUCT {
+  UINT CtlType = 0; // ODT_LISTBOX
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemAction = 0; // ODA_DRAWENTIRE
+  UINT itemState = 0;  // ODS_SELECTED, ODS_FOCUS, ODS_DISABLED
+  HWND hwndItem = nullptr;
+  HDC hDC = nullptr;
+  TRect rcItem;
+  uintptr_t itemData = 0;
+};
+
 struct PAINTSTRUCT {
   HDC hdc = nullptr;
   BOOL fErase = FALSE;
@@ -156,9 +170,19 @@ HMONITOR MonitorFromPoint(POINT P, DWORD Flags);
 BOOL GetMonitorInfo(HMONITOR Monitor, MONITORINFO *Info);
 
 inline constexpr UINT MB_OK = 0x0000;
+inline constexpr UINT MB_YESNOCANCEL = 0x0003;
+inline constexpr UINT MB_YESNO = 0x0004;
 inline constexpr UINT MB_ICONSTOP = 0x0010;
+inline constexpr UINT MB_ICONQUESTION = 0x0020;
+inline constexpr UINT MB_ICONWARNING = 0x0030;
 inline constexpr UINT MB_ICONINFORMATION = 0x0040;
 inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+// The button pressed. Where there is no screen to ask on, the message goes to the standard error
+// stream and the answer is IDOK, or, to a question, the one that changes nothing: IDCANCEL for
+// MB_YESNOCANCEL, IDNO for MB_YESNO.
 int MessageBox(HWND Owner, const char *Text, const char *Caption, UINT Type);
 
 } // namespace kiv

@@ -26,6 +26,38 @@ TEST_F(ResolutionTest, ScreenRectangleGoesThroughTheParentsClientArea) {
   EXPECT_EQ(ControlScreenRect(F->Label1), Rect(340, 80, 420, 96));
 }
 
+// The way a lookup takes: the names it passes, where it ends and whether it went round.
+TEST_F(ResolutionTest, ALookupNamesTheWayItTook) {
+  TKivHelpText T;
+  T.AddObject("A", TKivHelpData::Create("->B"));
+  T.AddObject("B", TKivHelpData::Create(nullptr));
+  T.AddObject("B", TKivHelpData::Create("->C"));
+  T.AddObject("C", TKivHelpData::Create("text of C"));
+  T.AddObject("D", TKivHelpData::Create("->E"));
+  T.AddObject("E", TKivHelpData::Create("->D"));
+  T.AddObject("F", TKivHelpData::Create("->nobody"));
+  T.AddObject("G", nullptr);
+  struct TCase {
+    const char *Ask;
+    std::vector<std::string> Names;
+    const char *Text; // of the entry found
+    bool Cycle;
+  } Cases[] = {
+      {"A", {"A", "B", "C"}, "text of C", false}, // past B's entry without text
+      {"D", {"D", "E", "D"}, nullptr, true},
+      {"F", {"F", "nobody"}, nullptr, false},
+      {"G", {"G"}, nullptr, false},
+      {"c", {"c"}, nullptr, false}, // letter case counts
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Ask);
+    TKivHelpResolution R = ResolveHelpEntry(&T, C.Ask);
+    EXPECT_EQ(R.Names, C.Names);
+    EXPECT_EQ(R.Entry ? std::string(R.Entry->Text) : "none", C.Text ? C.Text : "none");
+    EXPECT_EQ(R.Cycle, C.Cycle);
+  }
+}
+
 // Each case: a table, the control asked about, and what shows beside which control.
 TEST_F(ResolutionTest, ResolutionTable) {
   struct TEntry {

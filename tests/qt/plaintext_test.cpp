@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QWindow>
 
@@ -47,6 +53,44 @@ TEST(PlainText, MessageBoxShowsItsTextAndCaptionAsTheyAre) {
   }
   auto Empty = kivqt::NewMessageBox(nullptr, nullptr, MB_OK);
   EXPECT_TRUE(Empty->text().isEmpty());
+}
+
+TEST(PlainText, AQuestionHasItsButtonsAndSaysWhichEndedIt) {
+  EnsureQt();
+  struct TCase {
+    UINT Type;
+    std::vector<std::string> Buttons;
+    int Escape;
+  };
+  for (const TCase &C :
+       {TCase{MB_OK, {"OK"}, IDOK}, TCase{MB_YESNO | MB_ICONQUESTION, {"&Yes", "&No"}, IDNO},
+        TCase{MB_YESNOCANCEL | MB_ICONQUESTION, {"&Yes", "&No", "Cancel"}, IDCANCEL}}) {
+    SCOPED_TRACE(C.Type);
+    const std::vector<int> Results{IDYES, IDNO, IDCANCEL};
+    for (size_t I = 0; I < C.Buttons.size(); ++I) {
+      auto Box = kivqt::NewMessageBox("Save?", "Editor", C.Type);
+      std::vector<std::string> Labels;
+      QAbstractButton *Pressed = nullptr;
+      for (QAbstractButton *B : Box->buttons()) {
+        Labels.push_back(B->text().toStdString());
+        if (B->text().toStdString() == C.Buttons[I]) Pressed = B;
+      }
+      std::sort(Labels.begin(), Labels.end());
+      std::vector<std::string> Want = C.Buttons;
+      std::sort(Want.begin(), Want.end());
+      EXPECT_EQ(Labels, Want);
+      ASSERT_NE(Pressed, nullptr);
+      Pressed->click();
+      EXPECT_EQ(kivqt::MessageBoxResult(*Box), C.Type == MB_OK ? IDOK : Results[I]);
+    }
+    auto Closed = kivqt::NewMessageBox("Save?", "Editor", C.Type);
+    EXPECT_EQ(kivqt::MessageBoxResult(*Closed), C.Escape); // closed without a button
+  }
+  // Without a screen to ask on, the answer that changes nothing.
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+    EXPECT_EQ(MessageBox(nullptr, "Save?", "Editor", MB_YESNOCANCEL), IDCANCEL);
+    EXPECT_EQ(MessageBox(nullptr, "Overwrite?", "Editor", MB_YESNO), IDNO);
+  }
 }
 
 TEST(PlainText, FormCaptionsShowAsTheyAre) {

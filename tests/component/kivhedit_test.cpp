@@ -1,0 +1,427 @@
+// The help editor's form over a copy of the main form's description: what a line shows, edits
+// that the table refuses reported in the editor and never saved, the questions before a change
+// is lost, the keyboard (tab order, mnemonics, Enter and Escape, F1 for its own help), the
+// checker's findings leading to their lines, and a preview that paints what the popup paints.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kivtest.h"
+#include <kiv/core/resources.h>
+#include <kiv/help/helpdoc.h>
+#include <kiv/help/kivhedit.h>
+#include <kiv/help/kivhelpp.h>
+#include <kiv/ui/stdreg.h>
+#include <kiv/winapi/winsim.h>
+
+using namespace kiv;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path &P) {
+  std::ifstream In(P, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+void Pump(int Rounds = 5) {
+  for (int I = 0; I < Rounds; ++I) Application->ProcessMessages();
+}
+
+void RegisterEditor() {
+  static bool Done = false;
+  if (Done) return;
+  Done = true;
+  RegisterStandardClasses();
+  RegisterKivHelpClasses();
+  RegisterClass(TKivHelpEditor::StaticClass());
+  static const std::string Form = Slurp(fs::path(KIV_SOURCE_DIR) / "resources" / "kivhedit.kfm");
+  RegisterResource("FORM", "TKivHelpEditor", Form.data(), Form.size());
+}
+
+class HelpEditor : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterEditor();
+    Application->Reset();
+    std::string Templ = (fs::temp_directory_path() / "kivhedit-XXXXXX").string();
+    ASSERT_NE(mkdtemp(Templ.data()), nullptr);
+    Dir = Templ;
+    File = Dir / "kivhdem1.kfm";
+    Original = Slurp(fs::path(KIV_SOURCE_DIR) / "resources" / "kivhdem1.kfm");
+    std::ofstream(File, std::ios::binary) << Original;
+    Doc = std::make_unique<TKivHelpDocument>(File.string());
+    Doc->Choose("");
+    Application->CreateForm(Editor);
+    Editor->Ask = [this](const std::string &Text, UINT Type) {
+      Questions.push_back(Text);
+      EXPECT_FALSE(Answers.empty()) << Text;
+      if (Answers.empty()) return Type == MB_YESNO ? IDNO : IDCANCEL;
+      int A = Answers.front();
+      Answers.erase(Answers.begin());
+      return A;
+    };
+    Editor->SetDocument(Doc.get());
+  }
+  void TearDown() override {
+    if (HelpPopup && HelpPopup->Visible()) HelpPopup->Hide();
+    delete Editor;
+    Pump();
+    Doc = nullptr;
+    fs::remove_all(Dir);
+  }
+  void Select(const char *Name) {
+    int L = Doc->FindLine(Name);
+    ASSERT_GE(L, 0) << Name;
+    Editor->ControlList->SetItemIndex(L);
+    Pump();
+  }
+  // A key to the focused control, through the class library's key handling.
+  void Key(WORD VirtKey) {
+    SendMessage(GetFocus(), WM_KEYDOWN, VirtKey, 1);
+    Pump();
+  }
+  // A key as the user presses it, for the control's own widget to handle too.
+  void Press(WORD VirtKey) {
+    SimulateKey(VirtKey);
+    Pump();
+  }
+  void Mnemonic(char Ch) {
+    SendMessage(GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(Ch), KF_ALTDOWN);
+    Pump();
+  }
+  std::string Focused() const {
+    TWinControl *C = Editor->ActiveControl();
+    return C ? C->Name() : "none";
+  }
+
+  fs::path Dir, File;
+  std::string Original;
+  std::unique_ptr<TKivHelpDocument> Doc;
+  TKivHelpEditor *Editor = nullptr;
+  std::vector<std::string> Questions;
+  std::vector<int> Answers;
+};
+
+TEST_F(HelpEditor, ALineShowsItsTextItsIdAndWhetherItHasHelp) {
+  Editor->Show();
+  Pump();
+  EXPECT_EQ(Editor->Caption(), "Popup Help Editor - kivhdem1.kfm");
+  EXPECT_EQ(Doc->Lines()[static_cast<size_t>(Editor->Selected())].Name, "bExit");
+  Select("RadioButton3");
+  EXPECT_EQ(Editor->HelpMemo->Text(), "->RadioButton1");
+  EXPECT_EQ(Editor->ContextEdit->Text(), "0");
+  EXPECT_FALSE(Editor->NoHelpCheck->Checked());
+  EXPECT_EQ(Editor->StateLabel->Caption().substr(0, 51),
+            "Redirect: shows the help of RadioButton1 (RadioButt");
+  Select("KivHelp1"); // an entry without a text
+  EXPECT_EQ(Editor->HelpMemo->Text(), "");
+  EXPECT_TRUE(Editor->NoHelpCheck->Checked());
+  // Typing gives it a text; checking "No help" takes it away again, and an empty text is help.
+  Editor->HelpMemo->SetText("Shows help.");
+  EXPECT_EQ(Doc->StateOf(Editor->Selected()), TKivHelpState::Text);
+  EXPECT_FALSE(Editor->NoHelpCheck->Checked());
+  EXPECT_EQ(Editor->Caption(), "Popup Help Editor - kivhdem1.kfm *");
+  SendMessage(Editor->NoHelpCheck->Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(Doc->StateOf(Editor->Selected()), TKivHelpState::NoText);
+  EXPECT_EQ(Editor->Caption(), "Popup Help Editor - kivhdem1.kfm"); // as the file has it
+  Editor->HelpMemo->SetText("");
+  EXPECT_EQ(Doc->StateOf(Editor->Selected()), TKivHelpState::Empty);
+}
+
+TEST_F(HelpEditor, WhatTheTableCannotTakeIsReportedInTheEditorAndNeverSaved) {
+  Editor->Show();
+  Pump();
+  Select("bExit");
+  Editor->ContextEdit->SetText("12x");
+  EXPECT_EQ(Editor->MessageLabel->Caption(),
+            "The context id must be a whole number from 0 to 2147483647, not '12x'");
+  EXPECT_EQ(Doc->ContextIdOf(Editor->Selected()), 1);
+  Editor->HelpMemo->SetText("Leaves.");
+  EXPECT_FALSE(Editor->SaveDocument());
+  EXPECT_EQ(Editor->MessageLabel->Caption(),
+            "Not saved: The context id must be a whole number from 0 to 2147483647, not '12x'");
+  EXPECT_EQ(Focused(), "ContextEdit");
+  EXPECT_EQ(Slurp(File), Original);
+  Editor->ContextEdit->SetText("42");
+  Editor->HelpMemo->SetText("Leaves \xD0\x9F.");
+  EXPECT_NE(Editor->MessageLabel->Caption().find("U+041F"), std::string::npos);
+  EXPECT_EQ(Doc->TextOf(Editor->Selected()), "Leaves.");
+  EXPECT_FALSE(Editor->SaveDocument());
+  EXPECT_EQ(Focused(), "HelpMemo");
+  EXPECT_EQ(Slurp(File), Original);
+  Editor->HelpMemo->SetText("Leaves \xE2\x80\x9Cnow\xE2\x80\x9D.");
+  EXPECT_EQ(Editor->MessageLabel->Caption(), "");
+  EXPECT_TRUE(Editor->SaveDocument());
+  TKivHelpDocument Back(File.string());
+  Back.Choose("");
+  EXPECT_EQ(Back.TextOf(Back.FindLine("bExit")), "Leaves \xE2\x80\x9Cnow\xE2\x80\x9D.");
+  EXPECT_EQ(Back.ContextIdOf(Back.FindLine("bExit")), 42);
+  // Changed by another program meanwhile: asked, and left alone on No.
+  Editor->HelpMemo->SetText("Again.");
+  std::ofstream(File, std::ios::app) << "\n";
+  const std::string Theirs = Slurp(File);
+  Answers = {IDNO};
+  EXPECT_FALSE(Editor->SaveDocument());
+  ASSERT_EQ(Questions.size(), 1u);
+  EXPECT_EQ(Questions[0],
+            File.string() + " was changed by another program since it was opened. Overwrite it?");
+  EXPECT_EQ(Slurp(File), Theirs);
+}
+
+// Done (by Enter, Escape or its mnemonic) with an unsaved change asks: Cancel stays, No leaves the
+// file as it was, Yes saves.
+TEST_F(HelpEditor, ClosingWithAnUnsavedChangeAsks) {
+  // Each step in a turn of the modal loop of its own, after the loop has seen the one before.
+  static std::vector<std::function<void()>> Steps;
+  static TKivHelpEditor *Live;
+  static uintptr_t Turn = 0;
+  Live = Editor;
+  // Keys sent as they are, without turning the loop: the modal loop answers each.
+  auto Send = [](WORD VirtKey) { SendMessage(GetFocus(), WM_KEYDOWN, VirtKey, 1); };
+  auto Alt = [](char Ch) {
+    SendMessage(GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(Ch), KF_ALTDOWN);
+  };
+  auto Run = [&](std::vector<std::function<void()>> Acts) {
+    Steps = std::move(Acts);
+    static TQueuedProc Next = [](void *) {
+      if (Steps.empty()) return;
+      // Not before the loop has answered the step before: its result taken, or refused.
+      if (Live->ModalResult() == mrNone) {
+        auto Step = Steps.front();
+        Steps.erase(Steps.begin());
+        Step();
+      }
+      PostCallAfter(20, Next, nullptr);
+    };
+    PostCallAfter(20, Next, nullptr);
+    // A safety net: a loop that does not end fails the test instead of hanging it; a net left
+    // from a loop that ended does nothing.
+    PostCallAfter(
+        3000,
+        [](void *T) {
+          if (reinterpret_cast<uintptr_t>(T) == Turn && Live) Live->SetModalResult(mrAbort);
+        },
+        reinterpret_cast<void *>(++Turn));
+    TModalResult R = Editor->ShowModal();
+    ++Turn;
+    return R;
+  };
+  // Unchanged: no question.
+  EXPECT_EQ(Run({[&] { Send(VK_RETURN); }}), mrOk);
+  EXPECT_TRUE(Questions.empty());
+  Editor->HelpMemo->SetText("Leaves.");
+  Answers = {IDCANCEL, IDNO};
+  EXPECT_EQ(Run({[&] { Send(VK_ESCAPE); },
+                 [&] {
+                   // Cancel: still there, the change kept.
+                   EXPECT_TRUE(Editor->Visible());
+                   EXPECT_TRUE(Doc->Modified());
+                   Alt('d');
+                 }}),
+            mrOk);
+  ASSERT_EQ(Questions.size(), 2u);
+  EXPECT_EQ(Questions[0],
+            "Save the changes to the help table of KivHelp1 in " + File.string() + "?");
+  EXPECT_EQ(Slurp(File), Original);
+  Answers = {IDYES};
+  EXPECT_EQ(Run({[&] { Send(VK_RETURN); }}), mrOk);
+  EXPECT_FALSE(Doc->Modified());
+  EXPECT_NE(Slurp(File), Original);
+  // Yes while an edit is refused: not saved, and the editor stays.
+  Editor->ContextEdit->SetText("-1");
+  Editor->HelpMemo->SetText("Once more.");
+  const std::string Saved = Slurp(File);
+  Answers = {IDYES, IDNO};
+  EXPECT_EQ(Run({[&] { Send(VK_RETURN); },
+                 [&] {
+                   EXPECT_TRUE(Editor->Visible());
+                   Send(VK_RETURN);
+                 }}),
+            mrOk);
+  EXPECT_EQ(Slurp(File), Saved);
+  EXPECT_TRUE(Answers.empty());
+  Live = nullptr;
+}
+
+TEST_F(HelpEditor, KeysAloneReachEveryControlAndF1ShowsTheEditorsOwnHelp) {
+  Editor->Show();
+  Pump();
+  EXPECT_EQ(Focused(), "ControlList");
+  std::vector<std::string> Order;
+  for (int I = 0; I < 8; ++I) {
+    Key(VK_TAB);
+    Order.push_back(Focused());
+  }
+  EXPECT_EQ(Order, (std::vector<std::string>{"HelpMemo", "ContextEdit", "NoHelpCheck", "RemoveBtn",
+                                             "SaveBtn", "DoneBtn", "Findings", "ControlList"}));
+  for (auto [Ch, Name] : {std::pair<char, const char *>{'h', "HelpMemo"},
+                          {'i', "ContextEdit"},
+                          {'k', "Findings"},
+                          {'c', "ControlList"}}) {
+    Mnemonic(Ch);
+    EXPECT_EQ(Focused(), Name) << Ch;
+  }
+  // The list's keys: Down moves to the next line; Delete offers to remove its entry.
+  Press(VK_DOWN);
+  EXPECT_EQ(Doc->Lines()[static_cast<size_t>(Editor->Selected())].Name, "bModal");
+  Answers = {IDNO, IDYES};
+  Key(VK_DELETE);
+  EXPECT_EQ(Questions.back(), "Remove the entry of bModal from the table?");
+  EXPECT_EQ(Doc->StateOf(Editor->Selected()), TKivHelpState::Text);
+  Mnemonic('m');
+  EXPECT_EQ(Doc->StateOf(Editor->Selected()), TKivHelpState::NoEntry);
+  EXPECT_EQ(Editor->Caption(), "Popup Help Editor - kivhdem1.kfm *");
+  // "No help" by its mnemonic, then saved by the save button's.
+  Select("bExit");
+  Mnemonic('n');
+  EXPECT_EQ(Doc->StateOf(Editor->Selected()), TKivHelpState::NoText);
+  Mnemonic('s');
+  EXPECT_FALSE(Doc->Modified());
+  EXPECT_EQ(Editor->MessageLabel->Caption(), "Saved " + File.string() + ".");
+  // F1 on the context id: the editor's own help for it.
+  Mnemonic('i');
+  Key(VK_F1);
+  ASSERT_NE(HelpPopup, nullptr);
+  EXPECT_TRUE(HelpPopup->Visible());
+  EXPECT_EQ(HelpPopup->FShownText.substr(0, 40), "The help topic that the popup's last lin");
+}
+
+TEST_F(HelpEditor, AFindingLeadsToItsLine) {
+  Editor->Checker = [](const TKivHelpDocument &D) {
+    std::vector<TKivHelpFinding> F;
+    for (const TKivHelpLine &L : D.Lines())
+      if (L.Kind == TKivHelpLine::Control && D.StateOf(D.FindLine(L.Name)) == TKivHelpState::Empty)
+        F.push_back({"empty: " + L.Name, L.Name});
+    F.push_back({"a note about nothing in particular", ""});
+    return F;
+  };
+  Editor->Show();
+  Editor->SetDocument(Doc.get()); // checked when shown
+  Pump();
+  ASSERT_EQ(Editor->Findings->Items()->Count(), 1);
+  Select("Memo");
+  Editor->HelpMemo->SetText(""); // checked after every change
+  ASSERT_EQ(Editor->Findings->Items()->Count(), 2);
+  EXPECT_EQ(Editor->Findings->Items()->Strings(0), "empty: Memo");
+  Select("bExit");
+  Editor->Findings->SetItemIndex(0);
+  Pump();
+  EXPECT_EQ(Doc->Lines()[static_cast<size_t>(Editor->Selected())].Name, "Memo");
+  EXPECT_EQ(Editor->HelpMemo->Text(), "");
+  Editor->Findings->SetItemIndex(1); // about no line: the selection stays
+  Pump();
+  EXPECT_EQ(Doc->Lines()[static_cast<size_t>(Editor->Selected())].Name, "Memo");
+}
+
+TEST_F(HelpEditor, TheHelpCheckersFindingsAreListedAndFollowTheTable) {
+  Editor->Show();
+  Pump();
+  EXPECT_EQ(Editor->Findings->Items()->Count(), 0); // the shipped form passes
+  Select("bExit");
+  Editor->HelpMemo->SetText("->Nobody");
+  ASSERT_EQ(Editor->Findings->Items()->Count(), 2);
+  EXPECT_EQ(Editor->Findings->Items()->Strings(0),
+            "bExit: error: redirects to Nobody, which has no entry");
+  EXPECT_EQ(Editor->Findings->Items()->Strings(1).substr(0, 13), "bExit: note: ");
+  Select("Memo");
+  Editor->Findings->SetItemIndex(0);
+  Pump();
+  EXPECT_EQ(Doc->Lines()[static_cast<size_t>(Editor->Selected())].Name, "bExit");
+  Editor->HelpMemo->SetText("Leaves.");
+  EXPECT_EQ(Editor->Findings->Items()->Count(), 0);
+}
+
+// The editor's form painted into a bitmap, and the real popup for the same entry in another: the
+// preview's pixels are the popup's, its shadow over the editor's background.
+TEST_F(HelpEditor, ThePreviewPaintsWhatThePopupPaints) {
+  Editor->Show();
+  Pump();
+  Select("Label2"); // with a topic: the "more" line too
+  auto Surface = [](TWinControl *W, int Width, int Height, TColor Fill) {
+    HDC Win = GetDC(W->Handle());
+    HDC DC = CreateCompatibleDC(Win);
+    ReleaseDC(W->Handle(), Win);
+    HBITMAP B = CreateCompatibleBitmap(DC, Width, Height);
+    SelectObject(DC, B);
+    HBRUSH Brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Fill)));
+    TRect All = Rect(0, 0, Width, Height);
+    FillRect(DC, &All, Brush);
+    DeleteObject(Brush);
+    W->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
+    return DC;
+  };
+  HDC Preview = Surface(Editor, Editor->ClientWidth(), Editor->ClientHeight(), Editor->Color());
+  // The real popup, with the settings of the document's help component.
+  TKivHelp *Help = Doc->Help();
+  Help->ActivateSettings();
+  if (!PopupCreated) {
+    NeedKivHelpResources();
+    Application->CreateForm(HelpPopup);
+    PopupCreated = true;
+  }
+  HelpPopup->FEntry = Doc->EntryOf(Editor->Selected());
+  HelpPopup->FColor = CurrentColor;
+  HelpPopup->FControlRect = Rect(300, 300, 400, 320);
+  HelpPopup->Show();
+  Pump();
+  const int W = HelpPopup->ClientWidth(), H = HelpPopup->ClientHeight();
+  HDC Popup = Surface(HelpPopup, W, H, Editor->Color());
+  int Wrong = 0, Ink = 0;
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) {
+      COLORREF P = GetPixel(Popup, X, Y);
+      Ink += P == 0;
+      if (GetPixel(Preview, Editor->PreviewBox->Left() + X, Editor->PreviewBox->Top() + Y) != P &&
+          ++Wrong < 5)
+        ADD_FAILURE() << "pixel " << X << "," << Y;
+    }
+  EXPECT_EQ(Wrong, 0);
+  EXPECT_GT(Ink, 200); // text, frame and shadow were drawn
+  EXPECT_TRUE(HelpPopup->FHasMore);
+  DeleteDC(Preview);
+  DeleteDC(Popup);
+}
+
+} // namespace
+
+namespace {
+
+// Several help components and none named: a small dialog asks which; Escape chooses none.
+TEST(HelpChooser, AsksWhichTableAndCancelChoosesNone) {
+  RegisterEditor();
+  Application->Reset();
+  Application->Handle(); // the platform is up before anything is queued
+  static bool Choose;
+  static int Tries;
+  // Keys once the dialog's list has the focus.
+  static TQueuedProc Step = [](void *) {
+    TWinControl *C = TWinControl::FindControl(GetFocus());
+    if (!Is<TListBox>(C)) {
+      if (++Tries < 250) PostCallAfter(20, Step, nullptr);
+      return;
+    }
+    if (Choose) {
+      SimulateKey(VK_DOWN);
+      SimulateKey(VK_RETURN);
+    } else {
+      SimulateKey(VK_ESCAPE);
+    }
+  };
+  for (bool C : {true, false}) {
+    Choose = C;
+    Tries = 0;
+    PostCallAfter(20, Step, nullptr);
+    EXPECT_EQ(ChooseHelpComponent({"KivHelp1", "Frame1.KivHelp1"}), C ? "Frame1.KivHelp1" : "");
+  }
+}
+
+} // namespace
