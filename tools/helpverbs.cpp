@@ -130,18 +130,7 @@ int Lint(const std::string &File, const std::string &HelpFileName) {
   TMemoryStream In;
   In.LoadFromFile(File);
   TKeptDescription Kept;
-  std::unique_ptr<TComponent> Root;
-  {
-    TReader Reader(&In);
-    Reader.KeepUnknown(&Kept);
-    try {
-      Root.reset(Reader.ReadRootComponent(nullptr));
-    } catch (const Exception &E) {
-      if (int Line = Reader.FailedLine())
-        throw EReadError(Format("%s (line %s)", {E.Message(), std::to_string(Line)}));
-      throw;
-    }
-  }
+  std::unique_ptr<TComponent> Root = ReadKeepingUnknown(&In, Kept);
   std::string Report;
   bool Errors = false, Any = false;
   for (int I = 0; I < Root->ComponentCount(); ++I) {

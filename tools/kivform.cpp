@@ -94,18 +94,7 @@ int Run(const std::string &Command, const std::string &Arg, const std::string &F
   TMemoryStream &Source = Binary ? Bin : In;
   Source.SetPosition(0);
   TKeptDescription Kept;
-  std::unique_ptr<TComponent> Root;
-  {
-    TReader Reader(&Source);
-    Reader.KeepUnknown(&Kept);
-    try {
-      Root.reset(Reader.ReadRootComponent(nullptr));
-    } catch (const Exception &E) {
-      if (int Line = Reader.FailedLine())
-        throw EReadError(Format("%s (line %s)", {E.Message(), std::to_string(Line)}));
-      throw;
-    }
-  }
+  std::unique_ptr<TComponent> Root = ReadKeepingUnknown(&Source, Kept);
   if (Command == "--check") {
     std::string Report;
     if (!Kept.GenericClasses.empty()) {

@@ -2,4 +2,15 @@
 // other class that a description names is read generically.
 #pragma once
 
+#include <memory>
+
+#include <kiv/core/component.h>
+#include <kiv/core/generic.h>
+#include <kiv/core/streams.h>
+
 void RegisterFormClasses();
+
+// Reads a description from Stream, keeping in Kept what no class of the tool takes; a failure
+// of a text description says its line.
+std::unique_ptr<kiv::TComponent> ReadKeepingUnknown(kiv::TStream *Stream,
+                                                    kiv::TKeptDescription &Kept);
