@@ -48,16 +48,21 @@ constexpr int32_t MaxContextId = INT32_MAX;
 // A stored text's length, with its terminating NUL, is 16 bits.
 constexpr size_t MaxTextBytes = 0xFFFE;
 
-std::string ReadWholeFile(const std::string &FileName, bool &Ok) {
-  Ok = false;
+// The file's bytes; Error 0, or the error that reading it met.
+std::string ReadWholeFile(const std::string &FileName, int &Error) {
+  Error = 0;
   int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) return {};
+  if (Fd < 0) {
+    Error = errno;
+    return {};
+  }
   std::string Bytes;
   char Buf[65536];
   for (;;) {
     ssize_t N = ::read(Fd, Buf, sizeof Buf);
     if (N < 0 && errno == EINTR) continue;
     if (N < 0) {
+      Error = errno;
       ::close(Fd);
       return {};
     }
@@ -65,7 +70,6 @@ std::string ReadWholeFile(const std::string &FileName, bool &Ok) {
     Bytes.append(Buf, static_cast<size_t>(N));
   }
   ::close(Fd);
-  Ok = true;
   return Bytes;
 }
 
@@ -175,9 +179,10 @@ TKivHelpDocument::TKivHelpDocument(std::string FileName) : FFileName(std::move(F
   RegisterStandardClasses();
   RegisterKivHelpClasses();
   RegisterClasses({TKivHelpEditor::StaticClass()});
-  bool Ok = false;
-  FBytes = ReadWholeFile(FFileName, Ok);
-  if (!Ok) throw EFOpenError(Format("Cannot open file %s: %s", {FFileName, std::strerror(errno)}));
+  int Error = 0;
+  FBytes = ReadWholeFile(FFileName, Error);
+  if (Error)
+    throw EFOpenError(Format("Cannot open file %s: %s", {FFileName, std::strerror(Error)}));
   FBinary = TestStreamFormat(reinterpret_cast<const uint8_t *>(FBytes.data()), FBytes.size()) ==
             TStreamOriginalFormat::sofBinary;
   TMemoryStream S;
@@ -599,9 +604,9 @@ bool TKivHelpDocument::Modified() const {
 }
 
 bool TKivHelpDocument::ChangedOnDisk() const {
-  bool Ok = false;
-  std::string Now = ReadWholeFile(FFileName, Ok);
-  return !Ok || Now != FBytes;
+  int Error = 0;
+  std::string Now = ReadWholeFile(FFileName, Error);
+  return Error || Now != FBytes;
 }
 
 TKivHelpDocument::TSaveResult TKivHelpDocument::Save(bool Overwrite) {

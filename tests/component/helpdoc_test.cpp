@@ -430,6 +430,12 @@ TEST_F(HelpDoc, TheHelpComponentIsTheOnlyOneOrTheOneNamed) {
             P.string() + " has no help component named KivHelp3");
   D.Choose("KivHelp2");
   EXPECT_EQ(D.ComponentName(), "KivHelp2");
+  // A form of a class the editor knows, its own: every control listed, none with help yet.
+  TKivHelpDocument Own((fs::path(KIV_SOURCE_DIR) / "resources" / "kivhedit.kfm").string());
+  Own.Choose("");
+  EXPECT_GT(Own.Lines().size(), 15u);
+  EXPECT_EQ(Own.StateOf(Own.FindLine("SaveBtn")), TKivHelpState::NoEntry);
+  EXPECT_EQ(Own.Look(Own.FindLine("SaveBtn")).Font->Name(), "MS Sans Serif");
   fs::path None = Write("none.kfm", "object Form1: TForm1\nend\n");
   TKivHelpDocument N(None.string());
   EXPECT_EQ(ErrorOf<EComponentError>([&] { N.Choose(""); }),

@@ -1,14 +1,13 @@
 #!/bin/bash
 # The help editor on a real X server with a window manager, by keyboard alone: a copy of the main
 # form's description opened, bExit selected, its text and context id changed, the preview
-# following, the table saved; then the file holds the new entry and is byte for byte what it was
-# outside the table's block; and an unsaved change makes Done ask.
-# Usage: kivhedit_e2e.sh KIVHEDIT TABLEDUMP KIVFORM FORM.kfm
+# following, the table saved; then kivform --help-table shows the new entry and the file is byte
+# for byte what it was outside the table's block; and an unsaved change makes Done ask.
+# Usage: kivhedit_e2e.sh KIVHEDIT KIVFORM FORM.kfm
 set -u
-KIVHEDIT=${1:?usage: kivhedit_e2e.sh KIVHEDIT TABLEDUMP KIVFORM FORM.kfm}
-TABLEDUMP=${2:?}
-KIVFORM=${3:?}
-FORM=${4:?}
+KIVHEDIT=${1:?usage: kivhedit_e2e.sh KIVHEDIT KIVFORM FORM.kfm}
+KIVFORM=${2:?}
+FORM=${3:?}
 source "$(dirname "$0")/lib.sh"
 
 E2E_OUT=${E2E_OUT:-$PWD/e2e-kivhedit}
@@ -29,7 +28,9 @@ box_pixels() {
   import -window root -crop "336x200+$((EX + 516))+$((EY + 24))" -depth 8 txt:- 2>/dev/null |
     grep -c '#FFFFE8'
 }
-e2e_until 5 test "$(box_pixels)" -gt 1000 || e2e_fail "the preview shows bExit's popup"
+box_at_least() { [ "$(box_pixels)" -ge "$1" ]; }
+box_below() { [ "$(box_pixels)" -lt "$1" ]; }
+e2e_check "the preview shows bExit's popup" e2e_until 5 box_at_least 1000
 BEFORE=$(box_pixels)
 
 # bExit by typing its name in the list after moving away from it; then its text and its id.
@@ -41,20 +42,21 @@ xdotool type --delay 10 "Leaves."
 e2e_key Tab ctrl+a
 xdotool type --delay 10 "42"
 # A one-line text: a smaller box.
-e2e_check "the preview follows the text" e2e_until 5 test "$(box_pixels)" -lt "$((BEFORE - 500))"
+e2e_check "the preview follows the text" e2e_until 5 box_below "$((BEFORE - 500))"
 e2e_check "the title marks the change" e2e_until 3 shown "$TITLE \\*"
 e2e_shot edited
 e2e_key alt+s
-saved() { "$TABLEDUMP" "$COPY" | grep -qx "$(printf 'bExit\t42\tLeaves.')"; }
+# The table as kivform prints it: bExit's block with the new id and text.
+saved() {
+  "$KIVFORM" --help-table "$COPY" 2>/dev/null | grep -A1 -x 'bExit  context id 42' |
+    grep -qx '  | Leaves\.'
+}
 e2e_check "Save writes bExit's new text and context id" e2e_until 5 saved
 e2e_check "the title loses its mark" e2e_until 3 shown "$TITLE"
 # Outside the table's block of hex digits, the file is what it was.
 outside_block() { awk '/HelpText.HelpData = \{/{skip=1; print; next} skip&&/\}/{skip=0; next} !skip' "$1"; }
 e2e_check "everything else is byte for byte the same" cmp -s <(outside_block "$FORM") \
   <(outside_block "$COPY")
-if "$KIVFORM" --help-table "$COPY" >"$E2E_OUT/table.txt" 2>/dev/null; then
-  e2e_check "kivform --help-table shows the change" grep -q "Leaves\\." "$E2E_OUT/table.txt"
-fi
 cp "$COPY" "$E2E_OUT/saved.kfm"
 
 # An unsaved change: Done asks; Cancel keeps the editor, No ends it without saving.
