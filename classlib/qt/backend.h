@@ -17,6 +17,7 @@
 
 class QCursor;
 class QPainter;
+class QScreen;
 class QWindow;
 
 namespace kiv {
@@ -43,6 +44,12 @@ struct TPendingDefault {
   TPendingDefault *Prev = nullptr;
 };
 
+// A picture of the screen asked of the platform and not yet taken (see AskScreenArea).
+struct TPendingGrab {
+  unsigned Sequence = 0; // 0: none
+  QRect Area;
+};
+
 struct TWnd {
   HWND Handle = nullptr;
   std::shared_ptr<const TWndClass> Class;
@@ -66,10 +73,13 @@ struct TWnd {
   // The screen under a snapshot window when it was shown, and where that was.
   QPixmap Snapshot;
   QRect SnapshotRect;
+  TPendingGrab PendingSnapshot; // the Snapshot still to come
   // Made with an alpha channel (a layered snapshot window where the platform can blend
   // windows); SeeThrough: this showing lets the screen show through instead of a snapshot.
   bool Translucent = false;
   bool SeeThrough = false;
+  // Shown, and asked of the platform for the activation once its first paint is on the screen.
+  bool ActivateAfterPaint = false;
   // While a Qt paint event is handled: its painter and area.
   QPainter *PaintPainter = nullptr;
   QRect PaintRect;
@@ -83,6 +93,11 @@ TWnd *FindWnd(HWND H);                 // nullptr for a stale or foreign handle
 TWnd *WndOfWidget(const QWidget *W);   // the window a widget (or a part of it) belongs to
 TWnd *WndOfWindow(const QWindow *Win); // a top-level window by its Qt window
 TWnd *TopLevelOf(TWnd *W);
+// The part of a screen area that the screens show (their union's bounds within it).
+QRect OnScreens(const QRect &R);
+// The platform's activation of a shown top-level window, one turn of the event loop later, if
+// the program has activated no other one meanwhile.
+void ActivateLater(TWnd *W);
 bool IsInside(TWnd *Inner, TWnd *Outer); // Inner is Outer or one of its descendants
 std::vector<TWnd *> AllWnds();
 HWND DesktopHandle();
@@ -139,6 +154,15 @@ bool CanBlendWindows();
 // A compositing manager blends them right now: on X, the _NET_WM_CM_S<screen> selection has
 // an owner, or the server is XWayland, whose Wayland compositor always blends.
 bool CompositorRunning();
+
+// ---- The screen's pixels in an area of it (screengrab.cpp). Asked for first and taken when
+// needed: on X the request goes out at once, ahead of those that show the window, and its answer
+// is read when the window paints, so that the showing does not wait for it. AskScreenArea is
+// false where that cannot be done; GrabScreenArea then takes the pixels at once.
+bool AskScreenArea(QScreen *S, const QRect &R, TPendingGrab &Out);
+QPixmap TakeScreenArea(TPendingGrab &G); // a null pixmap when the server had none
+void DropScreenArea(TPendingGrab &G);
+QPixmap GrabScreenArea(QScreen *S, const QRect &R);
 
 // ---- Painting (gdi.cpp)
 HDC CreatePaintDC(TWnd *W, QPainter *Painter);

@@ -526,6 +526,7 @@ bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent 
     auto *PE = static_cast<QPaintEvent *>(E);
     if (W->Class->Kind == TWidgetKind::Plain) {
       QPainter P(Widget);
+      if (W->PendingSnapshot.Sequence) W->Snapshot = TakeScreenArea(W->PendingSnapshot);
       if (W->SavesScreen() && !W->SeeThrough && !W->Snapshot.isNull())
         // Where the program put the window, not where Qt thinks it is: at the first paint after a
         // move the platform may not have reported the new position yet (or reports the window
@@ -533,9 +534,13 @@ bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent 
         P.drawPixmap(W->SnapshotRect.topLeft() - W->Placed.topLeft(), W->Snapshot);
       W->PaintPainter = &P;
       W->PaintRect = PE->rect();
+      // A snapshot window larger than the screens is drawn where it can be seen: where the
+      // program put it, its part on the screens.
+      if (W->SavesScreen()) W->PaintRect &= OnScreens(W->Placed).translated(-W->Placed.topLeft());
       Deliver(W, WM_PAINT, 0, 0, Requested);
       if (TWnd *Still = FindWnd(K->Wnd)) Still->PaintPainter = nullptr;
       DetachPainter(&P);
+      if (TWnd *Still = FindWnd(K->Wnd); Still && Still->ActivateAfterPaint) ActivateLater(Still);
       return true;
     }
     Deliver(W, WM_PAINT, 0, 0, Requested);

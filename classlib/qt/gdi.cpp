@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -145,6 +146,9 @@ struct TDC {
   TDCKind Kind = TDCKind::Window;
   HWND Wnd = nullptr;
   QPainter *Borrowed = nullptr;
+  // While drawing in a paint: the area it paints (device coordinates), beyond which nothing
+  // the DC draws would show.
+  std::optional<QRect> Bound;
   std::unique_ptr<QPainter> Own;
   QImage Scratch; // where a DC draws that has nothing to show its drawing on
   HGDIOBJ Bitmap = nullptr;
@@ -198,14 +202,21 @@ bool Selected(HGDIOBJ H) {
   return false;
 }
 
+// Where the DC's drawing can show, in device coordinates: its clip, within the area of the
+// paint it draws in; none when it may draw anywhere.
+std::optional<QRect> EffectiveClip(const TDC *D) {
+  if (!D->S.HasClip) return D->Bound;
+  return D->Bound ? D->S.Clip.intersected(*D->Bound) : D->S.Clip;
+}
+
 // The painter with the DC's origin and clip applied, ready for one drawing call.
 QPainter *Ready(TDC *D) {
   QPainter *P = D->Painter();
   if (!P || !P->isActive()) return nullptr;
   P->resetTransform();
   P->translate(D->S.Origin);
-  if (D->S.HasClip)
-    P->setClipRect(D->S.Clip.translated(-D->S.Origin), Qt::ReplaceClip);
+  if (const std::optional<QRect> Clip = EffectiveClip(D))
+    P->setClipRect(Clip->translated(-D->S.Origin), Qt::ReplaceClip);
   else
     P->setClipping(false);
   P->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -327,6 +338,7 @@ HDC CreatePaintDC(TWnd *W, QPainter *Painter) {
   D->Kind = TDCKind::Paint;
   D->Wnd = W ? W->Handle : nullptr;
   D->Borrowed = Painter;
+  if (Painter && W) D->Bound = W->PaintRect;
   if (!Painter)
     D->Scratch =
         QImage(std::max(1, W && W->Widget ? W->Widget->width() : 1),
@@ -507,7 +519,7 @@ HDC GetDC(HWND H) {
   D->Kind = TDCKind::Window;
   D->Wnd = W ? W->Handle : nullptr;
   if (W && W->PaintPainter)
-    D->Borrowed = W->PaintPainter;
+    D->Borrowed = W->PaintPainter, D->Bound = W->PaintRect;
   else
     D->Scratch =
         QImage(std::max(1, W && W->Widget ? W->Widget->width() : 1),
@@ -788,6 +800,40 @@ private:
 };
 } // namespace
 
+namespace {
+// The lines of a long text laid out last. A popup measures its text as it shows and draws the
+// same text at its paint, in the width of its widest line: a line takes the words that fit, so
+// any width from the widest line up to the one measured in gives the same lines.
+const std::vector<TTextLine> &LaidOut(std::string_view Text, const QFont &F,
+                                      const TTextLayoutOptions &O, TWidthCache &Width) {
+  struct TLast {
+    std::string Text;
+    QString Font;
+    TTextLayoutOptions O;
+    int Widest = 0;
+    std::vector<TTextLine> Lines;
+  };
+  static TLast Last;
+  static std::vector<TTextLine> Short;
+  auto Measure = [&Width](std::string_view S) { return Width(S); };
+  // Short texts (captions, labels) are laid out again: that is quick, and they come and go.
+  if (Text.size() < 1024) return Short = LayoutText(Text, O, Measure);
+  const QString Font = F.key();
+  const bool SameWidth = !O.WordBreak || O.SingleLine || O.MaxWidth == Last.O.MaxWidth ||
+                         (Last.Widest <= O.MaxWidth && O.MaxWidth <= Last.O.MaxWidth);
+  if (Text == Last.Text && Font == Last.Font && O.WordBreak == Last.O.WordBreak &&
+      O.SingleLine == Last.O.SingleLine && O.Prefix == Last.O.Prefix && SameWidth)
+    return Last.Lines;
+  Last.Lines = LayoutText(Text, O, Measure);
+  Last.Text = std::string(Text);
+  Last.Font = Font;
+  Last.O = O;
+  Last.Widest = 0;
+  for (const TTextLine &L : Last.Lines) Last.Widest = std::max(Last.Widest, L.Width);
+  return Last.Lines;
+}
+} // namespace
+
 static std::string_view TextArg(const char *Text, int Count) {
   if (!Text) return {};
   if (Count < 0) return Text;
@@ -829,8 +875,7 @@ int DrawText(HDC DC, const char *Text, int Count, TRect *R, UINT Format) {
   O.SingleLine = Format & DT_SINGLELINE;
   O.Prefix = !(Format & DT_NOPREFIX);
   O.MaxWidth = R->Width();
-  std::vector<TTextLine> Lines =
-      LayoutText(TextArg(Text, Count), O, [&Width](std::string_view S) { return Width(S); });
+  const std::vector<TTextLine> &Lines = LaidOut(TextArg(Text, Count), F, O, Width);
   const int LH = FM.height();
   const int Height = LH * static_cast<int>(Lines.size());
   if (Format & DT_CALCRECT) {
@@ -848,9 +893,20 @@ int DrawText(HDC DC, const char *Text, int Count, TRect *R, UINT Format) {
   SaveDC(DC);
   if (!(Format & DT_NOCLIP)) IntersectClipRect(DC, R->Left, R->Top, R->Right, R->Bottom);
   QPainter *P = Ready(D);
+  // Lines wholly above or below where the drawing can show are not drawn: a long text in a
+  // window larger than the screen shows a few of them.
+  int ShownTop = INT_MIN, ShownBottom = INT_MAX;
+  if (const std::optional<QRect> Clip = EffectiveClip(D)) {
+    ShownTop = Clip->top() - D->S.Origin.y();
+    ShownBottom = Clip->bottom() + 1 - D->S.Origin.y();
+  }
   if (P) {
     P->setFont(F);
     for (const TTextLine &L : Lines) {
+      if (Y + LH <= ShownTop || Y >= ShownBottom) {
+        Y += LH;
+        continue;
+      }
       int X = R->Left;
       if (Format & DT_RIGHT)
         X = R->Right - L.Width;

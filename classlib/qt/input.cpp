@@ -290,7 +290,9 @@ BOOL GetCursorPos(TPoint *P) {
 SHORT GetKeyState(int VirtKey) {
   EnsureApplication();
   bool Down = false;
-  Qt::KeyboardModifiers M = QGuiApplication::queryKeyboardModifiers();
+  // As the latest input event left them: asking the platform (on X a round trip to the
+  // server) would cost every key and press a wait.
+  Qt::KeyboardModifiers M = QGuiApplication::keyboardModifiers();
   Qt::MouseButtons B = QGuiApplication::mouseButtons();
   switch (VirtKey) {
   case VK_SHIFT: Down = M & Qt::ShiftModifier; break;

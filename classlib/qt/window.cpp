@@ -5,11 +5,13 @@
 #include <kiv/core/resources.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -67,6 +69,13 @@ TWidgetKind KindOfProc(WNDPROC Proc) {
   return TWidgetKind::Plain;
 }
 
+// A short-lived frameless window of a save-bits class goes to the screen past the window
+// manager, as a menu does: it is placed and stacked where the program puts it, and shows and
+// hides without waiting for another program.
+bool SkipsWindowManager(const TWnd *W) {
+  return W->SavesScreen() && (W->Style & WS_CAPTION) != WS_CAPTION;
+}
+
 Qt::WindowFlags TopLevelFlags(const TWnd *W) {
   Qt::WindowFlags F = (W->ExStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
   if ((W->Style & WS_CAPTION) != WS_CAPTION) {
@@ -78,6 +87,7 @@ Qt::WindowFlags TopLevelFlags(const TWnd *W) {
     if (W->Style & WS_MAXIMIZEBOX) F |= Qt::WindowMaximizeButtonHint;
   }
   if (W->Topmost) F |= Qt::WindowStaysOnTopHint;
+  if (SkipsWindowManager(W)) F |= Qt::X11BypassWindowManagerHint;
   return F;
 }
 
@@ -127,14 +137,19 @@ void TakeSnapshot(TWnd *W) {
   if (!S) return;
   // Only the window's own area: the screen itself where the platform has one; else (offscreen)
   // the program's own windows under it, over a plain desktop, since a grab there holds no valid
-  // pixels outside them.
+  // pixels outside them. Of that, only the part on the screens, which is all that shows.
   // The geometry the program gave is where the window will be: while it is hidden, the native
   // window (and so mapToGlobal) still reports the place of the last showing.
-  const QRect R = W->Placed;
+  const QRect R = OnScreens(W->Placed);
   W->SnapshotRect = R;
-  const QRect Local = R.translated(-S->geometry().topLeft());
+  DropScreenArea(W->PendingSnapshot);
+  if (R.isEmpty()) {
+    W->Snapshot = QPixmap();
+    return;
+  }
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-    W->Snapshot = S->grabWindow(0, Local.x(), Local.y(), Local.width(), Local.height());
+    W->Snapshot = QPixmap();
+    if (!AskScreenArea(S, R, W->PendingSnapshot)) W->Snapshot = GrabScreenArea(S, R);
     return;
   }
   // In the screen's own pixels, as a grab there gives them. The pixels of the last showing are
@@ -173,6 +188,7 @@ void TakeSnapshot(TWnd *W) {
 void PrepareSavedScreen(TWnd *W) {
   W->SeeThrough = W->Translucent && (W->ExStyle & WS_EX_LAYERED) && CompositorRunning();
   if (!W->SeeThrough) return TakeSnapshot(W);
+  DropScreenArea(W->PendingSnapshot);
   W->Snapshot = QPixmap();
   W->SnapshotRect = QRect();
 }
@@ -189,15 +205,56 @@ void ShowTopLevel(TWnd *W, bool Activate) {
       Own->setTransientParent(ModalWin && ModalWin != Own ? ModalWin : nullptr);
   }
   Wg->show();
-  if (!Activate) return;
-  Wg->raise();
-  Wg->activateWindow();
-  ActivateNow(W);
+  // On X a window that goes past the window manager is mapped by the server at once, but Qt
+  // paints a window only once the server has reported it exposed, a round trip later: told that
+  // it is mapped, it paints at the next turn of the event loop (after what the showing asked to
+  // repaint), and the report then finds it painted. Its activation waits for the server too:
+  // asked for once those pixels are on their way.
+  const bool PastManager =
+      SkipsWindowManager(W) && QGuiApplication::platformName() == QLatin1String("xcb");
+  if (Activate) {
+    Wg->raise();
+    if (PastManager)
+      W->ActivateAfterPaint = true;
+    else
+      Wg->activateWindow();
+    ActivateNow(W);
+  }
+  if (!PastManager) return;
+  const HWND H = W->Handle;
+  QMetaObject::invokeMethod(
+      Wg,
+      [H] {
+        TWnd *Shown = FindWnd(H);
+        QWidget *Wg = Shown ? Shown->Widget.data() : nullptr;
+        if (!Wg || !Wg->isVisible()) return;
+        if (!Wg->testAttribute(Qt::WA_Mapped)) {
+          Wg->setAttribute(Qt::WA_Mapped);
+          Wg->repaint();
+        }
+        if (FindWnd(H) == Shown && Shown->ActivateAfterPaint) ActivateLater(Shown);
+      },
+      Qt::QueuedConnection);
+}
+
+// Where the program's own windows lie beneath a snapshot window that goes, their last paint
+// goes back on the screen at once, before the platform reports the area uncovered (its report
+// then only puts the same pixels there again).
+void ShowOwnWindowsBeneath(const QRect &Area) {
+  for (QWidget *O : QApplication::topLevelWidgets()) {
+    if (!O->isVisible() || !O->windowHandle() || !O->backingStore()) continue;
+    const QRect G = O->geometry();
+    const QRect Part = G.intersected(Area);
+    if (!Part.isEmpty()) O->backingStore()->flush(Part.translated(-G.topLeft()), O->windowHandle());
+  }
 }
 
 void HideTopLevel(TWnd *W) {
+  W->ActivateAfterPaint = false;
+  DropScreenArea(W->PendingSnapshot);
   bool WasActive = ActiveWnd() == W;
   W->Widget->hide();
+  if (W->SavesScreen() && !W->SeeThrough) ShowOwnWindowsBeneath(W->Placed);
   if (!WasActive) return;
   // The platform hands the activation on to another window of the program, as the classic one
   // did; the last shown visible one takes it.
@@ -207,7 +264,11 @@ void HideTopLevel(TWnd *W) {
   if (QWindow *M = QGuiApplication::modalWindow())
     if (TWnd *MW = WndOfWidget(QWidget::find(M->winId()))) Next = MW;
   if (Next) {
-    Next->Widget->activateWindow();
+    // On X the platform's activation waits for the server: the screen put back does not.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+      ActivateLater(Next);
+    else
+      Next->Widget->activateWindow();
     ActivateNow(Next);
   } else {
     ActivateNow(nullptr);
@@ -222,6 +283,24 @@ void CollectSubtree(TWnd *Root, std::vector<TWnd *> &Out) {
 }
 
 } // namespace
+
+void ActivateLater(TWnd *W) {
+  W->ActivateAfterPaint = false;
+  QPointer<QWidget> Wg = W->Widget;
+  const HWND H = W->Handle;
+  QMetaObject::invokeMethod(
+      Wg,
+      [Wg, H] {
+        if (Wg && Wg->isVisible() && ActiveWnd() && ActiveWnd() == FindWnd(H)) Wg->activateWindow();
+      },
+      Qt::QueuedConnection);
+}
+
+QRect OnScreens(const QRect &R) {
+  QRect Shown;
+  for (QScreen *S : QGuiApplication::screens()) Shown |= R.intersected(S->geometry());
+  return Shown;
+}
 
 bool TWnd::SavesScreen() const {
   return !IsChild() && Class && (Class->Style & CS_SAVEBITS) &&
@@ -395,6 +474,7 @@ BOOL DestroyWindow(HWND H) {
   for (TWnd *W : Subtree) {
     if (W->Widget)
       if (auto *K = dynamic_cast<TKivWidgetBase *>(W->Widget.data())) K->Wnd = nullptr;
+    DropScreenArea(W->PendingSnapshot);
     Table().erase(reinterpret_cast<uintptr_t>(W->Handle));
   }
   if (Wg) {

@@ -138,7 +138,8 @@ HCURSOR SetCursor(HCURSOR Cursor);
 BOOL GetCursorPos(TPoint *P);
 
 // ---- Keyboard and screen
-SHORT GetKeyState(int VirtKey); // high bit: held now
+// High bit: held as of the input the program has read last (the key or press being handled).
+SHORT GetKeyState(int VirtKey);
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
 inline constexpr int SM_CYCAPTION = 4;

@@ -271,6 +271,37 @@ TEST_F(QtTest, DrawTextMeasuresAndDrawsTheSameLines) {
   }
 }
 
+// A long text is laid out once for its measuring and its drawing (the lines of a width serve any
+// width from their widest line up to that one); any other width breaks it anew.
+TEST_F(QtTest, ALongTextBreaksAsEachWidthSays) {
+  std::string Text;
+  for (int I = 0; Text.size() < 3000; ++I) Text += std::string(1 + I % 11, 'a' + I % 26) + " ";
+  TMemSurface A(10, 10);
+  SelectObject(A.DC, Font("MS Sans Serif", -11));
+  auto Measure = [&](int Width, int *Widest = nullptr) {
+    TRect R = Rect(0, 0, Width, 10);
+    const int H = DrawText(A.DC, Text.c_str(), -1, &R, DT_CALCRECT | DT_WORDBREAK);
+    if (Widest) *Widest = R.Right;
+    return H;
+  };
+  int Widest = 0;
+  const int At300 = Measure(300, &Widest);
+  ASSERT_LT(Widest, 300);
+  EXPECT_EQ(Measure(Widest), At300);
+  EXPECT_GT(Measure(Widest - 30), At300);
+  EXPECT_LT(Measure(600), At300);
+  EXPECT_EQ(Measure(300), At300);
+  // Drawn in its widest line's width, the text shows its measured lines, every one of them.
+  TMemSurface Narrow(Widest, At300), Wide(Widest, At300);
+  for (HDC DC : {Narrow.DC, Wide.DC}) SelectObject(DC, Font("MS Sans Serif", -11));
+  TRect N = Rect(0, 0, Widest, At300), W = Rect(0, 0, Widest, At300);
+  Measure(300);
+  DrawText(Narrow.DC, Text.c_str(), -1, &N, DT_WORDBREAK);
+  Measure(600); // another layout in between: the drawing lays the text out afresh
+  DrawText(Wide.DC, Text.c_str(), -1, &W, DT_WORDBREAK);
+  EXPECT_EQ(Narrow.Pixels(), Wide.Pixels());
+}
+
 TEST_F(QtTest, DrawTextSingleLineBottomRightTouchesTheCorner) {
   TMemSurface S(200, 60);
   SelectObject(S.DC, Font("MS Sans Serif", -11));
@@ -451,6 +482,89 @@ TEST_F(QtTest, SnapshotWindowKeepsTheScreenBeneathWhereNothingPaints) {
   EXPECT_EQ(QColor(Shot.pixel(55, 45)), QColor(255, 0, 0));  // what it paints
   EXPECT_EQ(QColor(Shot.pixel(100, 80)), QColor(0, 255, 0)); // the screen beneath
   EXPECT_EQ(QColor(Shot.pixel(75, 45)), QColor(0, 255, 0));
+}
+
+// A snapshot window far taller than the screen, most of it above the screen's top: lines of
+// text in a box, and a stipple band beside it over the screen beneath.
+class TTallSnapshotForm : public TSnapshotForm {
+  KIV_CLASS(TTallSnapshotForm, TSnapshotForm)
+  explicit TTallSnapshotForm(TComponent *AOwner) : TSnapshotForm(AOwner) {}
+  static constexpr int W = 120, H = 3000, BoxW = 100;
+  static void Draw(HDC DC) {
+    TRect Box = Rect(0, 0, BoxW, H);
+    HBRUSH White = CreateSolidBrush(0xFFFFFF);
+    FillRect(DC, &Box, White);
+    DeleteObject(White);
+    std::string Text;
+    for (int I = 1; I <= 300; ++I) Text += "Line " + std::to_string(I) + "\r\n";
+    SetBkMode(DC, TRANSPARENT);
+    DrawText(DC, Text.c_str(), -1, &Box, DT_WORDBREAK);
+    static const uint8_t Bits[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0,
+                                     0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
+    HBITMAP Stipple = CreateBitmap(8, 8, 1, 1, Bits);
+    HBRUSH Pattern = CreatePatternBrush(Stipple);
+    HGDIOBJ Old = SelectObject(DC, Pattern);
+    PatBlt(DC, BoxW, 0, W - BoxW, H, PATAND);
+    SelectObject(DC, Old);
+    DeleteObject(Pattern);
+    DeleteObject(Stipple);
+  }
+
+protected:
+  void PaintWindow(HDC DC) override { Draw(DC); }
+};
+TClass TTallSnapshotForm::StaticClass() {
+  static const TClassInfo Info("TTallSnapshotForm", TSnapshotForm::StaticClass(), nullptr);
+  return &Info;
+}
+
+// Drawn where it can be seen only, the window still shows on the screen what it shows when all
+// of it is drawn: the lines of text down to the partly shown one at the screen's top, and the
+// stipple over the screen beneath; its place and size stay as the program gave them.
+TEST_F(QtTest, ASnapshotWindowLargerThanTheScreenShowsItsVisiblePartWhole) {
+  const QRect Screen = QGuiApplication::primaryScreen()->geometry();
+  TForm *Under = NewForm(0, 0, Screen.width(), Screen.height());
+  TProbe *P = NewProbe(Under, 0, 0, Screen.width(), Screen.height());
+  P->Fill = static_cast<TColor>(0x00FF00);
+  Under->Show();
+  ASSERT_NE(WindowOf(Under), nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([] { return ScreenPixel(100, 80) == QColor(0, 255, 0); }, 5000));
+  constexpr int W = TTallSnapshotForm::W, H = TTallSnapshotForm::H;
+  const int Shown = 301; // rows on the screen; the top one cuts a line of text
+  const int Left = 40, Top = Shown - H;
+  auto *S = new TTallSnapshotForm(Application);
+  Forms.push_back(S);
+  S->SetBounds(Left, Top, W, H);
+  S->Show();
+  ASSERT_NE(WindowOf(S), nullptr);
+  TRect Placed;
+  GetWindowRect(S->Handle(), &Placed);
+  EXPECT_EQ(Placed, Bounds(Left, Top, W, H));
+
+  // All of it drawn over the screen beneath, as the window would be on a screen that tall.
+  HDC Mem = CreateCompatibleDC(nullptr);
+  HBITMAP Bitmap = CreateCompatibleBitmap(Mem, W, H);
+  HGDIOBJ Old = SelectObject(Mem, Bitmap);
+  TRect All = Rect(0, 0, W, H);
+  HBRUSH Green = CreateSolidBrush(0x00FF00);
+  FillRect(Mem, &All, Green);
+  DeleteObject(Green);
+  TTallSnapshotForm::Draw(Mem);
+  const QImage Shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  int Wrong = 0;
+  for (int Y = 0; Y < Shown; ++Y)
+    for (int X = 0; X < W; ++X) {
+      const COLORREF Want = GetPixel(Mem, X, Y - Top);
+      const QRgb Got = Shot.pixel(Left + X, Y);
+      const COLORREF GotRef = qRed(Got) | qGreen(Got) << 8 | qBlue(Got) << 16;
+      if (GotRef != Want && ++Wrong <= 5)
+        ADD_FAILURE() << "screen " << Left + X << "," << Y << ": " << std::hex << GotRef
+                      << ", want " << Want;
+    }
+  EXPECT_EQ(Wrong, 0);
+  SelectObject(Mem, Old);
+  DeleteObject(Bitmap);
+  DeleteDC(Mem);
 }
 
 TEST_F(QtTest, SetWindowPosTopmostKeepsPlaceAndSize) {
