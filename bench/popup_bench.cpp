@@ -3,6 +3,8 @@
 // QWhatsThis::showText for the same text and font at the same place. Offscreen platform.
 //
 //   bench_popup [CYCLES]     (default 1000)
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -132,5 +134,32 @@ int main(int argc, char **argv) {
   bench::Figure("popup_show_vs_qwhatsthis", OS / QS);
   bench::Figure("popup_hide_vs_qwhatsthis", OH / QH);
   bench::Figure("popup_vs_qwhatsthis", bench::Median(OursCycle) / bench::Median(QtCycle));
+
+  // Long texts, up to what the stored format holds (65 534 characters): the show until the
+  // popup's first complete paint. The words of bExit's text, again and again.
+  TKivHelpData *Entry = HelpPopup->FEntry;
+  const std::string Words = Text + " ";
+  const struct {
+    size_t Chars;
+    const char *Name;
+  } Sizes[] = {{100, "popup_show_100_ms"},    {1000, "popup_show_1k_ms"},
+               {4000, "popup_show_4k_ms"},    {16000, "popup_show_16k_ms"},
+               {32000, "popup_show_32k_ms"},  {65000, "popup_show_65k_ms"},
+               {65534, "popup_show_65534_ms"}};
+  for (const auto &Size : Sizes) {
+    std::string Long;
+    while (Long.size() < Size.Chars) Long += Words;
+    Long.resize(Size.Chars);
+    delete[] Entry->Text;
+    Entry->Text = new char[Long.size() + 1];
+    std::copy(Long.c_str(), Long.c_str() + Long.size() + 1, Entry->Text);
+    TTimes Times;
+    for (int I = 0; I < 5; ++I) OursOnce(Discard);
+    for (int I = 0; I < (Size.Chars > 10000 ? 21 : 101); ++I) OursOnce(Times);
+    bench::Figure(Size.Name, bench::Median(Times.Show) / 1000, "%.2f");
+    if (Size.Chars == 65000)
+      std::fprintf(stderr, "bench_popup: 65 000 characters: a popup of %d x %d at (%d, %d)\n",
+                   HelpPopup->Width(), HelpPopup->Height(), HelpPopup->Left(), HelpPopup->Top());
+  }
   std::_Exit(0);
 }

@@ -14,6 +14,17 @@
 #include <QToolButton>
 #include <QWhatsThis>
 #include <QWidget>
+#include <QWindow>
+
+#ifdef KIV_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 
 #ifndef KIV_SOURCE_DIR
 #define KIV_SOURCE_DIR "."
@@ -89,6 +100,109 @@ bool WhatsThisVisible() {
   QWidget *P = Watcher().Popup;
   return P && P->isVisible();
 }
+
+void WhatsThisRect(int &X, int &Y, int &W, int &H) {
+  QWidget *P = Watcher().Popup;
+  const QRect R = P ? P->geometry() : QRect();
+  X = R.x(), Y = R.y(), W = R.width(), H = R.height();
+}
+
+bool KeysGoToWindowAt(int X, int Y) {
+  if (QWidget *P = QApplication::activePopupWidget()) return P->geometry().contains(X, Y);
+  QWindow *W = QGuiApplication::focusWindow();
+  return W && W == QGuiApplication::topLevelAt(QPoint(X, Y));
+}
+
+#ifdef KIV_HAVE_XCB
+namespace {
+xcb_connection_t *Connection() {
+  auto *X = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  return X ? X->connection() : nullptr;
+}
+} // namespace
+
+bool OnX() {
+  return Connection() != nullptr;
+}
+
+unsigned ScreenPixel(int X, int Y) {
+  xcb_connection_t *C = Connection();
+  if (!C) return 0;
+  const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+  xcb_get_image_reply_t *R =
+      xcb_get_image_reply(C,
+                          xcb_get_image(C, XCB_IMAGE_FORMAT_Z_PIXMAP, Root, static_cast<int16_t>(X),
+                                        static_cast<int16_t>(Y), 1, 1, ~0u),
+                          nullptr);
+  unsigned Pixel = 0;
+  // A 24-bit screen holds a pixel in 32 bits, blue first.
+  if (R && xcb_get_image_data_length(R) >= 4) std::memcpy(&Pixel, xcb_get_image_data(R), 4);
+  std::free(R);
+  return Pixel & 0xFFFFFF;
+}
+struct TPixelWatch::TState {
+  std::atomic<bool> Stop{false}, Found{false};
+  std::atomic<double> At{0};
+  std::thread Thread;
+};
+
+TPixelWatch::TPixelWatch(int X, int Y, unsigned Colour) : S(new TState) {
+  S->Thread = std::thread([State = S, X, Y, Colour] {
+    xcb_connection_t *C = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(C)) {
+      xcb_disconnect(C);
+      return;
+    }
+    const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
+    while (!State->Stop) {
+      xcb_get_image_reply_t *R = xcb_get_image_reply(
+          C,
+          xcb_get_image(C, XCB_IMAGE_FORMAT_Z_PIXMAP, Root, static_cast<int16_t>(X),
+                        static_cast<int16_t>(Y), 1, 1, ~0u),
+          nullptr);
+      const double Now = std::chrono::duration<double, std::micro>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
+      unsigned Pixel = 0;
+      if (R && xcb_get_image_data_length(R) >= 4) std::memcpy(&Pixel, xcb_get_image_data(R), 4);
+      std::free(R);
+      if ((Pixel & 0xFFFFFF) == Colour) {
+        State->At = Now;
+        State->Found = true;
+        break;
+      }
+    }
+    xcb_disconnect(C);
+  });
+}
+
+TPixelWatch::~TPixelWatch() {
+  S->Stop = true;
+  S->Thread.join();
+  delete S;
+}
+
+bool TPixelWatch::Seen(double &At) const {
+  if (!S->Found) return false;
+  At = S->At;
+  return true;
+}
+#else
+bool OnX() {
+  return false;
+}
+
+struct TPixelWatch::TState {};
+TPixelWatch::TPixelWatch(int, int, unsigned) : S(nullptr) {}
+TPixelWatch::~TPixelWatch() = default;
+bool TPixelWatch::Seen(double &) const {
+  return false;
+}
+
+unsigned ScreenPixel(int, int) {
+  return 0;
+}
+#endif
 
 void *BuildMainForm(const THelpTexts &Help) {
   auto *Form = new QWidget(nullptr);

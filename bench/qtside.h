@@ -20,6 +20,29 @@ struct TFontSpec {
 void ShowWhatsThis(int X, int Y, const std::string &Text, const TFontSpec &Font);
 bool WhatsThisPainted();
 bool WhatsThisVisible();
+// Where Qt's popup is on the screen, while it is up.
+void WhatsThisRect(int &X, int &Y, int &W, int &H);
+
+// The X server that Qt speaks to, on its xcb platform: whether there is one, and one pixel of
+// its screen as it holds it now, as 0xRRGGBB (a round trip, which also waits for everything the
+// program sent before to be done).
+bool OnX();
+// Watches one screen pixel from a connection and a thread of its own until it shows a colour:
+// the moment the server has it, whatever the program's own thread is busy with meanwhile.
+// Seen() turns true once it has (At: the bench::NowUs() reading then); End() stops and frees it.
+class TPixelWatch {
+public:
+  TPixelWatch(int X, int Y, unsigned Colour);
+  ~TPixelWatch();
+  bool Seen(double &At) const;
+
+private:
+  struct TState;
+  TState *S;
+};
+// Keys go to the top window at this screen point: it is Qt's popup, or the focus window.
+bool KeysGoToWindowAt(int X, int Y);
+unsigned ScreenPixel(int X, int Y);
 
 // The main demonstration form's controls, built in code with Qt directly (same classes of
 // control, geometry, captions, fonts and items), each with its help text as What's This text;
