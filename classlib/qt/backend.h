@@ -163,6 +163,8 @@ bool AskScreenArea(QScreen *S, const QRect &R, TPendingGrab &Out);
 QPixmap TakeScreenArea(TPendingGrab &G); // a null pixmap when the server had none
 void DropScreenArea(TPendingGrab &G);
 QPixmap GrabScreenArea(QScreen *S, const QRect &R);
+// What the program has asked of the platform so far goes out now (on X: to the server).
+void SendRequestsNow();
 
 // ---- Painting (gdi.cpp)
 HDC CreatePaintDC(TWnd *W, QPainter *Painter);

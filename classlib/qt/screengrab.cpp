@@ -72,12 +72,18 @@ QPixmap TakeScreenArea(TPendingGrab &G) {
       [](void *Data) { std::free(Data); }, Reply));
 }
 
+void SendRequestsNow() {
+  if (xcb_connection_t *C = Connection()) xcb_flush(C);
+}
+
 void DropScreenArea(TPendingGrab &G) {
   if (xcb_connection_t *C = Connection(); C && G.Sequence) xcb_discard_reply(C, G.Sequence);
   G = TPendingGrab();
 }
 
 #else
+
+void SendRequestsNow() {}
 
 bool AskScreenArea(QScreen *, const QRect &, TPendingGrab &) {
   return false;

@@ -254,7 +254,10 @@ void HideTopLevel(TWnd *W) {
   DropScreenArea(W->PendingSnapshot);
   bool WasActive = ActiveWnd() == W;
   W->Widget->hide();
-  if (W->SavesScreen() && !W->SeeThrough) ShowOwnWindowsBeneath(W->Placed);
+  if (W->SavesScreen() && !W->SeeThrough) {
+    ShowOwnWindowsBeneath(W->Placed);
+    SendRequestsNow();
+  }
   if (!WasActive) return;
   // The platform hands the activation on to another window of the program, as the classic one
   // did; the last shown visible one takes it.
