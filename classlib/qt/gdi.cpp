@@ -338,7 +338,8 @@ HDC CreatePaintDC(TWnd *W, QPainter *Painter) {
   D->Kind = TDCKind::Paint;
   D->Wnd = W ? W->Handle : nullptr;
   D->Borrowed = Painter;
-  if (Painter && W) D->Bound = W->PaintRect;
+  // Only the window's own paint has an area; an item's painter (owner-drawn lists) has its own.
+  if (Painter && W && Painter == W->PaintPainter) D->Bound = W->PaintRect;
   if (!Painter)
     D->Scratch =
         QImage(std::max(1, W && W->Widget ? W->Widget->width() : 1),
