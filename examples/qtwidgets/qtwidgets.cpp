@@ -1,0 +1,150 @@
+// A plain Qt Widgets program whose What's This help shows in the help component's popup. Qt's
+// own ways to ask for help (Shift+F1, the Help menu's "What's This?", the title bar's "?") work
+// as before, F1 too; only the popup is the component's. The texts come from three places:
+// setWhatsThis() as in any Qt program, a help table beside the program (qtwidgets.json, the
+// JSON that `kivform --help-table --json` writes) whose entries lead to topics of the help file
+// qtwidgets.hlp, and one entry set in code.
+//
+// Command line: --report prints, once the window is laid out, each named widget's place in the
+// window's client area, and a line for each end of help (for the end-to-end test).
+#include <kiv/qt/popuphelp.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWhatsThis>
+
+#include <cstdio>
+
+namespace {
+
+// The help file and the table are installed beside the program.
+QString besideProgram(const QString &name) {
+  return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+}
+
+template <class W> W *named(W *widget, const char *name) {
+  widget->setObjectName(QLatin1String(name));
+  return widget;
+}
+
+class OrderWindow : public QMainWindow {
+public:
+  OrderWindow() {
+    setObjectName(QStringLiteral("orderWindow"));
+    setWindowTitle(tr("Qt Widgets Example"));
+    // Where the window manager knows the protocol, a "?" in the title bar starts What's This.
+    setWindowFlag(Qt::WindowContextHelpButtonHint);
+
+    QMenu *file = menuBar()->addMenu(tr("&File"));
+    file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(QWhatsThis::createAction(this));
+
+    auto *form = named(new QWidget, "orderForm");
+    auto *fields = new QFormLayout;
+    nameEdit = named(new QLineEdit, "nameEdit");
+    nameEdit->setWhatsThis(tr("Type your name as it should stand on the parcel."));
+    fields->addRow(tr("&Name:"), nameEdit);
+    // Its help, with a topic, comes from the table.
+    colourCombo = named(new QComboBox, "colourCombo");
+    colourCombo->addItems({tr("Red"), tr("Green"), tr("Blue")});
+    fields->addRow(tr("&Colour:"), colourCombo);
+
+    newsCheck = named(new QCheckBox(tr("Send me the &newsletter")), "newsCheck");
+    newsCheck->setWhatsThis(tr("Once a month, news of the shop by e-mail. You can stop it at "
+                               "any time."));
+
+    // The group's help comes from the table; the small size has none of its own and borrows it.
+    auto *sizeGroup = named(new QGroupBox(tr("Size")), "sizeGroup");
+    auto *smallRadio = named(new QRadioButton(tr("&Small")), "smallRadio");
+    auto *largeRadio = named(new QRadioButton(tr("&Large")), "largeRadio");
+    largeRadio->setWhatsThis(tr("Room for up to four books."));
+    smallRadio->setChecked(true);
+    auto *sizes = new QVBoxLayout(sizeGroup);
+    sizes->addWidget(smallRadio);
+    sizes->addWidget(largeRadio);
+
+    okButton = named(new QPushButton(tr("OK")), "okButton");
+    okButton->setDefault(true);
+    auto *closeButton = named(new QPushButton(tr("Close")), "closeButton");
+    closeButton->setWhatsThis(tr("Closes the window; the order is not sent."));
+    connect(okButton, &QPushButton::clicked, this, &OrderWindow::send);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(okButton);
+    buttons->addStretch();
+    buttons->addWidget(closeButton);
+
+    auto *column = new QVBoxLayout(form);
+    column->addLayout(fields);
+    column->addWidget(newsCheck);
+    column->addWidget(sizeGroup);
+    column->addStretch();
+    column->addLayout(buttons);
+    setCentralWidget(form);
+    statusBar();
+    resize(360, 300);
+  }
+
+  QLineEdit *nameEdit = nullptr;
+  QComboBox *colourCombo = nullptr;
+  QCheckBox *newsCheck = nullptr;
+  QPushButton *okButton = nullptr;
+
+private:
+  void send() { statusBar()->showMessage(tr("Order sent for %1.").arg(nameEdit->text()), 3000); }
+};
+
+// Each named widget's rectangle in the window's client area: "widget NAME X Y W H".
+void reportPlaces(const QWidget *window) {
+  for (const QWidget *w : window->findChildren<QWidget *>()) {
+    if (w->objectName().isEmpty() || !w->isVisible()) continue;
+    const QPoint at = w->mapTo(window, QPoint(0, 0));
+    std::printf("widget %s %d %d %d %d\n", qPrintable(w->objectName()), at.x(), at.y(), w->width(),
+                w->height());
+  }
+  std::printf("ready\n");
+  std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  QApplication app(argc, argv);
+  const bool report = app.arguments().contains(QStringLiteral("--report"));
+
+  // The one call: from here on What's This help shows in the component's popup.
+  kiv::PopupHelp help;
+  help.setHelpFile(besideProgram(QStringLiteral("qtwidgets.hlp")));
+  QString error;
+  if (!help.loadHelpTable(besideProgram(QStringLiteral("qtwidgets.json")), nullptr, &error))
+    std::fprintf(stderr, "qtwidgets_example: %s\n", qPrintable(error));
+  // The component's classic look, whatever font the windows have.
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setPixelSize(11);
+  help.setFont(font);
+  help.setColor(QColor(0xFF, 0xFF, 0xE8));
+
+  OrderWindow window;
+  help.setHelp(window.okButton, QObject::tr("Sends the order. The parcel leaves the same day."));
+  if (report)
+    QObject::connect(&help, &kiv::PopupHelp::helpDone, [](QWidget *popup) {
+      std::printf("help-done %s\n", popup ? "popup" : "none");
+      std::fflush(stdout);
+    });
+  window.show();
+  if (report) QTimer::singleShot(0, &window, [&window] { reportPlaces(&window); });
+  return app.exec();
+}

@@ -1,0 +1,197 @@
+#!/bin/bash
+# The Qt face's example, a plain Qt Widgets program, on a real X server with a window manager:
+# Shift+F1, the title bar's "?" (the client message a window manager sends for it), the Help
+# menu's "What's This?", F1 with help of a widget's own and borrowed from its group box, the
+# "more" line opening the help viewer, a click on another program ending the mode, and one popup
+# compared pixel for pixel with the class library's own popup for the same entry.
+# Usage: qtwidgets_e2e.sh EXAMPLE HELLO CONTEXTHELP POPUPTWIN SHADOWCHECK [CURSORCHECK]
+# With KIV_SAVE_PICTURE set, the window with a popup is saved as docs/qtwidgets.png.
+set -u
+EXAMPLE=${1:?usage: qtwidgets_e2e.sh EXAMPLE HELLO CONTEXTHELP POPUPTWIN SHADOWCHECK [CURSORCHECK]}
+HELLO=${2:?} CONTEXTHELP=${3:?} TWIN=${4:?} SHADOWCHECK=${5:?} CURSORCHECK=${6:-}
+HERE=$(cd "$(dirname "$0")" && pwd)
+source "$HERE/lib.sh"
+
+E2E_OUT=${E2E_OUT:-$PWD/e2e-qtwidgets}
+rm -rf "$E2E_OUT"
+e2e_start
+command -v compare >/dev/null || { echo "SKIP: compare (ImageMagick) is not installed"; exit 77; }
+xsetroot -solid '#3080C0' 2>/dev/null
+read -r SW SH < <(xdpyinfo | awk '/dimensions:/{split($2, d, "x"); print d[1], d[2]}')
+
+e2e_spawn "$E2E_OUT/example.log" "$EXAMPLE" --report
+PID=$E2E_LAST_PID
+e2e_log "$E2E_OUT/example.log"
+WIN=$(e2e_wait_window "Qt Widgets Example") || e2e_abort "the window did not show"
+e2e_until 10 grep -qx ready "$E2E_OUT/example.log" || e2e_abort "the example reported no places"
+e2e_check "the window is active" e2e_wait_active "Qt Widgets Example"
+read -r FX FY _ _ < <(e2e_geometry "$WIN")
+
+place() { # place NAME -> the widget's "X Y W H" on the screen
+  awk -v n="$1" -v fx="$FX" -v fy="$FY" '$1 == "widget" && $2 == n {
+    print fx + $3, fy + $4, $5, $6; found = 1; exit } END { exit !found }' "$E2E_OUT/example.log"
+}
+centre() { local x y w h; read -r x y w h < <(place "$1"); echo $((x + w / 2)) $((y + h / 2)); }
+popup_id() { e2e_find_window KivHelpPopUp; }
+popup_gone() { [ -z "$(popup_id)" ]; }
+popup_shown() { [ -n "$(popup_id)" ]; }
+# The box (the window less its 6-pixel shadow) centred on the widget's left edge, 8 pixels below
+# its top, kept on the screen: at 0 on the left, at 10 from the edge on the right.
+popup_beside() { # popup_beside NAME
+  local id x y w h wx wy want
+  id=$(popup_id) && [ -n "$id" ] || return 1
+  read -r x y w h < <(e2e_geometry "$id")
+  read -r wx wy _ _ < <(place "$1")
+  want=$((wx - (w - 6) / 2))
+  [ "$want" -lt 0 ] && want=0
+  [ $((want + w)) -gt "$SW" ] && want=$((SW - w - 10))
+  [ "$x" -eq "$want" ] && [ "$y" -eq $((wy + 8)) ]
+}
+dismiss() { e2e_key Escape; e2e_until 3 popup_gone; }
+activate() { xdotool windowactivate --sync "$WIN" 2>/dev/null; e2e_wait_active "Qt Widgets Example"; }
+cursor() { [ -n "$CURSORCHECK" ] && "$CURSORCHECK"; }
+viewer_shows() { # viewer_shows TOPIC-TITLE
+  local v
+  for v in $(xdotool search --onlyvisible --name '^Qt Widgets Example Help' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$v" 2>/dev/null)" = "Qt Widgets Example Help - $1" ] && return 0
+  done
+  return 1
+}
+close_viewer() {
+  local v
+  for v in $(xdotool search --onlyvisible --name '^Qt Widgets Example Help' 2>/dev/null); do
+    xdotool windowactivate --sync "$v" 2>/dev/null
+    e2e_key alt+F4
+  done
+  e2e_until 3 bash -c "! xdotool search --onlyvisible --name '^Qt Widgets Example Help' >/dev/null 2>&1"
+}
+menu_whats_this() { e2e_key alt+h; sleep 0.3; e2e_key Return; sleep 0.2; }
+
+# ---- Shift+F1: the focused name field's What's This text, beside it (clamped to the left edge).
+xdotool mousemove $(centre orderForm)
+ARROW=$(cursor)
+e2e_key shift+F1
+e2e_check "Shift+F1 shows the name field's help beside it" e2e_until 3 popup_beside nameEdit
+dismiss
+
+# ---- The title bar's "?": What's This mode with the question cursor; a click picks the widget.
+"$CONTEXTHELP" "$WIN" || e2e_fail "the context help message could not be sent"
+sleep 0.3
+xdotool mousemove $(centre orderForm)
+QUESTION=$(cursor)
+[ -n "$CURSORCHECK" ] && e2e_check "the mode shows a cursor of its own ($QUESTION, not $ARROW)" \
+  test "$QUESTION" != "$ARROW"
+e2e_mark
+e2e_click $(centre newsCheck)
+e2e_check "the title bar's \"?\", then a click on the check box, shows its help" \
+  e2e_until 3 popup_beside newsCheck
+dismiss
+e2e_expect "the popup's end is told" "help-done popup"
+
+# ---- The Help menu's "What's This?", then a click.
+menu_whats_this
+e2e_click $(centre largeRadio)
+e2e_check "\"What's This?\" from the menu, then a click, shows the radio button's help" \
+  e2e_until 3 popup_beside largeRadio
+dismiss
+
+# ---- F1 on a widget with help of its own, and on one without inside a group box that has help.
+activate
+xdotool mousemove $(centre orderForm)
+e2e_click $(centre nameEdit) # the focus where the tab order starts
+e2e_key Tab Tab              # the check box
+e2e_key F1
+e2e_check "F1 shows the focused check box's help beside it" e2e_until 3 popup_beside newsCheck
+dismiss
+e2e_key Tab                  # the small size, which has no help
+e2e_key F1
+e2e_check "F1 on the small size shows the group box's help beside the group box" \
+  e2e_until 3 popup_beside sizeGroup
+dismiss
+
+# ---- F1 on the colour list's popup, whose entry has a topic, opens the topic in the viewer.
+e2e_key shift+Tab shift+Tab # the colour list
+e2e_key F1
+e2e_check "F1 on the colour list shows its help beside it" e2e_until 3 popup_beside colourCombo
+e2e_key F1
+e2e_check "F1 on that popup opens its topic in the help viewer" e2e_until 5 viewer_shows Colours
+e2e_check "... and the popup goes" e2e_until 3 popup_gone
+close_viewer
+
+# ---- The same popup pixel for pixel as the class library's, over the same window: the twin
+# shows the component's popup for the same entry at the same place while the example's window
+# stays as it was.
+activate
+xdotool mousemove $((SW - 5)) $((SH - 5)) # the pointer out of the pictures
+sleep 0.3
+e2e_shot before
+e2e_key F1
+e2e_until 3 popup_beside colourCombo || e2e_fail "the colour list's popup did not show again"
+sleep 0.5
+read -r PX PY PW PH < <(e2e_geometry "$(popup_id)")
+crop() { import -window root -crop "${PW}x$PH+$PX+$PY" +repage "$E2E_OUT/$1.png" 2>/dev/null; }
+e2e_shot example
+crop example-popup
+# The shadow over the Qt window: what lay beneath, darkened on every other pixel.
+e2e_check "the example's margins and shadow: $("$SHADOWCHECK" "$E2E_OUT/before.png" \
+  "$E2E_OUT/example.png" "$PX" "$PY" "$PW" "$PH" 1 2>&1 | tr '\n' ' ')" \
+  "$SHADOWCHECK" "$E2E_OUT/before.png" "$E2E_OUT/example.png" "$PX" "$PY" "$PW" "$PH" 1
+if [ -n "${KIV_SAVE_PICTURE:-}" ]; then # the window with its frame and the popup, a margin round
+  read -r WX WY WW WH < <(e2e_geometry "$WIN")
+  IFS=', ' read -r EL ER ET EB < <(xprop -id "$WIN" _NET_FRAME_EXTENTS | sed 's/.*= //')
+  WX=$((WX - EL)) WY=$((WY - ET)) WW=$((WW + EL + ER)) WH=$((WH + ET + EB))
+  L=$((WX < PX ? WX : PX)) T=$((WY < PY ? WY : PY))
+  [ "$L" -gt 12 ] && L=$((L - 12)) || L=0
+  [ "$T" -gt 12 ] && T=$((T - 12)) || T=0
+  import -window root -crop "$((WX + WW + 12 - L))x$((WY + WH + 12 - T))+$L+$T" +repage \
+    "$HERE/../../docs/qtwidgets.png" 2>/dev/null
+fi
+dismiss
+read -r CX CY _ _ < <(place colourCombo)
+TEXT=$(sed -n 's/.*"text": "\(The colour[^"]*\)".*/\1/p' "$(dirname "$EXAMPLE")/qtwidgets.json")
+[ -n "$TEXT" ] || e2e_fail "the colour list's text is not in the table beside the example"
+e2e_spawn "$E2E_OUT/twin.log" "$TWIN" "$CX" "$CY" 2 "$TEXT"
+TWIN_PID=$E2E_LAST_PID
+e2e_until 5 grep -qx shown "$E2E_OUT/twin.log" || e2e_fail "the twin showed no popup"
+e2e_until 3 popup_shown
+sleep 0.5
+read -r TX TY TW TH < <(e2e_geometry "$(popup_id)")
+e2e_check "the twin's popup lies where the example's lay ($TX,$TY ${TW}x$TH, $PX,$PY ${PW}x$PH)" \
+  test "$TX $TY $TW $TH" = "$PX $PY $PW $PH"
+crop twin-popup
+DIFF=$(compare -metric AE "$E2E_OUT/example-popup.png" "$E2E_OUT/twin-popup.png" \
+  "$E2E_OUT/popup-diff.png" 2>&1)
+e2e_check "the example's popup is the component's, pixel for pixel: $DIFF of $((PW * PH)) differ" \
+  test "$DIFF" = 0
+e2e_key Escape
+e2e_check "the twin ends with its popup" e2e_until 3 e2e_gone "$TWIN_PID"
+
+# ---- Another program: its mouse help mode shows the component's question cursor, the same as
+# the example's; and a click on it ends the example's mode without help.
+e2e_spawn "$E2E_OUT/hello.log" "$HELLO"
+HELLO_WIN=$(e2e_wait_window Hello) || e2e_abort "the other program did not show"
+e2e_wait_active Hello
+read -r HX HY _ _ < <(e2e_geometry "$HELLO_WIN")
+if [ -n "$CURSORCHECK" ]; then
+  e2e_click $((HX + 298)) $((HY + 96)) # its question-mark button
+  sleep 0.3
+  xdotool mousemove $((HX + 150)) $((HY + 70))
+  e2e_check "the class library's question cursor is the example's ($(cursor), $QUESTION)" \
+    test "$(cursor)" = "$QUESTION"
+  e2e_key Escape
+fi
+activate
+menu_whats_this
+e2e_mark
+e2e_click $((HX + 200)) $((HY + 70)) # on the other program's form, clear of the example's window
+e2e_expect "a click on another program ends the mode without help" "help-done none"
+e2e_check "... and shows no popup" popup_gone
+activate
+e2e_click $(centre newsCheck)
+sleep 0.5
+e2e_check "... and a click on the example afterwards is an ordinary one" popup_gone
+
+xdotool windowactivate --sync "$WIN" 2>/dev/null
+e2e_key ctrl+q
+e2e_check "Quit ends the program" e2e_until 5 e2e_gone "$PID"
+e2e_done
