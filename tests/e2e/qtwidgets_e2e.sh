@@ -50,6 +50,10 @@ popup_beside() { # popup_beside NAME
 dismiss() { e2e_key Escape; e2e_until 3 popup_gone; }
 activate() { xdotool windowactivate --sync "$WIN" 2>/dev/null; e2e_wait_active "Qt Widgets Example"; }
 cursor() { [ -n "$CURSORCHECK" ] && "$CURSORCHECK"; }
+cursor_is_not() { [ "$(cursor)" != "$1" ]; }
+# Entering a mode shows in the cursor; without the cursor tool, a pause instead.
+wait_mode() { if [ -n "$CURSORCHECK" ]; then e2e_until 3 cursor_is_not "$ARROW"; else sleep 0.5; fi; }
+box_painted() { e2e_wait_pixel $(($1 + 3)) $(($2 + 3)) 255,255,232 3; } # box_painted X Y
 viewer_shows() { # viewer_shows TOPIC-TITLE
   local v
   for v in $(xdotool search --onlyvisible --name '^Qt Widgets Example Help' 2>/dev/null); do
@@ -65,7 +69,12 @@ close_viewer() {
   done
   e2e_until 3 bash -c "! xdotool search --onlyvisible --name '^Qt Widgets Example Help' >/dev/null 2>&1"
 }
-menu_whats_this() { e2e_key alt+h; sleep 0.3; e2e_key Return; sleep 0.2; }
+menu_whats_this() { # with the pointer over the form
+  e2e_key alt+h
+  sleep 0.3
+  e2e_key Return
+  wait_mode
+}
 
 # ---- Shift+F1: the focused name field's What's This text, beside it (clamped to the left edge).
 xdotool mousemove $(centre orderForm)
@@ -76,11 +85,13 @@ dismiss
 
 # ---- The title bar's "?": What's This mode with the question cursor; a click picks the widget.
 "$CONTEXTHELP" "$WIN" || e2e_fail "the context help message could not be sent"
-sleep 0.3
-xdotool mousemove $(centre orderForm)
-QUESTION=$(cursor)
-[ -n "$CURSORCHECK" ] && e2e_check "the mode shows a cursor of its own ($QUESTION, not $ARROW)" \
-  test "$QUESTION" != "$ARROW"
+if [ -n "$CURSORCHECK" ]; then
+  e2e_check "the mode shows a cursor of its own" e2e_until 3 cursor_is_not "$ARROW"
+  QUESTION=$(cursor)
+  echo "  cursors: $ARROW outside the mode, $QUESTION in it"
+else
+  sleep 0.5
+fi
 e2e_mark
 e2e_click $(centre newsCheck)
 e2e_check "the title bar's \"?\", then a click on the check box, shows its help" \
@@ -127,8 +138,8 @@ sleep 0.3
 e2e_shot before
 e2e_key F1
 e2e_until 3 popup_beside colourCombo || e2e_fail "the colour list's popup did not show again"
-sleep 0.5
 read -r PX PY PW PH < <(e2e_geometry "$(popup_id)")
+box_painted "$PX" "$PY" || e2e_fail "the example's popup is not painted"
 crop() { import -window root -crop "${PW}x$PH+$PX+$PY" +repage "$E2E_OUT/$1.png" 2>/dev/null; }
 e2e_shot example
 crop example-popup
@@ -154,8 +165,8 @@ e2e_spawn "$E2E_OUT/twin.log" "$TWIN" "$CX" "$CY" 2 "$TEXT"
 TWIN_PID=$E2E_LAST_PID
 e2e_until 5 grep -qx shown "$E2E_OUT/twin.log" || e2e_fail "the twin showed no popup"
 e2e_until 3 popup_shown
-sleep 0.5
 read -r TX TY TW TH < <(e2e_geometry "$(popup_id)")
+box_painted "$TX" "$TY" || e2e_fail "the twin's popup is not painted"
 e2e_check "the twin's popup lies where the example's lay ($TX,$TY ${TW}x$TH, $PX,$PY ${PW}x$PH)" \
   test "$TX $TY $TW $TH" = "$PX $PY $PW $PH"
 crop twin-popup
@@ -181,6 +192,7 @@ if [ -n "$CURSORCHECK" ]; then
   e2e_key Escape
 fi
 activate
+xdotool mousemove $(centre orderForm)
 menu_whats_this
 e2e_mark
 e2e_click $((HX + 200)) $((HY + 70)) # on the other program's form, clear of the example's window
