@@ -3,6 +3,7 @@
 #   install          the build installed into PREFIX afresh, laid out as a consumer expects
 #   core_without_qt  core/ configured and built where Qt cannot be found, and run
 #   ui_own_headers   ui/, with headers named as the library's, built and run offscreen
+#   qt_face          qtface/, a plain Qt Widgets program with KivHelp::Qt, built and run offscreen
 #   kivform          the installed form tool checks descriptions, away from the build tree
 # Usage: consumer_test.sh SETTINGS STEP     (SETTINGS: written by CMake, see CMakeLists.txt)
 set -u
@@ -159,6 +160,14 @@ ui_own_headers)
     <<<"$out" || fail "the library's form did not come up as described"
   grep -q "^own form Settings with 2 controls, 1 window(s)" <<<"$out" ||
     fail "the program's own names went wrong"
+  ;;
+
+qt_face)
+  configure_build qtface
+  out=$(QT_QPA_PLATFORM=offscreen "$WORK/qtface/consumer" 2>&1) || fail "the consumer failed: $out"
+  echo "$out"
+  grep -qx "ok: \"Sends the order.\" 7; inside: \"The group's help.\"" <<<"$out" ||
+    fail "the Qt face gave other help"
   ;;
 
 kivform)

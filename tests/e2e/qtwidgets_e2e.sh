@@ -47,6 +47,15 @@ popup_beside() { # popup_beside NAME
   [ $((want + w)) -gt "$SW" ] && want=$((SW - w - 10))
   [ "$x" -eq "$want" ] && [ "$y" -eq $((wy + 8)) ]
 }
+check_beside() { # check_beside WHAT NAME: within 3 s the popup lies beside the widget
+  if e2e_until 3 popup_beside "$2"; then
+    e2e_ok "$1"
+  else
+    e2e_fail "$1"
+    echo "  popup: $(popup_shown && e2e_geometry "$(popup_id)"), widget: $(place "$2")" >&2
+  fi
+}
+moved_to() { local x; read -r x _ _ _ < <(e2e_geometry "$WIN"); [ "$x" -le $(($1 + 10)) ] && [ "$x" -ge "$1" ]; }
 dismiss() { e2e_key Escape; e2e_until 3 popup_gone; }
 activate() { xdotool windowactivate --sync "$WIN" 2>/dev/null; e2e_wait_active "Qt Widgets Example"; }
 cursor() { [ -n "$CURSORCHECK" ] && "$CURSORCHECK"; }
@@ -69,19 +78,32 @@ close_viewer() {
   done
   e2e_until 3 bash -c "! xdotool search --onlyvisible --name '^Qt Widgets Example Help' >/dev/null 2>&1"
 }
-menu_whats_this() { # with the pointer over the form
+windows_shown() { xdotool search --onlyvisible --pid "$PID" 2>/dev/null | wc -l; }
+more_windows_than() { [ "$(windows_shown)" -gt "$1" ]; }
+menu_whats_this() { # with the pointer over the form: the menu's only item
+  local before
+  before=$(windows_shown)
   e2e_key alt+h
-  sleep 0.3
+  e2e_until 3 more_windows_than "$before" || e2e_fail "the Help menu did not open"
   e2e_key Return
   wait_mode
 }
 
-# ---- Shift+F1: the focused name field's What's This text, beside it (clamped to the left edge).
+# ---- Shift+F1, the shortcut of the Help menu's "What's This?": the mode, then a click on the
+# name field shows its What's This text beside it, kept to the screen's left edge.
+xdotool windowmove "$WIN" 0 40
+e2e_until 3 moved_to 0 || e2e_fail "the window did not move to the left edge"
+read -r FX FY _ _ < <(e2e_geometry "$WIN")
+sleep 0.3 # Qt hears of the move after the window manager has made it
 xdotool mousemove $(centre orderForm)
 ARROW=$(cursor)
 e2e_key shift+F1
-e2e_check "Shift+F1 shows the name field's help beside it" e2e_until 3 popup_beside nameEdit
+wait_mode
+e2e_mark
+e2e_click $(centre nameEdit)
+check_beside "Shift+F1, then a click on the name field, shows its help beside it" nameEdit
 dismiss
+e2e_expect "the popup's end is told" "help-done popup"
 
 # ---- The title bar's "?": What's This mode with the question cursor; a click picks the widget.
 "$CONTEXTHELP" "$WIN" || e2e_fail "the context help message could not be sent"
@@ -92,18 +114,15 @@ if [ -n "$CURSORCHECK" ]; then
 else
   sleep 0.5
 fi
-e2e_mark
 e2e_click $(centre newsCheck)
-e2e_check "the title bar's \"?\", then a click on the check box, shows its help" \
-  e2e_until 3 popup_beside newsCheck
+check_beside "the title bar's \"?\", then a click on the check box, shows its help" newsCheck
 dismiss
-e2e_expect "the popup's end is told" "help-done popup"
 
 # ---- The Help menu's "What's This?", then a click.
 menu_whats_this
 e2e_click $(centre largeRadio)
-e2e_check "\"What's This?\" from the menu, then a click, shows the radio button's help" \
-  e2e_until 3 popup_beside largeRadio
+check_beside "\"What's This?\" from the menu, then a click, shows the radio button's help" \
+  largeRadio
 dismiss
 
 # ---- F1 on a widget with help of its own, and on one without inside a group box that has help.
@@ -112,18 +131,17 @@ xdotool mousemove $(centre orderForm)
 e2e_click $(centre nameEdit) # the focus where the tab order starts
 e2e_key Tab Tab              # the check box
 e2e_key F1
-e2e_check "F1 shows the focused check box's help beside it" e2e_until 3 popup_beside newsCheck
+check_beside "F1 shows the focused check box's help beside it" newsCheck
 dismiss
 e2e_key Tab                  # the small size, which has no help
 e2e_key F1
-e2e_check "F1 on the small size shows the group box's help beside the group box" \
-  e2e_until 3 popup_beside sizeGroup
+check_beside "F1 on the small size shows the group box's help beside the group box" sizeGroup
 dismiss
 
 # ---- F1 on the colour list's popup, whose entry has a topic, opens the topic in the viewer.
 e2e_key shift+Tab shift+Tab # the colour list
 e2e_key F1
-e2e_check "F1 on the colour list shows its help beside it" e2e_until 3 popup_beside colourCombo
+check_beside "F1 on the colour list shows its help beside it" colourCombo
 e2e_key F1
 e2e_check "F1 on that popup opens its topic in the help viewer" e2e_until 5 viewer_shows Colours
 e2e_check "... and the popup goes" e2e_until 3 popup_gone
@@ -144,9 +162,13 @@ crop() { import -window root -crop "${PW}x$PH+$PX+$PY" +repage "$E2E_OUT/$1.png"
 e2e_shot example
 crop example-popup
 # The shadow over the Qt window: what lay beneath, darkened on every other pixel.
-e2e_check "the example's margins and shadow: $("$SHADOWCHECK" "$E2E_OUT/before.png" \
-  "$E2E_OUT/example.png" "$PX" "$PY" "$PW" "$PH" 1 2>&1 | tr '\n' ' ')" \
-  "$SHADOWCHECK" "$E2E_OUT/before.png" "$E2E_OUT/example.png" "$PX" "$PY" "$PW" "$PH" 1
+SHADOW=$("$SHADOWCHECK" "$E2E_OUT/before.png" "$E2E_OUT/example.png" "$PX" "$PY" "$PW" "$PH" 1 2>&1)
+if grep -q ' 0 wrong$' <<<"$SHADOW"; then
+  e2e_ok "the example's margins and shadow: $(tail -n 1 <<<"$SHADOW")"
+else
+  e2e_fail "the example's margins and shadow:"
+  echo "$SHADOW" >&2
+fi
 if [ -n "${KIV_SAVE_PICTURE:-}" ]; then # the window with its frame and the popup, a margin round
   read -r WX WY WW WH < <(e2e_geometry "$WIN")
   IFS=', ' read -r EL ER ET EB < <(xprop -id "$WIN" _NET_FRAME_EXTENTS | sed 's/.*= //')
@@ -203,7 +225,20 @@ e2e_click $(centre newsCheck)
 sleep 0.5
 e2e_check "... and a click on the example afterwards is an ordinary one" popup_gone
 
-xdotool windowactivate --sync "$WIN" 2>/dev/null
+# ---- At the screen's right edge the popup keeps 10 pixels from it.
+read -r _ _ FW _ < <(e2e_geometry "$WIN")
+xdotool windowmove "$WIN" $((SW - FW - 4)) 40
+e2e_until 3 moved_to $((SW - FW - 14)) || e2e_fail "the window did not move to the right edge"
+read -r FX FY _ _ < <(e2e_geometry "$WIN")
+activate
+e2e_key Tab Tab Tab # from the check box past the size and OK to Close
+e2e_key F1
+check_beside "F1 on the close button shows its help, kept off the right edge" closeButton
+read -r PX _ PW _ < <(e2e_geometry "$(popup_id)")
+e2e_check "... 10 pixels off it (its right end at $((PX + PW)))" test $((PX + PW)) -eq $((SW - 10))
+dismiss
+
+activate
 e2e_key ctrl+q
 e2e_check "Quit ends the program" e2e_until 5 e2e_gone "$PID"
 e2e_done
