@@ -106,6 +106,8 @@ dismiss
 e2e_expect "the popup's end is told" "help-done popup"
 
 # ---- The title bar's "?": What's This mode with the question cursor; a click picks the widget.
+e2e_check "the window offers the window manager a help button" \
+  bash -c "xprop -id $WIN WM_PROTOCOLS | grep -q _NET_WM_CONTEXT_HELP"
 "$CONTEXTHELP" "$WIN" || e2e_fail "the context help message could not be sent"
 if [ -n "$CURSORCHECK" ]; then
   e2e_check "the mode shows a cursor of its own" e2e_until 3 cursor_is_not "$ARROW"
