@@ -206,7 +206,20 @@ void PopupHelpPrivate::StartMouseHelp() {
 }
 
 bool PopupHelpPrivate::eventFilter(QObject *Watched, QEvent *E) {
-  if (Current != this || !Watched->isWidgetType()) return false;
+  if (Current != this) return false;
+  if (E->type() == QEvent::EnterWhatsThisMode) {
+    // Qt's own mode (its action, the title bar's button; told to the application and to the
+    // windows) gives way to ours at once.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (QWhatsThis::inWhatsThisMode()) QWhatsThis::leaveWhatsThisMode();
+          StartMouseHelp();
+        },
+        Qt::QueuedConnection);
+    return false;
+  }
+  if (!Watched->isWidgetType()) return false;
   auto *W = static_cast<QWidget *>(Watched);
   switch (E->type()) {
   case QEvent::KeyPress: {
@@ -224,16 +237,6 @@ bool PopupHelpPrivate::eventFilter(QObject *Watched, QEvent *E) {
   case QEvent::WhatsThis:
     if (kivqt::IsBackendWidget(W)) return false;
     return ShowFor(W);
-  case QEvent::EnterWhatsThisMode:
-    // Qt's own mode (its action, the title bar's button) gives way to ours at once.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          if (QWhatsThis::inWhatsThisMode()) QWhatsThis::leaveWhatsThisMode();
-          StartMouseHelp();
-        },
-        Qt::QueuedConnection);
-    return false;
   default: return false;
   }
 }

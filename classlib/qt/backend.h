@@ -20,6 +20,8 @@ class QPainter;
 class QScreen;
 class QWindow;
 
+struct xcb_connection_t;
+
 namespace kiv {
 
 namespace kivqt {
@@ -168,6 +170,8 @@ void DropScreenArea(TPendingGrab &G);
 QPixmap GrabScreenArea(QScreen *S, const QRect &R);
 // What the program has asked of the platform so far goes out now (on X: to the server).
 void SendRequestsNow();
+// Qt's own connection to the X server; nullptr on another platform.
+xcb_connection_t *XConnection();
 
 // ---- Painting (gdi.cpp)
 HDC CreatePaintDC(TWnd *W, QPainter *Painter);

@@ -25,11 +25,6 @@ namespace kivqt {
 #ifdef KIV_HAVE_XCB
 namespace {
 
-xcb_connection_t *Connection() {
-  auto *X = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return X ? X->connection() : nullptr;
-}
-
 // The screen number that the display name gives, as the connection took it.
 int ScreenNumber() {
   int Display = 0, Screen = 0;
@@ -145,7 +140,7 @@ private:
 
 TCompositorWatch *Watch() {
   static TCompositorWatch *W = nullptr;
-  xcb_connection_t *C = Connection();
+  xcb_connection_t *C = XConnection();
   if (!C) return nullptr;
   if (!W || W->For != C) {
     if (W) qApp->removeNativeEventFilter(W);

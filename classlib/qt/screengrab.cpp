@@ -19,12 +19,13 @@ namespace kiv {
 namespace kivqt {
 
 #ifdef KIV_HAVE_XCB
-namespace {
-xcb_connection_t *Connection() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+xcb_connection_t *XConnection() {
+  if (!qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
   auto *X = qApp->nativeInterface<QNativeInterface::QX11Application>();
   return X ? X->connection() : nullptr;
 }
+
+namespace {
 
 // A 24-bit screen whose pixels the server sends in 32 bits, blue first: as Qt's RGB32 holds
 // them.
@@ -41,7 +42,7 @@ const xcb_screen_t *PackedScreen(xcb_connection_t *C) {
 
 bool AskScreenArea(QScreen *S, const QRect &R, TPendingGrab &Out) {
   DropScreenArea(Out);
-  xcb_connection_t *C = Connection();
+  xcb_connection_t *C = XConnection();
   // The server counts device pixels: at other scales Qt's grab maps the area.
   const xcb_screen_t *Screen = C && S->devicePixelRatio() == 1.0 ? PackedScreen(C) : nullptr;
   if (!Screen || R.isEmpty()) return false;
@@ -57,7 +58,7 @@ bool AskScreenArea(QScreen *S, const QRect &R, TPendingGrab &Out) {
 }
 
 QPixmap TakeScreenArea(TPendingGrab &G) {
-  xcb_connection_t *C = Connection();
+  xcb_connection_t *C = XConnection();
   if (!G.Sequence || !C) return {};
   xcb_get_image_reply_t *Reply = xcb_get_image_reply(C, {G.Sequence}, nullptr);
   const QRect R = G.Area;
@@ -73,11 +74,11 @@ QPixmap TakeScreenArea(TPendingGrab &G) {
 }
 
 void SendRequestsNow() {
-  if (xcb_connection_t *C = Connection()) xcb_flush(C);
+  if (xcb_connection_t *C = XConnection()) xcb_flush(C);
 }
 
 void DropScreenArea(TPendingGrab &G) {
-  if (xcb_connection_t *C = Connection(); C && G.Sequence) xcb_discard_reply(C, G.Sequence);
+  if (xcb_connection_t *C = XConnection(); C && G.Sequence) xcb_discard_reply(C, G.Sequence);
   G = TPendingGrab();
 }
 

@@ -249,11 +249,16 @@ TEST_F(PopupHelpTest, MouseHelpModePicksTheWidgetUnderTheClickAndEndsCleanly) {
   QWhatsThis::enterWhatsThisMode();
   EXPECT_TRUE(QTest::qWaitFor([&] { return Help->inMouseHelpMode(); }));
   EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
-  // Destroyed during the mode, the face leaves no cursor and no grab behind.
+  // Destroyed during the mode, the face leaves no cursor and no grab behind, and Qt's own What's
+  // This is back.
   Help.reset();
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
   EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+  QWhatsThis::enterWhatsThisMode();
+  QTest::qWait(20);
+  EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+  QWhatsThis::leaveWhatsThisMode();
   Help = std::make_unique<PopupHelp>();
 }
 
@@ -305,9 +310,18 @@ TEST(PopupHelpPixels, TheQtFacesPopupIsTheComponentsPopup) {
     Pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     W.setPalette(Pal);
     W.setAutoFillBackground(true);
+    W.setStyleSheet("QWidget { background: #C0C0C0; border: none }"); // beneath as the form's
     auto *Target = new QWidget(&W);
     Target->setGeometry(150, 150, 100, 20);
     Target->setWhatsThis(Text);
+    // The program's own style sheet and palette are the program's: the popup keeps its look.
+    qApp->setStyleSheet(
+        "QWidget { background: red; color: blue; font-size: 20px; border: 3px solid green }");
+    const QPalette Was = QApplication::palette();
+    QPalette Loud = Was;
+    Loud.setColor(QPalette::Window, Qt::magenta);
+    Loud.setColor(QPalette::WindowText, Qt::cyan);
+    QApplication::setPalette(Loud);
     PopupHelp Help;
     QFont F("MS Sans Serif");
     F.setPixelSize(11);
@@ -320,6 +334,8 @@ TEST(PopupHelpPixels, TheQtFacesPopupIsTheComponentsPopup) {
     Settle();
     QtPopup = Help.popup()->geometry();
     FromQt = Shot(QtPopup);
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(Was);
     QTest::keyClick(Help.popup(), Qt::Key_Escape);
     Settle();
   }
