@@ -59,6 +59,7 @@ moved_to() { local x; read -r x _ _ _ < <(e2e_geometry "$WIN"); [ "$x" -le $(($1
 dismiss() { e2e_key Escape; e2e_until 3 popup_gone; }
 activate() { xdotool windowactivate --sync "$WIN" 2>/dev/null; e2e_wait_active "Qt Widgets Example"; }
 cursor() { [ -n "$CURSORCHECK" ] && "$CURSORCHECK"; }
+cursor_is() { [ "$(cursor)" = "$1" ]; }
 cursor_is_not() { [ "$(cursor)" != "$1" ]; }
 # Entering a mode shows in the cursor; without the cursor tool, a pause instead.
 wait_mode() { if [ -n "$CURSORCHECK" ]; then e2e_until 3 cursor_is_not "$ARROW"; else sleep 0.5; fi; }
@@ -209,10 +210,12 @@ e2e_wait_active Hello
 read -r HX HY _ _ < <(e2e_geometry "$HELLO_WIN")
 if [ -n "$CURSORCHECK" ]; then
   e2e_click $((HX + 298)) $((HY + 96)) # its question-mark button
-  sleep 0.3
   xdotool mousemove $((HX + 150)) $((HY + 70))
-  e2e_check "the class library's question cursor is the example's ($(cursor), $QUESTION)" \
-    test "$(cursor)" = "$QUESTION"
+  if e2e_until 3 cursor_is "$QUESTION"; then
+    e2e_ok "the class library's question cursor is the example's"
+  else
+    e2e_fail "the class library's question cursor $(cursor) is not the example's $QUESTION"
+  fi
   e2e_key Escape
 fi
 activate
@@ -232,6 +235,7 @@ read -r _ _ FW _ < <(e2e_geometry "$WIN")
 xdotool windowmove "$WIN" $((SW - FW - 4)) 40
 e2e_until 3 moved_to $((SW - FW - 14)) || e2e_fail "the window did not move to the right edge"
 read -r FX FY _ _ < <(e2e_geometry "$WIN")
+sleep 0.3
 activate
 e2e_key Tab Tab Tab # from the check box past the size and OK to Close
 e2e_key F1
