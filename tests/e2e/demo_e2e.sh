@@ -48,21 +48,9 @@ popup_beside() { # popup_beside SCREEN_LEFT SCREEN_TOP
 popup_geometry() { e2e_geometry "$(popup_id)"; }
 dismiss() { e2e_key Escape; e2e_until 3 popup_gone; }
 speed_button_pixel() { e2e_pixel $((MX + 389)) $((MY + 5)); }
-viewer_shows() { # viewer_shows TOPIC-TITLE
-  local v
-  for v in $(xdotool search --onlyvisible --name '^TKivHelp Help' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$v" 2>/dev/null)" = "TKivHelp Help - $1" ] && return 0
-  done
-  return 1
-}
+viewer_shows() { e2e_viewer_shows "TKivHelp Help" "$1"; } # viewer_shows TOPIC-TITLE
 close_viewer() {
-  local v
-  for v in $(xdotool search --onlyvisible --name '^TKivHelp Help' 2>/dev/null); do
-    # As a user closes it: the window manager's close, which the program hears of.
-    xdotool windowactivate --sync "$v" 2>/dev/null
-    e2e_key alt+F4
-  done
-  e2e_until 3 bash -c "! xdotool search --onlyvisible --name '^TKivHelp Help' >/dev/null 2>&1"
+  e2e_close_viewers "TKivHelp Help"
   xdotool windowactivate --sync "$MAIN" 2>/dev/null
   sleep 0.3
 }

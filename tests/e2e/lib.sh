@@ -228,3 +228,22 @@ e2e_done() {
   fi
   echo "all checks passed"
 }
+
+# The help viewer, by its title "PREFIX - TOPIC": e2e_viewer_shows PREFIX TOPIC-TITLE.
+e2e_viewer_shows() {
+  local v
+  for v in $(xdotool search --onlyvisible --name "^$1" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$v" 2>/dev/null)" = "$1 - $2" ] && return 0
+  done
+  return 1
+}
+# Closes the viewers titled PREFIX... as a user does: the window manager's close, which the
+# program hears of. e2e_close_viewers PREFIX
+e2e_close_viewers() {
+  local v
+  for v in $(xdotool search --onlyvisible --name "^$1" 2>/dev/null); do
+    xdotool windowactivate --sync "$v" 2>/dev/null
+    e2e_key alt+F4
+  done
+  e2e_until 3 bash -c "! xdotool search --onlyvisible --name '^$1' >/dev/null 2>&1"
+}

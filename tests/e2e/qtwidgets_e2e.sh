@@ -64,21 +64,8 @@ cursor_is_not() { [ "$(cursor)" != "$1" ]; }
 # Entering a mode shows in the cursor; without the cursor tool, a pause instead.
 wait_mode() { if [ -n "$CURSORCHECK" ]; then e2e_until 3 cursor_is_not "$ARROW"; else sleep 0.5; fi; }
 box_painted() { e2e_wait_pixel $(($1 + 3)) $(($2 + 3)) 255,255,232 3; } # box_painted X Y
-viewer_shows() { # viewer_shows TOPIC-TITLE
-  local v
-  for v in $(xdotool search --onlyvisible --name '^Qt Widgets Example Help' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$v" 2>/dev/null)" = "Qt Widgets Example Help - $1" ] && return 0
-  done
-  return 1
-}
-close_viewer() {
-  local v
-  for v in $(xdotool search --onlyvisible --name '^Qt Widgets Example Help' 2>/dev/null); do
-    xdotool windowactivate --sync "$v" 2>/dev/null
-    e2e_key alt+F4
-  done
-  e2e_until 3 bash -c "! xdotool search --onlyvisible --name '^Qt Widgets Example Help' >/dev/null 2>&1"
-}
+viewer_shows() { e2e_viewer_shows "Qt Widgets Example Help" "$1"; } # viewer_shows TOPIC-TITLE
+close_viewer() { e2e_close_viewers "Qt Widgets Example Help"; }
 windows_shown() { xdotool search --onlyvisible --pid "$PID" 2>/dev/null | wc -l; }
 more_windows_than() { [ "$(windows_shown)" -gt "$1" ]; }
 menu_whats_this() { # with the pointer over the form: the menu's only item
