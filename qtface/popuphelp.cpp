@@ -26,12 +26,24 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace kiv {
 
 namespace {
-// The face whose calls are in charge: the latest one made.
-PopupHelpPrivate *Current = nullptr;
+// The faces alive, the latest made last: that one is in charge.
+std::vector<PopupHelpPrivate *> &Faces() {
+  static std::vector<PopupHelpPrivate *> F;
+  return F;
+}
+// The program's own handler of help commands, from before the first face.
+THelpEvent &SavedOnHelp() {
+  static THelpEvent H;
+  return H;
+}
+bool InCharge(const PopupHelpPrivate *P) {
+  return !Faces().empty() && Faces().back() == P;
+}
 
 TColor ToColor(const QColor &C) {
   return RGB(static_cast<uint8_t>(C.red()), static_cast<uint8_t>(C.green()),
@@ -84,47 +96,46 @@ public:
   void Help(unsigned Command, uint32_t Data, bool &CallHelp);
 
   PopupHelp *q;
-  PopupHelpPrivate *FPrevious = nullptr;
   THelpSources Sources;
   QHash<const QWidget *, TWindowLook> Looks; // nullptr: every window
   std::unique_ptr<TKivHelp> Settings;
   // The entries of the latest request, which the popup may be showing.
   std::unique_ptr<TKivHelpText> Shown;
   QPointer<TQtHelpMask> Mask;
-  THelpEvent SavedOnHelp;
   QString HelpFile;
 };
 
 PopupHelpPrivate::PopupHelpPrivate(PopupHelp *Q) : q(Q), Sources(this) {
   Settings = std::make_unique<TKivHelp>(nullptr);
   Settings->SetParentFont(false);
-  SavedOnHelp = Application->OnHelp;
-  Application->OnHelp = THelpEvent(reinterpret_cast<TObject *>(this),
-                                   [](TObject *Self, unsigned C, uint32_t D, bool &Call) {
-                                     reinterpret_cast<PopupHelpPrivate *>(Self)->Help(C, D, Call);
-                                   });
-  FPrevious = Current;
-  Current = this;
+  // The program's help commands reach the face in charge, the first face put in between.
+  if (Faces().empty()) {
+    SavedOnHelp() = Application->OnHelp;
+    Application->OnHelp = THelpEvent(nullptr, [](TObject *, unsigned C, uint32_t D, bool &Call) {
+      if (Faces().empty()) return SavedOnHelp()(C, D, Call);
+      Faces().back()->Help(C, D, Call);
+    });
+  }
+  Faces().push_back(this);
   qApp->installEventFilter(this);
 }
 
 PopupHelpPrivate::~PopupHelpPrivate() {
   qApp->removeEventFilter(this);
   delete Mask.data();
-  if (Current == this) Current = FPrevious;
-  // The popup's settings and entries go: the component hides a popup that uses them.
-  if (HelpPopup && HelpPopup->Visible() &&
-      CurrentOnHelpDone.Data() == reinterpret_cast<TObject *>(this))
-    HelpPopup->Hide();
-  if (CurrentOnHelpDone.Data() == reinterpret_cast<TObject *>(this))
+  std::erase(Faces(), this);
+  // The popup's settings and entries go, and the popup with them, without an end of help: the
+  // face announcing it is going away.
+  if (CurrentOnHelpDone.Data() == reinterpret_cast<TObject *>(this)) {
     CurrentOnHelpDone = TNotifyEvent();
+    if (HelpPopup && HelpPopup->Visible()) HelpPopup->Hide();
+  }
   Settings.reset();
   Shown.reset();
-  Application->OnHelp = SavedOnHelp;
+  if (Faces().empty()) Application->OnHelp = SavedOnHelp();
 }
 
 void PopupHelpPrivate::Help(unsigned Command, uint32_t Data, bool &CallHelp) {
-  if (Current != this) return SavedOnHelp(Command, Data, CallHelp);
   if (Command == HELP_CONTEXT &&
       q->isSignalConnected(QMetaMethod::fromSignal(&PopupHelp::topicRequested))) {
     CallHelp = false;
@@ -206,7 +217,7 @@ void PopupHelpPrivate::StartMouseHelp() {
 }
 
 bool PopupHelpPrivate::eventFilter(QObject *Watched, QEvent *E) {
-  if (Current != this) return false;
+  if (!InCharge(this)) return false;
   if (E->type() == QEvent::EnterWhatsThisMode) {
     // Qt's own mode (its action, the title bar's button; told to the application and to the
     // windows) gives way to ours at once.

@@ -213,6 +213,28 @@ TEST_F(PopupHelpTest, TheTopicGoesToTheSignalWhileOneListens) {
   EXPECT_EQ(Help->popup(), nullptr);
 }
 
+TEST_F(PopupHelpTest, ASecondFaceTakesOverUntilItGoes) {
+  Help->setHelp(Name, "The first face's.", 5);
+  auto Second = std::make_unique<PopupHelp>();
+  Second->setHelp(Name, "The second face's.", 6);
+  QSignalSpy First(Help.get(), &PopupHelp::topicRequested);
+  QSignalSpy Other(Second.get(), &PopupHelp::topicRequested);
+  auto AskTopic = [&] {
+    Name->setFocus();
+    QTest::keyClick(Name, Qt::Key_F1);
+    ASSERT_NE(Help->popup(), nullptr);
+    QTest::keyClick(Help->popup(), Qt::Key_F1);
+  };
+  AskTopic();
+  ASSERT_EQ(Other.count(), 1);
+  EXPECT_EQ(Other.first().at(0).toInt(), 6);
+  EXPECT_EQ(First.count(), 0);
+  Second.reset();
+  AskTopic();
+  ASSERT_EQ(First.count(), 1);
+  EXPECT_EQ(First.first().at(0).toInt(), 5);
+}
+
 TEST_F(PopupHelpTest, MouseHelpModePicksTheWidgetUnderTheClickAndEndsCleanly) {
   QSignalSpy Done(Help.get(), &PopupHelp::helpDone);
   Name->setFocus();
