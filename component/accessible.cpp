@@ -10,13 +10,13 @@ std::string HelpDescription(const TControl *Control) {
   // A form is never looked up: it has no help of its own.
   if (!Control->Parent()) return {};
   const TKivHelpData *Entry = FindHelpEntry(Control);
-  return Entry ? Entry->Text : "";
+  return HelpEntryText(Entry);
 }
 
 void TKivHelpPopup::AccessibleInfo(ACCINFO &Info) const {
   TForm::AccessibleInfo(Info);
   Info.Role = ROLE_SYSTEM_TOOLTIP;
-  Info.Name = FText ? FText : "";
+  Info.Name = FShownText;
   // The paint box is the popup's face, not a part of its own.
   Info.PartCount = 0;
   if (FHasMore && Visible()) {

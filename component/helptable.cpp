@@ -115,6 +115,11 @@ std::string HelpTextToUtf8(const char *Text) {
   return Text ? Cp1252ToUtf8(Text) : std::string();
 }
 
+std::string HelpEntryText(const TKivHelpData *Entry) {
+  if (!Entry || !Entry->Text) return {};
+  return Entry->Utf8 ? std::string(Entry->Text) : Cp1252ToUtf8(Entry->Text);
+}
+
 void SetHelpEntryGoing(THelpEntryGoing Hook) {
   EntryGoing = Hook;
 }
@@ -142,6 +147,7 @@ TKivHelpData *TKivHelpData::CreateCopy(const TKivHelpData *Source) {
   if (Source->Text) Entry->Text = NewText(Source->Text, std::strlen(Source->Text));
   Entry->ReservedByte = Source->ReservedByte;
   Entry->ContextId = Source->ContextId;
+  Entry->Utf8 = Source->Utf8;
   return Entry.release();
 }
 

@@ -30,6 +30,9 @@ class TKivHelpData : public TObject {
   char *Text = nullptr; // owned; none (nullptr) differs from an empty text
   uint8_t ReservedByte = 0;
   int32_t ContextId = 0;
+  // In memory only: Text is UTF-8, from a source that is not a stored table (a Qt program's
+  // texts), which the Western code page could not hold.
+  bool Utf8 = false;
 
 private:
   TKivHelpData() = default;
@@ -38,6 +41,8 @@ private:
 // A stored help text as the platform calls take text (UTF-8). The texts stay the bytes they were
 // stored as, in the help table's code page: the Western code page (cp1252).
 std::string HelpTextToUtf8(const char *Text);
+// The entry's text as the platform calls take it; empty for none.
+std::string HelpEntryText(const TKivHelpData *Entry);
 
 // Told before any entry goes away, so that whoever shows it can let go first.
 using THelpEntryGoing = void (*)(TKivHelpData *Entry);

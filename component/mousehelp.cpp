@@ -10,7 +10,6 @@
 namespace kiv {
 
 namespace {
-constexpr WORD EscapeKey = 27;
 constexpr const char *MaskName = "KivMask";
 constexpr const char *CursorName = "QCURSOR";
 
@@ -54,7 +53,6 @@ TClass TKivHelpMask::StaticClass() {
 TKivHelpMask::TKivHelpMask(TComponent *AOwner) : TWinControl(AOwner) {}
 
 TKivHelpMask::~TKivHelpMask() {
-  *FAlive = false;
   auto &Pending = PendingRelease();
   Pending.erase(std::remove(Pending.begin(), Pending.end(), this), Pending.end());
   // Freed with its form while the mode runs: the mode ends here, calling nothing out, since
@@ -80,11 +78,19 @@ void TKivHelpMask::CreateParams(TCreateParams &Params) {
 
 void TKivHelpMask::Dispatch(TMessage &Message) {
   switch (Message.Msg) {
-  case WM_KEYDOWN: return WMKeyDown(Message);
-  case WM_MOUSEMOVE: return WMMouseMove(Message);
-  case WM_ERASEBKGND: return WMEraseBkgnd(Message);
-  case WM_KILLFOCUS: return WMKillFocus(Message);
-  case WM_LBUTTONDOWN: return WMLButtonDown(Message);
+  case WM_KEYDOWN: return TMouseHelpMode::KeyDown(Message.CharCode());
+  case WM_MOUSEMOVE: {
+    TPoint P;
+    GetCursorPos(&P);
+    return TMouseHelpMode::MouseMove(P);
+  }
+  case WM_ERASEBKGND: Message.Result = 1; return;
+  case WM_KILLFOCUS: return FocusLost();
+  case WM_LBUTTONDOWN: {
+    TPoint P;
+    GetCursorPos(&P);
+    return TMouseHelpMode::ButtonDown(P);
+  }
   // The keys are the mode's, which ignores all but Escape: their characters must not reach the
   // form as mnemonics, where "E&xit" would click on an x.
   case WM_CHAR:
@@ -93,17 +99,53 @@ void TKivHelpMask::Dispatch(TMessage &Message) {
   }
 }
 
-template <class F> void TKivHelpMask::EndMode(F &&CallOut) {
-  FHolding = false;
-  std::shared_ptr<bool> Alive = FAlive;
-  try {
-    CallOut();
-    if (*Alive) RestoreFocus();
-  } catch (...) {
-    if (*Alive) ReleaseMask(this);
-    throw;
+void TKivHelpMask::TakeHold() {
+  Show();
+  TForm *Form = OwnerForm(this);
+  FSavedActiveControl = Form ? Form->ActiveControl() : nullptr;
+  if (FSavedActiveControl) FreeNotification(FSavedActiveControl);
+  if (Form) Form->SetActiveControl(this);
+  // A handler of the focus move may have ended the mode already.
+  if (FDone) return;
+  kiv::SetFocus(Handle());
+  if (FDone) return;
+  SetCaptureControl(this);
+}
+
+void TKivHelpMask::ReleaseHold(THoldEnd How) {
+  switch (How) {
+  case THoldEnd::Key: ReleaseCapture(); break;
+  case THoldEnd::Pick: SetCaptureControl(nullptr); break;
+  case THoldEnd::FailedStart:
+    if (GetCaptureControl() == this) SetCaptureControl(nullptr);
+    break;
   }
-  if (*Alive) ReleaseMask(this);
+}
+
+void TKivHelpMask::SetModeCursor(TCursor Cursor) {
+  Screen->SetCursor(Cursor);
+}
+
+bool TKivHelpMask::ProgramWindowAt(TPoint P) {
+  HWND Wnd = WindowFromPoint(P);
+  if (Wnd)
+    for (HWND Up = GetParent(Wnd); Up; Up = GetParent(Wnd)) Wnd = Up;
+  WORD Instance = Wnd && IsWindowEnabled(Wnd) ? GetWindowWord(Wnd, GWW_HINSTANCE) : 0;
+  return Instance == HInstance;
+}
+
+bool TKivHelpMask::ShowHelpAt(TPoint P) {
+  TControl *C = FindDragTarget(P, true);
+  TForm *Form = C ? OwnerForm(C) : nullptr;
+  if (!Form || !IsWindowEnabled(Form->Handle())) return false;
+  // Unlike ControlHelp's walk, this one stops at the first control without a parent.
+  for (; C->Parent(); C = C->Parent())
+    if (ShowHelpFor(C, ControlScreenRect(C))) return true;
+  return false;
+}
+
+void TKivHelpMask::HelpDone() {
+  if (CurrentOnHelpDone) CurrentOnHelpDone(this);
 }
 
 void TKivHelpMask::RestoreFocus() {
@@ -116,62 +158,8 @@ void TKivHelpMask::RestoreFocus() {
   }
 }
 
-void TKivHelpMask::WMKeyDown(TMessage &Message) {
-  // FDone: the mode ended already and the mask waits for its release; it ends only once.
-  if (Message.CharCode() != EscapeKey || FDone) return;
-  ReleaseCapture();
-  FDone = true;
-  Screen->SetCursor(crDefault);
-  EndMode([this] {
-    if (CurrentOnHelpDone) CurrentOnHelpDone(this);
-  });
-}
-
-void TKivHelpMask::WMMouseMove(TMessage &) {
-  TPoint P;
-  GetCursorPos(&P);
-  HWND Wnd = WindowFromPoint(P);
-  if (Wnd)
-    for (HWND Up = GetParent(Wnd); Up; Up = GetParent(Wnd)) Wnd = Up;
-  WORD Instance = Wnd && IsWindowEnabled(Wnd) ? GetWindowWord(Wnd, GWW_HINSTANCE) : 0;
-  Screen->SetCursor(Instance == HInstance ? crWhatsThis : crArrow);
-}
-
-void TKivHelpMask::WMEraseBkgnd(TMessage &Message) {
-  Message.Result = 1;
-}
-
-void TKivHelpMask::WMKillFocus(TMessage &) {
-  if (FDone) return; // an ending under way moves the focus itself
-  FDone = true;
-  ReleaseCapture();
-  Screen->SetCursor(crDefault);
-  EndMode([this] {
-    if (CurrentOnHelpDone) CurrentOnHelpDone(this);
-  });
-}
-
-void TKivHelpMask::WMLButtonDown(TMessage &) {
-  if (FDone) return;
-  SetCaptureControl(nullptr);
-  FDone = true;
-  TPoint P;
-  GetCursorPos(&P);
-  Screen->SetCursor(crDefault); // a popup shown below comes up with the normal cursor
-  EndMode([this, P] {
-    bool Shown = false;
-    TControl *C = FindDragTarget(P, true);
-    TForm *Form = C ? OwnerForm(C) : nullptr;
-    // Unlike ControlHelp's walk, this one stops at the first control without a parent.
-    if (Form && IsWindowEnabled(Form->Handle()))
-      while (C->Parent() && !Shown) {
-        if (ShowHelpFor(C, ControlScreenRect(C)))
-          Shown = true;
-        else
-          C = C->Parent();
-      }
-    if (!Shown && CurrentOnHelpDone) CurrentOnHelpDone(this);
-  });
+void TKivHelpMask::Release() {
+  ReleaseMask(this);
 }
 
 void TKivHelp::MouseHelp() {
@@ -199,32 +187,8 @@ void TKivHelp::MouseHelp() {
       Screen->SetCursors(crWhatsThis, Question);
     CursorLoaded = true;
   }
-  TKivHelpMask *Mask = FMask;
-  Mask->FHolding = true;
-  try {
-    Screen->SetCursor(crWhatsThis);
-    ActivateSettings();
-    Mask->Show();
-    TForm *Form = Is<TForm>(Owner()) ? static_cast<TForm *>(Owner()) : nullptr;
-    Mask->FSavedActiveControl = Form ? Form->ActiveControl() : nullptr;
-    if (Mask->FSavedActiveControl) Mask->FreeNotification(Mask->FSavedActiveControl);
-    if (Form) Form->SetActiveControl(Mask);
-    // A handler of the focus move may have ended the mode already.
-    if (Mask->FDone) return;
-    kiv::SetFocus(Mask->Handle());
-    if (Mask->FDone) return;
-    SetCaptureControl(Mask);
-  } catch (...) {
-    // The mode never holds the question cursor or the capture past a failed start.
-    if (!Mask->FDone) {
-      Mask->FDone = true;
-      Mask->FHolding = false;
-      if (GetCaptureControl() == Mask) SetCaptureControl(nullptr);
-      Screen->SetCursor(crDefault);
-      ReleaseMask(Mask);
-    }
-    throw;
-  }
+  ActivateSettings();
+  FMask->Start();
 }
 
 } // namespace kiv

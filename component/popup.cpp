@@ -160,7 +160,7 @@ void TKivHelpPopup::FormShow(TObject *) {
   FDeactivated = false;
   Application->OnDeactivate = TNotifyEvent::Bind<&TKivHelpPopup::AppDeactivate>(this);
   FText = StrNew(FEntry ? FEntry->Text : nullptr);
-  FShownText = HelpTextToUtf8(FText);
+  FShownText = FEntry && FEntry->Utf8 ? std::string(FText ? FText : "") : HelpTextToUtf8(FText);
   // The shadow ANDs the screen beneath with the form font's colour where the stipple is 0 and
   // with the canvas's brush colour where it is 1: the screen can show through the window only
   // while those are black and white; else the window keeps a picture of it.

@@ -71,22 +71,30 @@ TKivHelpData *FindHelpEntry(const TControl *Control) {
   return ResolveHelpEntry(Table, Name).Entry;
 }
 
-bool ShowHelpFor(TControl *Control, TRect R) {
-  if (!PopupCreated) {
-    NeedKivHelpResources();
-    Application->CreateForm(HelpPopup);
-    PopupCreated = true;
-  }
-  TKivHelpData *Entry = FindHelpEntry(Control);
-  if (!Entry) return false;
-  RaiseForm(static_cast<TForm *>(Control->Owner()));
+void NeedHelpPopup() {
+  if (PopupCreated) return;
+  NeedKivHelpResources();
+  Application->CreateForm(HelpPopup);
+  PopupCreated = true;
+}
+
+void ShowHelpEntry(TKivHelpData *Entry, TRect R) {
+  NeedHelpPopup();
   HelpPopup->FEntry = Entry;
-  // The first windowed control with a help context decides a shared entry's topic.
-  if (Entry->ContextId == 0 && Is<TWinControl>(Control))
-    Entry->ContextId = static_cast<TWinControl *>(Control)->HelpContext();
   HelpPopup->FControlRect = R;
   HelpPopup->FColor = CurrentColor;
   HelpPopup->Show();
+}
+
+bool ShowHelpFor(TControl *Control, TRect R) {
+  NeedHelpPopup();
+  TKivHelpData *Entry = FindHelpEntry(Control);
+  if (!Entry) return false;
+  RaiseForm(static_cast<TForm *>(Control->Owner()));
+  // The first windowed control with a help context decides a shared entry's topic.
+  if (Entry->ContextId == 0 && Is<TWinControl>(Control))
+    Entry->ContextId = static_cast<TWinControl *>(Control)->HelpContext();
+  ShowHelpEntry(Entry, R);
   return true;
 }
 

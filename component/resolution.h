@@ -30,6 +30,11 @@ TRect ControlScreenRect(const TControl *Control);
 TKivHelpData *FindHelpEntry(const TControl *Control);
 // Shows FindHelpEntry's entry in the popup beside R. True when the popup was shown.
 bool ShowHelpFor(TControl *Control, TRect R);
+// Makes the program's popup, once.
+void NeedHelpPopup();
+// Shows Entry (which must stay until the popup hides, or tell it through its going hook) in the
+// popup beside R, a rectangle on the screen, with the settings activated last.
+void ShowHelpEntry(TKivHelpData *Entry, TRect R);
 // What a screen reader is told of Control (accessible.cpp): its own entry's text, if any.
 std::string HelpDescription(const TControl *Control);
 

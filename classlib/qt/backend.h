@@ -80,6 +80,9 @@ struct TWnd {
   bool SeeThrough = false;
   // Shown, and asked of the platform for the activation once its first paint is on the screen.
   bool ActivateAfterPaint = false;
+  // The window of a plain Qt program that was active when this one took the activation: it
+  // takes it back when this one hides.
+  QPointer<QWidget> ActivatedFrom;
   // While a Qt paint event is handled: its painter and area.
   QPainter *PaintPainter = nullptr;
   QRect PaintRect;
@@ -130,7 +133,7 @@ void ApplyClassicLook(QWidget *W);
 // ---- Events (events.cpp): the one place where Qt events become messages.
 bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent *)> &Base);
 void ConnectNotifications(TWnd *W);
-void InstallApplicationHooks();
+void InstallApplicationHooks(bool OwnApplication);
 // Program-made focus and activation moves, reported synchronously.
 void MoveFocus(TWnd *Target);
 void ActivateNow(TWnd *Top);

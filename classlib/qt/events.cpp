@@ -381,8 +381,9 @@ void Guarded(const std::function<void()> &Fn) {
   }
 }
 
-void InstallApplicationHooks() {
-  qApp->setQuitOnLastWindowClosed(false);
+void InstallApplicationHooks(bool OwnApplication) {
+  // A plain Qt program that hosts our windows keeps its own rule.
+  if (OwnApplication) qApp->setQuitOnLastWindowClosed(false);
   auto *Timer = new QTimer(qApp);
   Timer->setSingleShot(true);
   Timer->setInterval(30);

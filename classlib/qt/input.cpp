@@ -176,6 +176,7 @@ void TellWaylandLimits() {
 
 void EnsureApplication() {
   static QCoreApplication *Hooked = nullptr;
+  static QCoreApplication *Made = nullptr;
   static bool Filtered = false;
   if (!Filtered) {
     Filtered = true;
@@ -188,7 +189,7 @@ void EnsureApplication() {
     static char *Argv[] = {Name, Platform, X, nullptr};
     static int Argc = ChooseXOnWayland() ? 3 : 1;
     if (Argc == 1) Argv[1] = nullptr;
-    new QApplication(Argc, Argv);
+    Made = new QApplication(Argc, Argv);
     TellWaylandLimits();
     // Controls look the same whether their window is active or not; that also spares every
     // window a full repaint each time the activation moves (the popup takes it at each showing).
@@ -201,7 +202,7 @@ void EnsureApplication() {
   }
   if (Hooked != QCoreApplication::instance()) {
     Hooked = QCoreApplication::instance();
-    InstallApplicationHooks();
+    InstallApplicationHooks(Made == Hooked);
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <kiv/core/resources.h>
 
+#include "qtbridge.h"
+
 #include <QApplication>
 #include <QBackingStore>
 #include <QGuiApplication>
@@ -212,6 +214,8 @@ void ShowTopLevel(TWnd *W, bool Activate) {
   const bool PastManager =
       SkipsWindowManager(W) && QGuiApplication::platformName() == QLatin1String("xcb");
   if (Activate) {
+    QWidget *Was = QApplication::activeWindow();
+    W->ActivatedFrom = Was && Was != Wg && !WndOfWidget(Was) ? Was : nullptr;
     Wg->raise();
     if (PastManager)
       W->ActivateAfterPaint = true;
@@ -265,7 +269,13 @@ void HideTopLevel(TWnd *W) {
     if (O != W && !O->IsChild() && O->Widget && O->Widget->isVisible()) Next = O;
   if (QWindow *M = QGuiApplication::modalWindow())
     if (TWnd *MW = WndOfWidget(QWidget::find(M->winId()))) Next = MW;
-  if (Next) {
+  QPointer<QWidget> Foreign = W->ActivatedFrom;
+  W->ActivatedFrom = nullptr;
+  if (Foreign && Foreign->isVisible() && !QGuiApplication::modalWindow()) {
+    // A window of the plain Qt program that hosts ours: Qt's own activation.
+    ActivateNow(nullptr);
+    Foreign->activateWindow();
+  } else if (Next) {
     // On X the platform's activation waits for the server: the screen put back does not.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
       ActivateLater(Next);
@@ -430,6 +440,8 @@ HWND CreateWindowEx(DWORD ExStyle, const char *ClassName, const char *WindowName
   dynamic_cast<TKivWidgetBase *>(Wg)->Wnd = W->Handle;
   ApplyClassicLook(Wg);
   Wg->setAttribute(Qt::WA_DeleteOnClose, false);
+  // In a plain Qt program the program's own windows decide when it quits.
+  Wg->setAttribute(Qt::WA_QuitOnClose, false);
   Wg->setMouseTracking(true);
   if (!ParentWnd) {
     // The alpha channel is the native window's from its making on: asked for now, while there
@@ -758,3 +770,16 @@ BOOL SetWindowModal(HWND H, BOOL Modal) {
 }
 
 } // namespace kiv
+
+namespace kiv::kivqt {
+
+QWidget *WidgetOfWindow(HWND Wnd) {
+  TWnd *W = FindWnd(Wnd);
+  return W ? W->Widget.data() : nullptr;
+}
+
+bool IsBackendWidget(const QWidget *Widget) {
+  return WndOfWidget(Widget) != nullptr;
+}
+
+} // namespace kiv::kivqt

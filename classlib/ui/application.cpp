@@ -103,6 +103,9 @@ void TApplication::ProcessMessages() {
 }
 
 bool TApplication::HelpCommand(unsigned Command, uint32_t Data) {
+  bool CallHelp = true;
+  OnHelp(Command, Data, CallHelp);
+  if (!CallHelp) return true;
   HWND Owner = FMainForm && FMainForm->HandleAllocated() ? FMainForm->Handle() : nullptr;
   return WinHelp(Owner, FHelpFile.c_str(), Command, Data);
 }

@@ -153,6 +153,8 @@ private:
 };
 
 using TExceptionEvent = TEvent<TObject *, const std::exception &>;
+// A help command about to go to the help engine: clearing CallHelp keeps it from going there.
+using THelpEvent = TEvent<unsigned, uint32_t, bool &>;
 
 class TApplication : public TComponent {
   KIV_CLASS(TApplication, TComponent)
@@ -201,6 +203,7 @@ class TApplication : public TComponent {
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate; // queued, when the program loses the activation to another one
   TExceptionEvent OnException;
+  THelpEvent OnHelp;
 
 protected:
   void Notification(TComponent *AComponent, TOperation Operation) override;

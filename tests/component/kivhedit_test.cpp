@@ -407,37 +407,41 @@ TEST(HelpChooser, AsksWhichTableAndCancelChoosesNone) {
   Application->Handle(); // the platform is up before anything is queued
   static bool Choose;
   static int Tries;
-  // Keys once the dialog's list has the focus.
+  static bool Sent;
+  // Keys once the dialog's list has the focus; then a watch until the dialog has gone, which
+  // fails and ends it as its buttons would if it is still up long after (keys that went
+  // nowhere), so that the test ends instead of waiting.
   static TQueuedProc Step = [](void *) {
-    TWinControl *C = TWinControl::FindControl(GetFocus());
-    if (!Is<TListBox>(C)) {
-      if (++Tries < 100) {
-        PostCallAfter(20, Step, nullptr);
-        return;
+    TForm *Dialog = nullptr;
+    for (int I = Application->ComponentCount() - 1; I >= 0 && !Dialog; --I)
+      if (auto *F = dynamic_cast<TForm *>(Application->Components(I)); F && F->Modal()) Dialog = F;
+    if (!Dialog && Sent) return;
+    if (++Tries > 250) {
+      ADD_FAILURE() << (Sent ? "the chooser stayed up after its keys"
+                             : "the chooser's list never had the focus");
+      if (Dialog) {
+        for (int J = 0; J < Dialog->ComponentCount(); ++J)
+          if (auto *L = dynamic_cast<TListBox *>(Dialog->Components(J)))
+            L->SetItemIndex(Choose ? 1 : 0);
+        Dialog->SetModalResult(Choose ? mrOk : mrCancel);
       }
-      // The list never had the focus: fail, and end the dialog as its buttons would, so that
-      // the test ends instead of waiting for keys that go nowhere.
-      ADD_FAILURE() << "the chooser's list never had the focus";
-      for (int I = Application->ComponentCount() - 1; I >= 0; --I)
-        if (auto *F = dynamic_cast<TForm *>(Application->Components(I)); F && F->Modal()) {
-          for (int J = 0; J < F->ComponentCount(); ++J)
-            if (auto *L = dynamic_cast<TListBox *>(F->Components(J)))
-              L->SetItemIndex(Choose ? 1 : 0);
-          F->SetModalResult(Choose ? mrOk : mrCancel);
-          return;
-        }
       return;
     }
-    if (Choose) {
-      SimulateKey(VK_DOWN);
-      SimulateKey(VK_RETURN);
-    } else {
-      SimulateKey(VK_ESCAPE);
+    if (!Sent && Is<TListBox>(TWinControl::FindControl(GetFocus()))) {
+      Sent = true;
+      if (Choose) {
+        SimulateKey(VK_DOWN);
+        SimulateKey(VK_RETURN);
+      } else {
+        SimulateKey(VK_ESCAPE);
+      }
     }
+    PostCallAfter(20, Step, nullptr);
   };
   for (bool C : {true, false}) {
     Choose = C;
     Tries = 0;
+    Sent = false;
     PostCallAfter(20, Step, nullptr);
     EXPECT_EQ(ChooseHelpComponent({"KivHelp1", "Frame1.KivHelp1"}), C ? "Frame1.KivHelp1" : "");
   }

@@ -112,11 +112,14 @@ install)
   for layer in core winapi ui help; do
     [ -d "$PREFIX/include/kiv/$layer" ] || fail "no headers under include/kiv/$layer"
   done
-  # The backend and the simulated input are the library's own business.
-  [ -e "$PREFIX/include/kiv/qt" ] && fail "the backend's headers are installed"
+  # The backend and the simulated input are the library's own business: include/kiv/qt holds
+  # the Qt face's one header.
+  [ "$(ls "$PREFIX/include/kiv/qt")" = popuphelp.h ] ||
+    fail "include/kiv/qt holds more than the Qt face's header"
   find "$PREFIX" -name 'libkivsim*' | grep -q . && fail "the input simulation is installed"
   [ -e "$PREFIX/include/kiv/winapi/winsim.h" ] && fail "the input simulation's header is installed"
-  grep -rlE '^ *# *include *<Q' "$PREFIX/include" && fail "installed headers include Qt"
+  # Only the Qt face's header, which Qt programs include, names Qt.
+  grep -rlE '^ *# *include *<Q' "$PREFIX/include" --exclude-dir=qt && fail "installed headers include Qt"
   find "$PREFIX" -path '*/cmake/KivHelp/KivHelpConfig.cmake' | grep -q . || fail "no package"
   [ -x "$PREFIX/bin/kivform" ] || fail "no bin/kivform"
   echo "ok: headers under include/kiv/{core,winapi,ui,help}, none with Qt; package; kivform"

@@ -1,0 +1,173 @@
+#include "helpsources.h"
+
+#include <kiv/help/formhelptables.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextDocumentFragment>
+#include <QWidget>
+
+#include <exception>
+#include <optional>
+
+namespace kiv {
+
+namespace {
+void Add(TKivHelpText &Table, const std::string &Key, const THelpSources::TSource &S) {
+  std::unique_ptr<TKivHelpData> E(TKivHelpData::Create(S.Text.toUtf8().constData(), S.ContextId));
+  E->Utf8 = true;
+  Table.AddObject(Key, E.get());
+  E.release();
+}
+
+// The JSON of the form tool's help tables: each component's entries, in order; a later table's
+// entry for a name takes the place of an earlier one's.
+bool ReadJson(const QByteArray &Bytes, QHash<QString, THelpSources::TSource> &Out, QString *Error) {
+  QJsonParseError Parse;
+  const QJsonDocument Doc = QJsonDocument::fromJson(Bytes, &Parse);
+  if (Doc.isNull()) {
+    if (Error) *Error = QStringLiteral("Not valid JSON: %1").arg(Parse.errorString());
+    return false;
+  }
+  if (!Doc.isObject()) {
+    if (Error) *Error = QStringLiteral("The JSON is not an object of help tables");
+    return false;
+  }
+  const QJsonObject Tables = Doc.object();
+  for (auto T = Tables.begin(); T != Tables.end(); ++T) {
+    if (!T.value().isArray()) {
+      if (Error) *Error = QStringLiteral("The help table %1 is not an array").arg(T.key());
+      return false;
+    }
+    const QJsonArray Entries = T.value().toArray();
+    for (int I = 0; I < Entries.size(); ++I) {
+      const QJsonObject E = Entries[I].toObject();
+      if (!Entries[I].isObject() || !E.value(QLatin1String("name")).isString()) {
+        if (Error) *Error = QStringLiteral("Entry %1 of %2 has no name").arg(I + 1).arg(T.key());
+        return false;
+      }
+      // No entry, or an entry without a text: no help of its own.
+      if (E.value(QLatin1String("entry")) == QJsonValue(false) ||
+          !E.value(QLatin1String("text")).isString())
+        continue;
+      Out[E.value(QLatin1String("name")).toString()] = {
+          E.value(QLatin1String("text")).toString(), E.value(QLatin1String("contextId")).toInt()};
+    }
+  }
+  return true;
+}
+
+// A form description's help table: its last help component's, as the component takes it.
+bool ReadDescription(const QByteArray &Bytes, QHash<QString, THelpSources::TSource> &Out,
+                     QString *Error) {
+  try {
+    TFormHelpTables Tables(std::string(Bytes.constData(), static_cast<size_t>(Bytes.size())));
+    if (Tables.Count() == 0) {
+      if (Error) *Error = QStringLiteral("The form description has no help table");
+      return false;
+    }
+    const TKivHelpText *T = Tables.Table(Tables.Count() - 1);
+    for (int J = 0; J < T->Count(); ++J) {
+      const TObject *O = T->Objects(J);
+      const auto *E = Is<TKivHelpData>(O) ? static_cast<const TKivHelpData *>(O) : nullptr;
+      const QString Name = QString::fromStdString(T->Strings(J));
+      if (!E || !E->Text || Out.contains(Name)) continue; // the first with a text counts
+      Out[Name] = {QString::fromStdString(HelpEntryText(E)), E->ContextId};
+    }
+  } catch (const std::exception &E) {
+    if (Error) *Error = QString::fromUtf8(E.what());
+    return false;
+  }
+  return true;
+}
+} // namespace
+
+QString PlainHelpText(const QString &Text) {
+  if (!Qt::mightBeRichText(Text)) return Text;
+  QString Plain = QTextDocumentFragment::fromHtml(Text).toPlainText();
+  Plain.replace(QChar::LineSeparator, QLatin1Char('\n'))
+      .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+      .replace(QChar::Nbsp, QLatin1Char(' '));
+  return Plain;
+}
+
+std::string THelpSources::KeyOf(const QWidget *W) {
+  // Never an objectName: a widget's own help is its own even where names repeat.
+  return "\x01" + std::to_string(reinterpret_cast<uintptr_t>(W));
+}
+
+THelpSources::TNames &THelpSources::NamesOf(QWidget *Window) {
+  if (Window && !FByName.contains(Window))
+    QObject::connect(Window, &QObject::destroyed, FContext, [this, Window] { Forget(Window); });
+  return FByName[Window];
+}
+
+void THelpSources::Forget(const QWidget *W) {
+  FByWidget.remove(W);
+  FByName.remove(W);
+}
+
+bool THelpSources::Load(const QString &Path, QWidget *Window, QString *Error) {
+  QFile F(Path);
+  if (!F.open(QIODevice::ReadOnly)) {
+    if (Error) *Error = QStringLiteral("Cannot open %1: %2").arg(Path, F.errorString());
+    return false;
+  }
+  const QByteArray Bytes = F.readAll();
+  QHash<QString, TSource> Read;
+  const QByteArray Start = Bytes.trimmed().left(1);
+  if (!(Start == "{" ? ReadJson(Bytes, Read, Error) : ReadDescription(Bytes, Read, Error)))
+    return false;
+  TNames &Names = NamesOf(Window);
+  for (auto I = Read.begin(); I != Read.end(); ++I) Names[I.key()] = I.value();
+  return true;
+}
+
+void THelpSources::Set(QWidget *W, const QString &Text, int ContextId) {
+  if (!W) return;
+  if (!FByWidget.contains(W))
+    QObject::connect(W, &QObject::destroyed, FContext, [this, W] { Forget(W); });
+  FByWidget[W] = {Text, ContextId};
+}
+
+void THelpSources::Set(const QString &Name, const QString &Text, int ContextId, QWidget *Window) {
+  NamesOf(Window)[Name] = {Text, ContextId};
+}
+
+void THelpSources::Clear(QWidget *W) {
+  FByWidget.remove(W);
+}
+
+std::unique_ptr<TKivHelpText> THelpSources::TableFor(const QWidget *Window) const {
+  auto Table = std::make_unique<TKivHelpText>();
+  const TNames Own = FByName.value(Window);
+  const TNames Every = FByName.value(nullptr);
+  auto ByName = [&](const QString &Name) -> std::optional<TSource> {
+    if (Name.isEmpty()) return std::nullopt;
+    if (auto I = Own.find(Name); I != Own.end()) return *I;
+    if (auto I = Every.find(Name); I != Every.end()) return *I;
+    return std::nullopt;
+  };
+  QList<QWidget *> Widgets = Window->findChildren<QWidget *>();
+  Widgets.prepend(const_cast<QWidget *>(Window));
+  QHash<QString, TSource> Names;
+  for (QWidget *W : Widgets) {
+    if (W->window() != Window) continue; // a window of its own inside
+    std::optional<TSource> S;
+    if (auto I = FByWidget.find(W); I != FByWidget.end()) S = *I;
+    if (!S) S = ByName(W->objectName());
+    if (!S && !W->whatsThis().isEmpty()) S = TSource{PlainHelpText(W->whatsThis()), 0};
+    if (!S) continue;
+    Add(*Table, KeyOf(W), *S);
+    if (!W->objectName().isEmpty() && !Names.contains(W->objectName())) Names[W->objectName()] = *S;
+  }
+  // The names, for the redirects: the tables' entries, and the widgets' own for the rest.
+  for (const TNames *T : {&Own, &Every})
+    for (auto I = T->begin(); I != T->end(); ++I) Names[I.key()] = ByName(I.key()).value();
+  for (auto I = Names.begin(); I != Names.end(); ++I) Add(*Table, I.key().toStdString(), I.value());
+  return Table;
+}
+
+} // namespace kiv

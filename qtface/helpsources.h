@@ -1,0 +1,53 @@
+// Where a plain Qt program's help comes from: entries set in code, tables loaded from form
+// descriptions or JSON, and the widgets' own What's This texts; made into one help table per
+// request, so that the component's lookup (redirects, cycles) is the one that decides.
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+#include <kiv/help/helptable.h>
+
+class QWidget;
+
+namespace kiv {
+
+class THelpSources {
+public:
+  // Context: what the sources' bookkeeping of destroyed widgets belongs to.
+  explicit THelpSources(QObject *Context) : FContext(Context) {}
+
+  bool Load(const QString &Path, QWidget *Window, QString *Error);
+  void Set(QWidget *Widget, const QString &Text, int ContextId);
+  void Set(const QString &ObjectName, const QString &Text, int ContextId, QWidget *Window);
+  void Clear(QWidget *Widget);
+
+  // The table for the widgets of Window: each widget under KeyOf, with its first source (its
+  // own entry, its name's entry in Window's tables, then in every window's, then its What's
+  // This text), and every name after them.
+  std::unique_ptr<TKivHelpText> TableFor(const QWidget *Window) const;
+  static std::string KeyOf(const QWidget *Widget);
+
+  struct TSource {
+    QString Text;
+    int ContextId = 0;
+  };
+
+private:
+  using TNames = QHash<QString, TSource>;
+  TNames &NamesOf(QWidget *Window);
+  void Forget(const QWidget *Widget);
+
+  QObject *FContext;
+  QHash<const QWidget *, TSource> FByWidget;
+  QHash<const QWidget *, TNames> FByName; // nullptr: every window
+};
+
+// A What's This text as the popup shows it: rich text made plain.
+QString PlainHelpText(const QString &Text);
+
+} // namespace kiv

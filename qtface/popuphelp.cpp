@@ -1,0 +1,322 @@
+// The face for plain Qt programs. The popup is the component's own window, shown through the
+// component's routines; mouse help mode runs the component's rules over a mask of its own on
+// the program's window. What is Qt's here is only where help comes from and which widget asks.
+#include <kiv/qt/popuphelp.h>
+
+#include "helpsources.h"
+#include "qtmask.h"
+
+#include <kiv/help/kivhelp.h>
+#include <kiv/help/popup.h>
+#include <kiv/help/resolution.h>
+#include <kiv/ui/forms.h>
+
+#include "qtbridge.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontInfo>
+#include <QHash>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QWhatsThis>
+#include <QWidget>
+
+#include <algorithm>
+#include <optional>
+
+namespace kiv {
+
+namespace {
+// The face whose calls are in charge: the latest one made.
+PopupHelpPrivate *Current = nullptr;
+
+TColor ToColor(const QColor &C) {
+  return RGB(static_cast<uint8_t>(C.red()), static_cast<uint8_t>(C.green()),
+             static_cast<uint8_t>(C.blue()));
+}
+
+void CopyFont(const QFont &From, TFont *To) {
+  To->SetName(From.family().toStdString());
+  To->SetHeight(-QFontInfo(From).pixelSize());
+  TFontStyles S;
+  if (From.bold()) S.Include(TFontStyle::fsBold);
+  if (From.italic()) S.Include(TFontStyle::fsItalic);
+  if (From.underline()) S.Include(TFontStyle::fsUnderline);
+  if (From.strikeOut()) S.Include(TFontStyle::fsStrikeOut);
+  To->SetStyle(S);
+  To->SetColor(clBlack);
+}
+
+TRect ScreenRect(const QWidget *W) {
+  const QPoint P = W->mapToGlobal(QPoint(0, 0));
+  return TRect{static_cast<SHORT>(P.x()), static_cast<SHORT>(P.y()),
+               static_cast<SHORT>(P.x() + W->width()), static_cast<SHORT>(P.y() + W->height())};
+}
+} // namespace
+
+struct TWindowLook {
+  std::optional<QColor> Color;
+  QFont Font; // invalid: the window's
+  bool HasFont = false;
+  std::optional<int> MaxWidth;
+  std::optional<QString> MoreText;
+};
+
+class PopupHelpPrivate : public QObject {
+public:
+  explicit PopupHelpPrivate(PopupHelp *Q);
+  ~PopupHelpPrivate() override;
+
+  bool eventFilter(QObject *Watched, QEvent *E) override;
+
+  // Help for W or its nearest ancestor below the window, an entry of Table (made for W's
+  // window); Owner: the widget whose help it is.
+  TKivHelpData *Resolve(const QWidget *W, std::unique_ptr<TKivHelpText> &Table,
+                        const QWidget **Owner = nullptr);
+  TWindowLook &LookOf(QWidget *Window);
+  bool ShowFor(QWidget *W);
+  void StartMouseHelp();
+  void ActivateLook(const QWidget *Window);
+  void HelpDone(TObject *Sender);
+  void Help(unsigned Command, uint32_t Data, bool &CallHelp);
+
+  PopupHelp *q;
+  PopupHelpPrivate *FPrevious = nullptr;
+  THelpSources Sources;
+  QHash<const QWidget *, TWindowLook> Looks; // nullptr: every window
+  std::unique_ptr<TKivHelp> Settings;
+  // The entries of the latest request, which the popup may be showing.
+  std::unique_ptr<TKivHelpText> Shown;
+  QPointer<TQtHelpMask> Mask;
+  THelpEvent SavedOnHelp;
+  QString HelpFile;
+};
+
+PopupHelpPrivate::PopupHelpPrivate(PopupHelp *Q) : q(Q), Sources(this) {
+  Settings = std::make_unique<TKivHelp>(nullptr);
+  Settings->SetParentFont(false);
+  SavedOnHelp = Application->OnHelp;
+  Application->OnHelp = THelpEvent(reinterpret_cast<TObject *>(this),
+                                   [](TObject *Self, unsigned C, uint32_t D, bool &Call) {
+                                     reinterpret_cast<PopupHelpPrivate *>(Self)->Help(C, D, Call);
+                                   });
+  FPrevious = Current;
+  Current = this;
+  qApp->installEventFilter(this);
+}
+
+PopupHelpPrivate::~PopupHelpPrivate() {
+  qApp->removeEventFilter(this);
+  delete Mask.data();
+  if (Current == this) Current = FPrevious;
+  // The popup's settings and entries go: the component hides a popup that uses them.
+  if (HelpPopup && HelpPopup->Visible() &&
+      CurrentOnHelpDone.Data() == reinterpret_cast<TObject *>(this))
+    HelpPopup->Hide();
+  if (CurrentOnHelpDone.Data() == reinterpret_cast<TObject *>(this))
+    CurrentOnHelpDone = TNotifyEvent();
+  Settings.reset();
+  Shown.reset();
+  Application->OnHelp = SavedOnHelp;
+}
+
+void PopupHelpPrivate::Help(unsigned Command, uint32_t Data, bool &CallHelp) {
+  if (Current != this) return SavedOnHelp(Command, Data, CallHelp);
+  if (Command == HELP_CONTEXT &&
+      q->isSignalConnected(QMetaMethod::fromSignal(&PopupHelp::topicRequested))) {
+    CallHelp = false;
+    Q_EMIT q->topicRequested(static_cast<int>(Data));
+  }
+}
+
+void PopupHelpPrivate::HelpDone(TObject *Sender) {
+  QWidget *Popup = nullptr;
+  if (HelpPopup && Sender == HelpPopup) Popup = kivqt::WidgetOfWindow(HelpPopup->Handle());
+  Q_EMIT q->helpDone(Popup);
+}
+
+TKivHelpData *PopupHelpPrivate::Resolve(const QWidget *W, std::unique_ptr<TKivHelpText> &Table,
+                                        const QWidget **Owner) {
+  if (!W) return nullptr;
+  Table = Sources.TableFor(W->window());
+  // Up through the parents until one has help; the window at the top is never looked up.
+  for (; W && W->parentWidget(); W = W->parentWidget()) {
+    if (TKivHelpData *E = ResolveHelpEntry(Table.get(), Sources.KeyOf(W)).Entry) {
+      if (Owner) *Owner = W;
+      return E;
+    }
+  }
+  return nullptr;
+}
+
+TWindowLook &PopupHelpPrivate::LookOf(QWidget *Window) {
+  if (Window && !Looks.contains(Window))
+    connect(Window, &QObject::destroyed, this, [this, Window] { Looks.remove(Window); });
+  return Looks[Window];
+}
+
+void PopupHelpPrivate::ActivateLook(const QWidget *Window) {
+  const TWindowLook Every = Looks.value(nullptr);
+  const TWindowLook Own = Looks.value(Window);
+  Settings->SetColor(ToColor(Own.Color.value_or(Every.Color.value_or(QColor(0xFF, 0xFF, 0xE8)))));
+  TFont F;
+  CopyFont(Own.HasFont ? Own.Font : Every.HasFont ? Every.Font : Window->font(), &F);
+  Settings->SetFont(&F);
+  Settings->SetMaxWidth(static_cast<uint16_t>(
+      std::clamp(Own.MaxWidth.value_or(Every.MaxWidth.value_or(300)), 0, 65535)));
+  Settings->SetMoreText(
+      Own.MoreText
+          .value_or(Every.MoreText.value_or(QStringLiteral("Click here or press F1 for more...")))
+          .toStdString());
+  CurrentOnHelpDone =
+      TNotifyEvent(reinterpret_cast<TObject *>(this), [](TObject *Self, TObject *Sender) {
+        reinterpret_cast<PopupHelpPrivate *>(Self)->HelpDone(Sender);
+      });
+  Settings->ActivateSettings();
+}
+
+bool PopupHelpPrivate::ShowFor(QWidget *W) {
+  // The entries of an earlier request go with its popup.
+  if (HelpPopup && HelpPopup->Visible()) HelpPopup->Hide();
+  const QWidget *Owner = nullptr;
+  TKivHelpData *Entry = Resolve(W, Shown, &Owner);
+  if (!Entry) return false;
+  ActivateLook(Owner->window());
+  ShowHelpEntry(Entry, ScreenRect(Owner));
+  return true;
+}
+
+void PopupHelpPrivate::StartMouseHelp() {
+  if (Mask && !Mask->FDone) return; // an ended one waits for its release
+  QWidget *Window = QApplication::activeWindow();
+  if (!Window || kivqt::IsBackendWidget(Window)) Window = QApplication::activeModalWidget();
+  if (!Window)
+    for (QWidget *T : QApplication::topLevelWidgets())
+      if (T->isVisible() && !kivqt::IsBackendWidget(T)) Window = T;
+  if (!Window) return;
+  ActivateLook(Window);
+  auto *M = new TQtHelpMask(
+      Window, [this](QWidget *Picked) { return ShowFor(Picked); },
+      [this] { Q_EMIT q->helpDone(nullptr); });
+  Mask = M;
+  M->Start();
+}
+
+bool PopupHelpPrivate::eventFilter(QObject *Watched, QEvent *E) {
+  if (Current != this || !Watched->isWidgetType()) return false;
+  auto *W = static_cast<QWidget *>(Watched);
+  switch (E->type()) {
+  case QEvent::KeyPress: {
+    auto *K = static_cast<QKeyEvent *>(E);
+    const auto Mods = K->modifiers() & ~Qt::KeypadModifier;
+    if (K->key() != Qt::Key_F1 || (Mods != Qt::NoModifier && Mods != Qt::ShiftModifier))
+      return false;
+    // Once, at the first delivery (to the focus widget), and never for the backend's windows,
+    // whose keys are the component's own.
+    if (kivqt::IsBackendWidget(W) ||
+        (QApplication::focusWidget() && W != QApplication::focusWidget()))
+      return false;
+    return ShowFor(W);
+  }
+  case QEvent::WhatsThis:
+    if (kivqt::IsBackendWidget(W)) return false;
+    return ShowFor(W);
+  case QEvent::EnterWhatsThisMode:
+    // Qt's own mode (its action, the title bar's button) gives way to ours at once.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (QWhatsThis::inWhatsThisMode()) QWhatsThis::leaveWhatsThisMode();
+          StartMouseHelp();
+        },
+        Qt::QueuedConnection);
+    return false;
+  default: return false;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+PopupHelp::PopupHelp(QObject *Parent) : QObject(Parent) {
+  if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+    qFatal("kiv::PopupHelp needs a QApplication: make it after the QApplication");
+  qRegisterMetaType<QWidget *>();
+  d = std::make_unique<PopupHelpPrivate>(this);
+}
+
+PopupHelp::~PopupHelp() = default;
+
+void PopupHelp::setHelpFile(const QString &Path) {
+  d->HelpFile = Path;
+  Application->SetHelpFile(Path.toStdString());
+}
+
+QString PopupHelp::helpFile() const {
+  return d->HelpFile;
+}
+
+bool PopupHelp::loadHelpTable(const QString &Path, QWidget *Window, QString *Error) {
+  return d->Sources.Load(Path, Window, Error);
+}
+
+void PopupHelp::setHelp(QWidget *Widget, const QString &Text, int ContextId) {
+  d->Sources.Set(Widget, Text, ContextId);
+}
+
+void PopupHelp::setHelp(const QString &ObjectName, const QString &Text, int ContextId,
+                        QWidget *Window) {
+  d->Sources.Set(ObjectName, Text, ContextId, Window);
+}
+
+void PopupHelp::clearHelp(QWidget *Widget) {
+  d->Sources.Clear(Widget);
+}
+
+QString PopupHelp::helpText(const QWidget *Widget) const {
+  std::unique_ptr<TKivHelpText> Table;
+  return QString::fromStdString(HelpEntryText(d->Resolve(Widget, Table)));
+}
+
+int PopupHelp::helpContext(const QWidget *Widget) const {
+  std::unique_ptr<TKivHelpText> Table;
+  const TKivHelpData *E = d->Resolve(Widget, Table);
+  return E ? E->ContextId : 0;
+}
+
+void PopupHelp::setColor(const QColor &Color, QWidget *Window) {
+  d->LookOf(Window).Color = Color;
+}
+
+void PopupHelp::setFont(const QFont &Font, QWidget *Window) {
+  d->LookOf(Window).Font = Font;
+  d->LookOf(Window).HasFont = true;
+}
+
+void PopupHelp::setMaxWidth(int Pixels, QWidget *Window) {
+  d->LookOf(Window).MaxWidth = Pixels;
+}
+
+void PopupHelp::setMoreText(const QString &Text, QWidget *Window) {
+  d->LookOf(Window).MoreText = Text;
+}
+
+bool PopupHelp::showHelp(QWidget *Widget) {
+  return d->ShowFor(Widget);
+}
+
+void PopupHelp::enterMouseHelpMode() {
+  d->StartMouseHelp();
+}
+
+bool PopupHelp::inMouseHelpMode() const {
+  return d->Mask && !d->Mask->FDone;
+}
+
+QWidget *PopupHelp::popup() const {
+  return HelpPopup && HelpPopup->Visible() ? kivqt::WidgetOfWindow(HelpPopup->Handle()) : nullptr;
+}
+
+} // namespace kiv

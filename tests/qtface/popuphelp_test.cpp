@@ -1,0 +1,356 @@
+// The face for plain Qt programs, offscreen: where each widget's help comes from, what shows it,
+// the mouse help mode, and the popup's pixels against the component's own popup.
+#include <kiv/qt/popuphelp.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWhatsThis>
+
+#include <kiv/help/kivhelp.h>
+#include <kiv/help/popup.h>
+#include <kiv/ui/extctrls.h>
+#include <kiv/ui/forms.h>
+#include <kiv/ui/stdctrls.h>
+
+#include <memory>
+
+using namespace kiv;
+
+namespace {
+
+QApplication &App() {
+  static int Argc = 1;
+  static char Name[] = "qtface_test";
+  static char *Argv[] = {Name, nullptr};
+  static QApplication *A = new QApplication(Argc, Argv);
+  return *A;
+}
+
+// A window of the usual widgets: a name field with a What's This text, a button without one, a
+// group box with help holding a check box without.
+class PopupHelpTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    App();
+    Window = std::make_unique<QWidget>();
+    Window->setObjectName("MainWindow");
+    Window->setWindowFlag(Qt::FramelessWindowHint);
+    Window->setGeometry(100, 100, 400, 300);
+    Name = new QLineEdit(Window.get());
+    Name->setObjectName("nameEdit");
+    Name->setGeometry(150, 20, 200, 24);
+    Name->setWhatsThis("Type your <b>name</b> here.");
+    Ok = new QPushButton("OK", Window.get());
+    Ok->setObjectName("okButton");
+    Ok->setGeometry(150, 60, 80, 26);
+    Group = new QGroupBox("Options", Window.get());
+    Group->setObjectName("optionsGroup");
+    Group->setGeometry(150, 120, 200, 100);
+    Group->setWhatsThis("Choose the options you want.");
+    Check = new QCheckBox("Loud", Group);
+    Check->setObjectName("loudCheck");
+    Check->setGeometry(10, 30, 100, 20);
+    Help = std::make_unique<PopupHelp>();
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    Window->activateWindow();
+    QTest::qWait(10);
+  }
+  void TearDown() override {
+    if (QWidget *P = Help->popup()) {
+      QTest::keyClick(P, Qt::Key_Escape);
+      QTest::qWait(10);
+    }
+    Help.reset();
+    Window.reset();
+    QTest::qWait(10);
+  }
+  // The popup's place, as the component places it beside a widget.
+  static QPoint Beside(const QWidget *W, const QWidget *Popup) {
+    const QPoint G = W->mapToGlobal(QPoint(0, 0));
+    return {std::max(0, G.x() - (Popup->width() - 6) / 2), G.y() + 8};
+  }
+
+  std::unique_ptr<QWidget> Window;
+  QLineEdit *Name = nullptr;
+  QPushButton *Ok = nullptr;
+  QGroupBox *Group = nullptr;
+  QCheckBox *Check = nullptr;
+  std::unique_ptr<PopupHelp> Help;
+};
+
+TEST_F(PopupHelpTest, EachWidgetsHelpComesFromItsFirstSource) {
+  // Rich text made plain; a widget without help borrows its parent's, but never the window's.
+  Window->setWhatsThis("The window's own.");
+  EXPECT_EQ(Help->helpText(Name), "Type your name here.");
+  EXPECT_EQ(Help->helpText(Check), "Choose the options you want.");
+  EXPECT_EQ(Help->helpText(Ok), "");
+  // An entry in code comes before the What's This text, and carries a topic.
+  Help->setHelp(Name, "From code.", 7);
+  EXPECT_EQ(Help->helpText(Name), "From code.");
+  EXPECT_EQ(Help->helpContext(Name), 7);
+  Help->clearHelp(Name);
+  EXPECT_EQ(Help->helpText(Name), "Type your name here.");
+  // By name, for this window or for every window; the window's comes first.
+  Help->setHelp("okButton", "Every window's.");
+  EXPECT_EQ(Help->helpText(Ok), "Every window's.");
+  Help->setHelp("okButton", "This window's.", 3, Window.get());
+  EXPECT_EQ(Help->helpText(Ok), "This window's.");
+  EXPECT_EQ(Help->helpContext(Ok), 3);
+  // Redirects by objectName, to a widget's text or to a shared entry; a cycle ends with none.
+  Ok->setWhatsThis("unused");
+  Help->setHelp(Ok, "->nameEdit");
+  EXPECT_EQ(Help->helpText(Ok), "Type your name here.");
+  Help->setHelp("Shared", "A text of the table's own.");
+  Check->setWhatsThis("->Shared");
+  EXPECT_EQ(Help->helpText(Check), "A text of the table's own.");
+  // A cycle: the name field's help is none, and the check box borrows its group box's.
+  Help->setHelp(Name, "->loudCheck");
+  Check->setWhatsThis("->nameEdit");
+  EXPECT_EQ(Help->helpText(Name), "");
+  EXPECT_EQ(Help->helpText(Check), "Choose the options you want.");
+}
+
+TEST_F(PopupHelpTest, TablesLoadFromAFormDescriptionOrTheFormToolsJson) {
+  QTemporaryDir Dir;
+  const QString Json = Dir.filePath("help.json");
+  QFile J(Json);
+  ASSERT_TRUE(J.open(QIODevice::WriteOnly));
+  J.write(R"({ "KivHelp1": [ { "name": "okButton", "contextId": 12, "text": "Accepts it all." },
+                 { "name": "nameEdit", "text": null }, { "name": "Panel1", "entry": false } ] })");
+  J.close();
+  QString Error;
+  ASSERT_TRUE(Help->loadHelpTable(Json, nullptr, &Error)) << Error.toStdString();
+  EXPECT_EQ(Help->helpText(Ok), "Accepts it all.");
+  EXPECT_EQ(Help->helpContext(Ok), 12);
+  EXPECT_EQ(Help->helpText(Name), "Type your name here."); // a null text is no entry
+  // The demonstration's main form, a text description: its help table by control names.
+  ASSERT_TRUE(Help->loadHelpTable(KIV_SOURCE_DIR "/resources/kivhdem1.kfm", Window.get(), &Error))
+      << Error.toStdString();
+  Ok->setObjectName("bExit");
+  EXPECT_NE(Help->helpText(Ok), "");
+  const int Context = Help->helpContext(Ok);
+  EXPECT_NE(Context, 0);
+  // What cannot be read says why and changes nothing.
+  const struct {
+    const char *Bytes;
+    const char *Says;
+  } Bad[] = {{"{ \"T\": [ { \"text\": \"x\" } ] }", "has no name"},
+             {"{ \"T\": 3 }", "not an array"},
+             {"{ oops", "Not valid JSON"},
+             {"object Form1: TForm\n  Left = \n", "line"}};
+  for (const auto &B : Bad) {
+    SCOPED_TRACE(B.Bytes);
+    QFile F(Dir.filePath("bad"));
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    F.write(B.Bytes);
+    F.close();
+    Error.clear();
+    EXPECT_FALSE(Help->loadHelpTable(F.fileName(), nullptr, &Error));
+    EXPECT_TRUE(Error.contains(B.Says, Qt::CaseInsensitive)) << Error.toStdString();
+  }
+  EXPECT_FALSE(Help->loadHelpTable(Dir.filePath("missing"), nullptr, &Error));
+  EXPECT_TRUE(Error.contains("Cannot open")) << Error.toStdString();
+  EXPECT_EQ(Help->helpContext(Ok), Context);
+}
+
+TEST_F(PopupHelpTest, F1ShiftF1AndTheWhatsThisEventShowThePopupBesideTheWidget) {
+  QSignalSpy Done(Help.get(), &PopupHelp::helpDone);
+  const struct {
+    const char *How;
+    std::function<void()> Ask;
+    QWidget *Focus;
+    QWidget *Beside;
+  } Cases[] = {
+      {"F1", [&] { QTest::keyClick(Name, Qt::Key_F1); }, Name, Name},
+      {"Shift+F1", [&] { QTest::keyClick(Name, Qt::Key_F1, Qt::ShiftModifier); }, Name, Name},
+      {"F1 borrows", [&] { QTest::keyClick(Check, Qt::Key_F1); }, Check, Group},
+      {"WhatsThis event",
+       [&] {
+         QHelpEvent E(QEvent::WhatsThis, QPoint(5, 5), Check->mapToGlobal(QPoint(5, 5)));
+         QApplication::sendEvent(Check, &E);
+       },
+       Check, Group},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.How);
+    C.Focus->setFocus();
+    C.Ask();
+    QWidget *P = Help->popup();
+    ASSERT_NE(P, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return P->isVisible(); }));
+    EXPECT_EQ(P->pos(), Beside(C.Beside, P));
+    const int Before = Done.count();
+    QTest::keyClick(P, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Help->popup(); }));
+    ASSERT_EQ(Done.count(), Before + 1);
+    EXPECT_EQ(Done.last().at(0).value<QWidget *>(), P);
+  }
+  // F1 where nothing has help goes on to the program.
+  Ok->setFocus();
+  EXPECT_FALSE(Help->showHelp(Ok));
+  QTest::keyClick(Ok, Qt::Key_F1);
+  EXPECT_EQ(Help->popup(), nullptr);
+}
+
+TEST_F(PopupHelpTest, TheTopicGoesToTheSignalWhileOneListens) {
+  Help->setHelp(Name, "With a topic.", 42);
+  QSignalSpy Topic(Help.get(), &PopupHelp::topicRequested);
+  ASSERT_TRUE(Help->showHelp(Name));
+  QWidget *P = Help->popup();
+  ASSERT_NE(P, nullptr);
+  QTest::keyClick(P, Qt::Key_F1);
+  ASSERT_EQ(Topic.count(), 1);
+  EXPECT_EQ(Topic.first().at(0).toInt(), 42);
+  EXPECT_EQ(Help->popup(), nullptr);
+}
+
+TEST_F(PopupHelpTest, MouseHelpModePicksTheWidgetUnderTheClickAndEndsCleanly) {
+  QSignalSpy Done(Help.get(), &PopupHelp::helpDone);
+  Name->setFocus();
+  // A click on a widget: the popup beside the widget whose help it is, the focus back.
+  Help->enterMouseHelpMode();
+  ASSERT_TRUE(Help->inMouseHelpMode());
+  EXPECT_NE(QApplication::overrideCursor(), nullptr);
+  QTest::mouseClick(Window->windowHandle(), Qt::LeftButton, {},
+                    Check->mapTo(Window.get(), QPoint(5, 5)));
+  QWidget *P = Help->popup();
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(P->pos(), Beside(Group, P));
+  EXPECT_FALSE(Help->inMouseHelpMode());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  QTest::keyClick(P, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Help->popup(); }));
+  EXPECT_EQ(Done.count(), 1);
+  // Escape, and a click on a widget without help, end it without help and without a popup.
+  for (int Way = 0; Way < 2; ++Way) {
+    SCOPED_TRACE(Way);
+    Help->enterMouseHelpMode();
+    ASSERT_TRUE(Help->inMouseHelpMode());
+    if (Way == 0)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else
+      QTest::mouseClick(Window->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(Help->inMouseHelpMode());
+    EXPECT_EQ(Help->popup(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Done.count(), 2 + Way);
+    EXPECT_EQ(Done.last().at(0).value<QWidget *>(), nullptr);
+  }
+  // Qt's own mode gives way to ours.
+  QWhatsThis::enterWhatsThisMode();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Help->inMouseHelpMode(); }));
+  EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+  // Destroyed during the mode, the face leaves no cursor and no grab behind, and Qt's own What's
+  // This is back.
+  Help.reset();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+  QWhatsThis::enterWhatsThisMode();
+  QTest::qWait(20);
+  EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+  QWhatsThis::leaveWhatsThisMode();
+  Help = std::make_unique<PopupHelp>();
+}
+
+// The same text, font, colour and place give the same pixels on the screen, whether a plain Qt
+// program or a form of the class library asks.
+TEST(PopupHelpPixels, TheQtFacesPopupIsTheComponentsPopup) {
+  App();
+  const char *Text = "Both faces show this text in the same popup, wrapped at the same width.";
+  const QRect Place(100, 100, 400, 300);
+  // The popup window as it paints itself, the screen beneath included (a grab of the offscreen
+  // screen stacks windows by their making, not as shown).
+  auto Shot = [](const QRect &At) {
+    for (QWidget *W : QApplication::topLevelWidgets())
+      if (W->isVisible() && W->geometry() == At) return W->grab().toImage();
+    return QImage();
+  };
+  auto Settle = [] { QTest::qWait(50); };
+  QImage FromQt, FromForm;
+  QRect QtPopup, FormPopup;
+  {
+    Application->Reset();
+    auto *Form = new TForm(Application);
+    Form->SetBorderStyle(TFormBorderStyle::bsNone);
+    Form->SetBounds(Place.x(), Place.y(), Place.width(), Place.height());
+    Form->SetColor(RGB(0xC0, 0xC0, 0xC0));
+    auto *Target = new TPaintBox(Form);
+    Target->SetName("Target");
+    Target->SetParent(Form);
+    Target->SetBounds(150, 150, 100, 20);
+    auto *Help = new TKivHelp(Form);
+    Help->SetParentFont(false);
+    Help->HelpText()->AddObject("Target", TKivHelpData::Create(Text));
+    Form->Show();
+    Settle();
+    Help->ControlHelp(Target);
+    Settle();
+    ASSERT_TRUE(HelpPopup && HelpPopup->Visible());
+    FormPopup = QRect(HelpPopup->Left(), HelpPopup->Top(), HelpPopup->Width(), HelpPopup->Height());
+    FromForm = Shot(FormPopup);
+    HelpPopup->Hide();
+    delete Form;
+    Settle();
+  }
+  {
+    QWidget W;
+    W.setWindowFlag(Qt::FramelessWindowHint);
+    W.setGeometry(Place);
+    QPalette Pal = W.palette();
+    Pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    W.setPalette(Pal);
+    W.setAutoFillBackground(true);
+    W.setStyleSheet("QWidget { background: #C0C0C0; border: none }"); // beneath as the form's
+    auto *Target = new QWidget(&W);
+    Target->setGeometry(150, 150, 100, 20);
+    Target->setWhatsThis(Text);
+    // The program's own style sheet and palette are the program's: the popup keeps its look.
+    qApp->setStyleSheet(
+        "QWidget { background: red; color: blue; font-size: 20px; border: 3px solid green }");
+    const QPalette Was = QApplication::palette();
+    QPalette Loud = Was;
+    Loud.setColor(QPalette::Window, Qt::magenta);
+    Loud.setColor(QPalette::WindowText, Qt::cyan);
+    QApplication::setPalette(Loud);
+    PopupHelp Help;
+    QFont F("MS Sans Serif");
+    F.setPixelSize(11);
+    Help.setFont(F);
+    Help.setColor(QColor(0xFF, 0xFF, 0xE8));
+    W.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+    Settle();
+    ASSERT_TRUE(Help.showHelp(Target));
+    Settle();
+    QtPopup = Help.popup()->geometry();
+    FromQt = Shot(QtPopup);
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(Was);
+    QTest::keyClick(Help.popup(), Qt::Key_Escape);
+    Settle();
+  }
+  if (qEnvironmentVariableIsSet("KIV_TEST_SAVE"))
+    FromQt.save("/tmp/fromqt.png"), FromForm.save("/tmp/fromform.png");
+  EXPECT_EQ(QtPopup, FormPopup);
+  ASSERT_EQ(FromQt.size(), FromForm.size());
+  int Differ = 0, Box = 0;
+  for (int Y = 0; Y < FromQt.height(); ++Y)
+    for (int X = 0; X < FromQt.width(); ++X) {
+      Differ += FromQt.pixel(X, Y) != FromForm.pixel(X, Y);
+      Box += FromQt.pixel(X, Y) == qRgb(0xFF, 0xFF, 0xE8);
+    }
+  EXPECT_EQ(Differ, 0) << "of " << FromQt.width() * FromQt.height();
+  EXPECT_GT(Box, FromQt.width() * FromQt.height() / 2); // the box itself, not what is beneath
+}
+
+} // namespace
