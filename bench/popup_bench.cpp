@@ -14,6 +14,7 @@
 #include "kivhdem1.h"
 #include "kivhdem2.h"
 #include "kivhdem3.h"
+#include "popupcycle.h"
 #include "qtside.h"
 #include <kiv/help/kivhelpp.h>
 #include <kiv/ui/forms.h>
@@ -34,32 +35,20 @@ struct TPaintProbe : TObject {
 };
 TPaintProbe Probe;
 
-template <class F> void PumpUntil(F Done) {
-  for (int Guard = 0; !Done(); ++Guard) {
-    if (Guard > 100000) {
-      std::fputs("bench_popup: the popup never came or went\n", stderr);
-      std::exit(1);
-    }
-    Application->ProcessMessages();
-  }
-}
+using bench::PumpUntil;
 
 void Settle() {
-  for (int I = 0; I < 3; ++I) Application->ProcessMessages();
+  bench::Turns(3);
 }
 
-struct TTimes {
-  std::vector<double> Show, Hide;
-};
-
-void OursOnce(TTimes &T) {
+void OursOnce(bench::TTimes &T) {
   Painted = false;
   double T0 = bench::NowUs();
   Form1->KivHelp1->FocusHelp();
-  PumpUntil([] { return Painted; });
+  PumpUntil([] { return Painted; }, "the popup's paint");
   double T1 = bench::NowUs();
   SimulateKey(VK_ESCAPE);
-  PumpUntil([] { return !HelpPopup->Visible(); });
+  PumpUntil([] { return !HelpPopup->Visible(); }, "the popup's hide");
   double T2 = bench::NowUs();
   T.Show.push_back(T1 - T0);
   T.Hide.push_back(T2 - T1);
@@ -70,13 +59,13 @@ int AnchorX = 0, AnchorY = 0;
 std::string Text;
 qtside::TFontSpec Font;
 
-void QtOnce(TTimes &T) {
+void QtOnce(bench::TTimes &T) {
   double T0 = bench::NowUs();
   qtside::ShowWhatsThis(AnchorX, AnchorY, Text, Font);
-  PumpUntil([] { return qtside::WhatsThisPainted(); });
+  PumpUntil([] { return qtside::WhatsThisPainted(); }, "QWhatsThis's paint");
   double T1 = bench::NowUs();
   SimulateKey(VK_ESCAPE);
-  PumpUntil([] { return !qtside::WhatsThisVisible(); });
+  PumpUntil([] { return !qtside::WhatsThisVisible(); }, "QWhatsThis's hide");
   double T2 = bench::NowUs();
   T.Show.push_back(T1 - T0);
   T.Hide.push_back(T2 - T1);
@@ -87,6 +76,7 @@ void QtOnce(TTimes &T) {
 int main(int argc, char **argv) {
   int Cycles = argc > 1 ? std::atoi(argv[1]) : 1000;
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  bench::Pump = [] { Application->ProcessMessages(); };
   StartDemo();
   Form1->Show();
   Settle();
@@ -107,33 +97,10 @@ int main(int argc, char **argv) {
   Font.Bold = CurrentFont->Style().Contains(TFontStyle::fsBold);
   Font.Italic = CurrentFont->Style().Contains(TFontStyle::fsItalic);
 
-  TTimes Ours, Qt, Discard;
-  for (int I = 0; I < 50; ++I) OursOnce(Discard), QtOnce(Discard);
-  for (int I = 0; I < Cycles; ++I) {
-    // Alternating which goes first keeps any drift of the machine out of the ratio.
-    if (I % 2) {
-      OursOnce(Ours);
-      QtOnce(Qt);
-    } else {
-      QtOnce(Qt);
-      OursOnce(Ours);
-    }
-  }
-  const double OS = bench::Median(Ours.Show), OH = bench::Median(Ours.Hide);
-  const double QS = bench::Median(Qt.Show), QH = bench::Median(Qt.Hide);
-  std::vector<double> OursCycle, QtCycle;
-  for (size_t I = 0; I < Ours.Show.size(); ++I) {
-    OursCycle.push_back(Ours.Show[I] + Ours.Hide[I]);
-    QtCycle.push_back(Qt.Show[I] + Qt.Hide[I]);
-  }
+  bench::TTimes Ours, Qt, Discard;
+  bench::Alternate(50, Cycles, OursOnce, QtOnce, Ours, Qt);
   bench::Figure("popup_cycles", Cycles, "%.0f");
-  bench::Figure("popup_show_us", OS, "%.1f");
-  bench::Figure("popup_hide_us", OH, "%.1f");
-  bench::Figure("qwhatsthis_show_us", QS, "%.1f");
-  bench::Figure("qwhatsthis_hide_us", QH, "%.1f");
-  bench::Figure("popup_show_vs_qwhatsthis", OS / QS);
-  bench::Figure("popup_hide_vs_qwhatsthis", OH / QH);
-  bench::Figure("popup_vs_qwhatsthis", bench::Median(OursCycle) / bench::Median(QtCycle));
+  bench::ReportPopup("", "", Ours, Qt);
 
   // Long texts, up to what the stored format holds (65 534 characters): the show until the
   // popup's first complete paint. The words of bExit's text, again and again.
@@ -153,7 +120,7 @@ int main(int argc, char **argv) {
     delete[] Entry->Text;
     Entry->Text = new char[Long.size() + 1];
     std::copy(Long.c_str(), Long.c_str() + Long.size() + 1, Entry->Text);
-    TTimes Times;
+    bench::TTimes Times;
     for (int I = 0; I < 5; ++I) OursOnce(Discard);
     for (int I = 0; I < (Size.Chars > 10000 ? 21 : 101); ++I) OursOnce(Times);
     bench::Figure(Size.Name, bench::Median(Times.Show) / 1000, "%.2f");

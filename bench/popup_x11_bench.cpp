@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "kivhdem1.h"
 #include "kivhdem2.h"
 #include "kivhdem3.h"
+#include "popupcycle.h"
 #include "qtside.h"
 #include <kiv/help/kivhelpp.h>
 #include <kiv/ui/forms.h>
@@ -38,34 +38,9 @@ struct TPaintProbe : TObject {
 };
 TPaintProbe Probe;
 
-template <class F> void PumpUntil(F Done, const char *What) {
-  const double Limit = bench::NowUs() + 5e6;
-  while (!Done()) {
-    if (bench::NowUs() > Limit) {
-      std::fprintf(stderr, "bench_popup_x11: %s did not happen\n", What);
-      std::exit(1);
-    }
-    Application->ProcessMessages();
-  }
-}
-
-// The focus and activation moves that the window manager reports late are handled before the
-// next cycle starts.
-void Settle(double Ms = 20) {
-  const double Until = bench::NowUs() + Ms * 1000;
-  while (bench::NowUs() < Until) Application->ProcessMessages();
-}
-
-// A pixel inside a popup, with its colour while the popup is up and while it is not.
-struct TSpot {
-  int X = 0, Y = 0;
-  unsigned Shown = 0, Beneath = 0;
-};
-TSpot OurSpot, QtSpot;
-
-struct TTimes {
-  std::vector<double> Show, Hide;
-};
+using bench::PumpUntil;
+using bench::Settle;
+bench::TSpot OurSpot, QtSpot;
 
 int AnchorX = 0, AnchorY = 0;
 std::string Text;
@@ -88,59 +63,13 @@ void QtHide() {
   SimulateKey(VK_ESCAPE);
   PumpUntil([] { return !qtside::WhatsThisVisible(); }, "QWhatsThis's hide");
 }
-
-// The moment the spot shows a colour on the server's screen, while the program runs on.
-double WhenShown(const TSpot &Spot, unsigned Colour, const std::function<void()> &Do,
-                 const char *What) {
-  qtside::TPixelWatch Watch(Spot.X, Spot.Y, Colour);
-  Do();
-  double At = 0;
-  PumpUntil([&] { return Watch.Seen(At); }, What);
-  return At;
-}
-
-template <class Show, class Hide> void Once(Show S, Hide H, const TSpot &Spot, TTimes &T) {
-  const double T0 = bench::NowUs();
-  T.Show.push_back(WhenShown(Spot, Spot.Shown, S, "the popup's pixels on the screen") - T0);
-  // The user's key comes once the popup has the keys (the window manager gives it the focus
-  // after the showing): the wait is neither's.
-  PumpUntil([&] { return qtside::KeysGoToWindowAt(Spot.X, Spot.Y); }, "the popup's focus");
-  const double T1 = bench::NowUs();
-  T.Hide.push_back(WhenShown(Spot, Spot.Beneath, H, "the screen put back") - T1);
-  Settle();
-}
-
-// The first showing tells where the popup is and what its pixel there looks like.
-template <class Show, class Hide, class Rect>
-TSpot FindSpot(Show S, Hide H, Rect Where, const char *Who) {
-  TSpot Spot;
-  S();
-  Settle(200);
-  int X, Y, W, Hh;
-  Where(X, Y, W, Hh);
-  H();
-  Settle(200);
-  // A point inside, 4 pixels in from the top left corner of its part on the screen, where the
-  // popup differs from the screen beneath.
-  for (int D = 4; D < std::min(W, Hh) / 2; ++D) {
-    Spot.X = X + D, Spot.Y = std::max(Y, 0) + D;
-    Spot.Beneath = qtside::ScreenPixel(Spot.X, Spot.Y);
-    S();
-    Settle(200);
-    Spot.Shown = qtside::ScreenPixel(Spot.X, Spot.Y);
-    H();
-    Settle(200);
-    if (Spot.Shown != Spot.Beneath) return Spot;
-  }
-  std::fprintf(stderr, "bench_popup_x11: %s looks like the screen beneath it\n", Who);
-  std::exit(1);
-}
 } // namespace
 
 int main(int argc, char **argv) {
   const int Cycles = argc > 1 ? std::atoi(argv[1]) : 200;
   const std::string Name = argc > 2 ? argv[2] : "x11";
   setenv("QT_QPA_PLATFORM", "xcb", 1);
+  bench::Pump = [] { Application->ProcessMessages(); };
   StartDemo();
   Form1->Show();
   Settle(500);
@@ -162,48 +91,20 @@ int main(int argc, char **argv) {
   SimulateKey(VK_ESCAPE);
   Settle(200);
 
-  OurSpot = FindSpot(
+  OurSpot = bench::FindSpot(
       OursShow, OursHide,
       [](int &X, int &Y, int &W, int &H) {
         X = HelpPopup->Left(), Y = HelpPopup->Top(), W = HelpPopup->Width(),
         H = HelpPopup->Height();
       },
       "the popup");
-  QtSpot = FindSpot(QtShow, QtHide, qtside::WhatsThisRect, "QWhatsThis");
+  QtSpot = bench::FindSpot(QtShow, QtHide, qtside::WhatsThisRect, "QWhatsThis");
 
-  TTimes Ours, Qt, Discard;
-  for (int I = 0; I < 20; ++I) {
-    Once(OursShow, OursHide, OurSpot, Discard);
-    Once(QtShow, QtHide, QtSpot, Discard);
-  }
-  for (int I = 0; I < Cycles; ++I) {
-    // Alternating which goes first keeps any drift of the machine out of the ratio.
-    if (I % 2) {
-      Once(OursShow, OursHide, OurSpot, Ours);
-      Once(QtShow, QtHide, QtSpot, Qt);
-    } else {
-      Once(QtShow, QtHide, QtSpot, Qt);
-      Once(OursShow, OursHide, OurSpot, Ours);
-    }
-  }
-  const double OS = bench::Median(Ours.Show), OH = bench::Median(Ours.Hide);
-  const double QS = bench::Median(Qt.Show), QH = bench::Median(Qt.Hide);
-  std::vector<double> OursCycle, QtCycle;
-  for (size_t I = 0; I < Ours.Show.size(); ++I) {
-    OursCycle.push_back(Ours.Show[I] + Ours.Hide[I]);
-    QtCycle.push_back(Qt.Show[I] + Qt.Hide[I]);
-  }
-  auto Fig = [&](const char *Who, const char *Part) {
-    return std::string(Who) + "_" + Name + (Part[0] ? "_" : "") + Part;
-  };
-  bench::Figure(Fig("popup", "show_us").c_str(), OS, "%.1f");
-  bench::Figure(Fig("popup", "hide_us").c_str(), OH, "%.1f");
-  bench::Figure(Fig("qwhatsthis", "show_us").c_str(), QS, "%.1f");
-  bench::Figure(Fig("qwhatsthis", "hide_us").c_str(), QH, "%.1f");
-  bench::Figure(Fig("popup", "show_vs_qwhatsthis").c_str(), OS / QS);
-  bench::Figure(Fig("popup", "hide_vs_qwhatsthis").c_str(), OH / QH);
-  bench::Figure(Fig("popup", "vs_qwhatsthis").c_str(),
-                bench::Median(OursCycle) / bench::Median(QtCycle));
+  bench::TTimes Ours, Qt, Discard;
+  bench::Alternate(
+      20, Cycles, [](bench::TTimes &T) { bench::OnceOnX(OursShow, OursHide, OurSpot, T); },
+      [](bench::TTimes &T) { bench::OnceOnX(QtShow, QtHide, QtSpot, T); }, Ours, Qt);
+  bench::ReportPopup("", Name, Ours, Qt);
 
   // The longest texts: 65 000 characters, a popup far taller than the screen.
   std::string Long;
@@ -213,16 +114,17 @@ int main(int argc, char **argv) {
   delete[] Entry->Text;
   Entry->Text = new char[Long.size() + 1];
   std::copy(Long.c_str(), Long.c_str() + Long.size() + 1, Entry->Text);
-  OurSpot = FindSpot(
+  OurSpot = bench::FindSpot(
       OursShow, OursHide,
       [](int &X, int &Y, int &W, int &H) {
         X = HelpPopup->Left(), Y = HelpPopup->Top(), W = HelpPopup->Width(),
         H = HelpPopup->Height();
       },
       "the long popup");
-  TTimes Long65;
-  for (int I = 0; I < 5; ++I) Once(OursShow, OursHide, OurSpot, Discard);
-  for (int I = 0; I < 21; ++I) Once(OursShow, OursHide, OurSpot, Long65);
-  bench::Figure(Fig("popup", "show_65k_ms").c_str(), bench::Median(Long65.Show) / 1000, "%.2f");
+  bench::TTimes Long65;
+  for (int I = 0; I < 5; ++I) bench::OnceOnX(OursShow, OursHide, OurSpot, Discard);
+  for (int I = 0; I < 21; ++I) bench::OnceOnX(OursShow, OursHide, OurSpot, Long65);
+  bench::Figure(("popup_" + Name + "_show_65k_ms").c_str(), bench::Median(Long65.Show) / 1000,
+                "%.2f");
   std::_Exit(0);
 }
