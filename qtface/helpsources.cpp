@@ -140,7 +140,8 @@ void THelpSources::Clear(QWidget *W) {
   FByWidget.remove(W);
 }
 
-std::unique_ptr<TKivHelpText> THelpSources::TableFor(const QWidget *Window) const {
+std::unique_ptr<TKivHelpText> THelpSources::TableFor(const QWidget *Window,
+                                                     const QWidget *Only) const {
   auto Table = std::make_unique<TKivHelpText>();
   const TNames Own = FByName.value(Window);
   const TNames Every = FByName.value(nullptr);
@@ -150,8 +151,12 @@ std::unique_ptr<TKivHelpText> THelpSources::TableFor(const QWidget *Window) cons
     if (auto I = Every.find(Name); I != Every.end()) return *I;
     return std::nullopt;
   };
-  QList<QWidget *> Widgets = Window->findChildren<QWidget *>();
-  Widgets.prepend(const_cast<QWidget *>(Window));
+  QList<QWidget *> Widgets;
+  if (Only)
+    for (const QWidget *W = Only; W; W = W->parentWidget())
+      Widgets.append(const_cast<QWidget *>(W));
+  else
+    Widgets = Window->findChildren<QWidget *>(), Widgets.prepend(const_cast<QWidget *>(Window));
   QHash<QString, TSource> Names;
   for (QWidget *W : Widgets) {
     if (W->window() != Window) continue; // a window of its own inside
@@ -163,6 +168,7 @@ std::unique_ptr<TKivHelpText> THelpSources::TableFor(const QWidget *Window) cons
     Add(*Table, KeyOf(W), *S);
     if (!W->objectName().isEmpty() && !Names.contains(W->objectName())) Names[W->objectName()] = *S;
   }
+  if (Only) return Table;
   // The names, for the redirects: the tables' entries, and the widgets' own for the rest.
   for (const TNames *T : {&Own, &Every})
     for (auto I = T->begin(); I != T->end(); ++I) Names[I.key()] = ByName(I.key()).value();

@@ -28,8 +28,9 @@ public:
 
   // The table for the widgets of Window: each widget under KeyOf, with its first source (its
   // own entry, its name's entry in Window's tables, then in every window's, then its What's
-  // This text), and every name after them.
-  std::unique_ptr<TKivHelpText> TableFor(const QWidget *Window) const;
+  // This text), and every name after them. With Only: just Only and its parents, and no names.
+  std::unique_ptr<TKivHelpText> TableFor(const QWidget *Window,
+                                         const QWidget *Only = nullptr) const;
   static std::string KeyOf(const QWidget *Widget);
 
   struct TSource {

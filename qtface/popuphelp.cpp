@@ -152,15 +152,23 @@ void PopupHelpPrivate::HelpDone(TObject *Sender) {
 TKivHelpData *PopupHelpPrivate::Resolve(const QWidget *W, std::unique_ptr<TKivHelpText> &Table,
                                         const QWidget **Owner) {
   if (!W) return nullptr;
-  Table = Sources.TableFor(W->window());
-  // Up through the parents until one has help; the window at the top is never looked up.
-  for (; W && W->parentWidget(); W = W->parentWidget()) {
-    if (TKivHelpData *E = ResolveHelpEntry(Table.get(), Sources.KeyOf(W)).Entry) {
-      if (Owner) *Owner = W;
-      return E;
+  // The entries of W and its parents first: a whole window's only where a redirect needs the
+  // names (it gives the same answers, at a cost that grows with the window).
+  Table = Sources.TableFor(W->window(), W);
+  for (bool Whole = false;; Whole = true) {
+    bool Redirected = false;
+    // Up through the parents until one has help; the window at the top is never looked up.
+    for (const QWidget *C = W; C && C->parentWidget() && !Redirected; C = C->parentWidget()) {
+      const TKivHelpResolution R = ResolveHelpEntry(Table.get(), Sources.KeyOf(C));
+      if (R.Entry) {
+        if (Owner) *Owner = C;
+        return R.Entry;
+      }
+      Redirected = !Whole && R.Names.size() > 1;
     }
+    if (!Redirected) return nullptr;
+    Table = Sources.TableFor(W->window());
   }
-  return nullptr;
 }
 
 TWindowLook &PopupHelpPrivate::LookOf(QWidget *Window) {
