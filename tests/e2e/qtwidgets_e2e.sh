@@ -136,6 +136,16 @@ e2e_key F1
 e2e_check "F1 on that popup opens its topic in the help viewer" e2e_until 5 viewer_shows Colours
 e2e_check "... and the popup goes" e2e_until 3 popup_gone
 close_viewer
+# A click at the right end of its "more" line does the same.
+activate
+e2e_key F1
+check_beside "F1 on the colour list shows its help again" colourCombo
+read -r PX PY PW PH < <(e2e_geometry "$(popup_id)")
+# The line's right end: 8 pixels in from the box's right edge, 2 up from its bottom; the box is
+# the window without its 6-pixel shadow.
+e2e_click $((PX + PW - 6 - 8 - 4)) $((PY + PH - 6 - 2 - 4))
+e2e_check "a click on the \"more\" line opens the topic too" e2e_until 5 viewer_shows Colours
+close_viewer
 
 # ---- The same popup pixel for pixel as the class library's, over the same window: the twin
 # shows the component's popup for the same entry at the same place while the example's window
