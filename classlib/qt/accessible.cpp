@@ -3,6 +3,7 @@
 // (controls without a window) as children; every window's name and description come from the
 // window by WM_GETACCINFO; NotifyWinEvent becomes Qt's accessibility events.
 #include "backend.h"
+#include "helpviewer.h"
 #include "widgets.h"
 
 #include <QAccessible>
@@ -384,6 +385,9 @@ QAccessibleInterface *Factory(const QString &, QObject *Object) {
                                  Plain->isWindow() ? QAccessible::Window : QAccessible::Client);
   if (auto *Group = dynamic_cast<TGroupWidget *>(Object))
     return new TWindowAccessible(Group, QAccessible::Grouping);
+  // A plain widget is a "filler" to a screen reader; the viewer is a window, named by its title.
+  if (auto *Viewer = qobject_cast<THelpViewer *>(Object))
+    return new QAccessibleWidget(Viewer, QAccessible::Window);
   return nullptr;
 }
 

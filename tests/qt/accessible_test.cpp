@@ -21,6 +21,7 @@
 
 #include "accesstest.h"
 #include "backend.h"
+#include "helpviewer.h"
 
 using namespace kiv;
 
@@ -248,6 +249,17 @@ TEST_F(Accessible, DescriptionsReachEveryControlAndFollowTheirChanges) {
   Button->SetFocus();
   ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == B; }));
   EXPECT_EQ(B->accessibleDescription(), "");
+}
+
+// The help viewer is a window to a screen reader, named by its title (Qt makes a plain widget a
+// filler).
+TEST_F(Accessible, TheHelpViewerIsAWindowNamedByItsTitle) {
+  THelpViewer Viewer;
+  Viewer.setWindowTitle("Demo Help - Ordering");
+  QAccessibleInterface *I = QAccessible::queryAccessibleInterface(&Viewer);
+  ASSERT_NE(I, nullptr);
+  EXPECT_EQ(I->role(), QAccessible::Window);
+  EXPECT_EQ(I->text(QAccessible::Name), "Demo Help - Ordering");
 }
 
 } // namespace
