@@ -84,6 +84,15 @@ bool ReadDescription(const QByteArray &Bytes, QHash<QString, THelpSources::TSour
 }
 } // namespace
 
+bool ReadHelpTable(const QByteArray &Bytes, QHash<QString, THelpSources::TSource> &Out,
+                   QString *Error) {
+  QHash<QString, THelpSources::TSource> Read;
+  const bool Json = Bytes.trimmed().startsWith('{');
+  if (!(Json ? ReadJson(Bytes, Read, Error) : ReadDescription(Bytes, Read, Error))) return false;
+  for (auto I = Read.begin(); I != Read.end(); ++I) Out[I.key()] = I.value();
+  return true;
+}
+
 QString PlainHelpText(const QString &Text) {
   if (!Qt::mightBeRichText(Text)) return Text;
   QString Plain = QTextDocumentFragment::fromHtml(Text).toPlainText();
@@ -115,11 +124,8 @@ bool THelpSources::Load(const QString &Path, QWidget *Window, QString *Error) {
     if (Error) *Error = QStringLiteral("Cannot open %1: %2").arg(Path, F.errorString());
     return false;
   }
-  const QByteArray Bytes = F.readAll();
   QHash<QString, TSource> Read;
-  const QByteArray Start = Bytes.trimmed().left(1);
-  if (!(Start == "{" ? ReadJson(Bytes, Read, Error) : ReadDescription(Bytes, Read, Error)))
-    return false;
+  if (!ReadHelpTable(F.readAll(), Read, Error)) return false;
   TNames &Names = NamesOf(Window);
   for (auto I = Read.begin(); I != Read.end(); ++I) Names[I.key()] = I.value();
   return true;

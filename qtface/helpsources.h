@@ -51,4 +51,9 @@ private:
 // A What's This text as the popup shows it: rich text made plain.
 QString PlainHelpText(const QString &Text);
 
+// The entries of a help table file's bytes, by name: JSON (its first character a '{') or a form
+// description. False, with the reason in Error, when they are neither; Out is then as it was.
+bool ReadHelpTable(const QByteArray &Bytes, QHash<QString, THelpSources::TSource> &Out,
+                   QString *Error);
+
 } // namespace kiv
