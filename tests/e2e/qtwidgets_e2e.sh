@@ -226,6 +226,20 @@ activate
 e2e_click $(centre newsCheck)
 sleep 0.5
 e2e_check "... and a click on the example afterwards is an ordinary one" popup_gone
+# The other program's window over the example's: a click there is on the other program, whatever
+# lies beneath it.
+activate
+xdotool mousemove $(centre orderForm)
+menu_whats_this
+xdotool windowmove "$HELLO_WIN" $((FX + 20)) $((FY + 40))
+xdotool windowraise "$HELLO_WIN"
+sleep 0.5
+e2e_mark
+e2e_click $(centre nameEdit) # the name field lies beneath the other program's form here
+e2e_expect "a click on another program's window over the example's ends the mode without help" \
+  "help-done none"
+e2e_check "... and shows no popup" popup_gone
+xdotool windowmove "$HELLO_WIN" "$HX" "$HY"
 
 # ---- At the screen's right edge the popup keeps 10 pixels from it.
 read -r _ _ FW _ < <(e2e_geometry "$WIN")
