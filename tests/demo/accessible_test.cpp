@@ -173,6 +173,18 @@ TEST_F(DemoAccessible, AShownPopupIsATooltipThatReadsItsHelpAndOpensItsTopic) {
   EXPECT_FALSE(HelpPopup->Visible());
 }
 
+// A stored text is bytes of the Western code page: a screen reader gets its characters.
+TEST_F(DemoAccessible, ThePopupReadsAStoredTextAsItsCharacters) {
+  std::unique_ptr<TKivHelpData> Entry(TKivHelpData::Create("Caf\xE9 au lait: 2 \x80"));
+  Form1->KivHelp1->ActivateSettings();
+  ShowHelpEntry(Entry.get(), ControlScreenRect(Form1->bExit));
+  Pump();
+  QAccessibleInterface *Tip = ShownTooltip();
+  ASSERT_NE(Tip, nullptr);
+  EXPECT_EQ(Tip->text(QAccessible::Name), QString::fromUtf8("Caf\u00E9 au lait: 2 \u20AC"));
+  HelpPopup->Hide();
+}
+
 TEST_F(DemoAccessible, TheQuestionMarkButtonIsPressedWhileMouseHelpRuns) {
   QAccessibleInterface *Speed = Named("SpeedButton");
   ASSERT_NE(Speed, nullptr);
