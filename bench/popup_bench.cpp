@@ -15,6 +15,7 @@
 #include "kivhdem2.h"
 #include "kivhdem3.h"
 #include "popupcycle.h"
+#include "paintprobe.h"
 #include "qtside.h"
 #include <kiv/help/kivhelpp.h>
 #include <kiv/ui/forms.h>
@@ -23,17 +24,7 @@
 using namespace kiv;
 
 namespace {
-bool Painted = false;
-
-// Stands in for the popup's paint box handler: the popup paints as always, and the benchmark
-// learns that the paint took place.
-struct TPaintProbe : TObject {
-  void Paint(TObject *Sender) {
-    HelpPopup->PaintBox1Paint(Sender);
-    Painted = true;
-  }
-};
-TPaintProbe Probe;
+using bench::Painted;
 
 using bench::PumpUntil;
 
@@ -84,7 +75,7 @@ int main(int argc, char **argv) {
   // The first request makes the popup; then the probe takes the paint box's handler.
   Form1->KivHelp1->FocusHelp();
   Settle();
-  HelpPopup->PaintBox1->OnPaint = TNotifyEvent::Bind<&TPaintProbe::Paint>(&Probe);
+  bench::WatchPopupPaint();
   SimulateKey(VK_ESCAPE);
   Settle();
 

@@ -20,6 +20,7 @@
 #include "kivhdem2.h"
 #include "kivhdem3.h"
 #include "popupcycle.h"
+#include "paintprobe.h"
 #include "qtside.h"
 #include <kiv/help/kivhelpp.h>
 #include <kiv/ui/forms.h>
@@ -28,15 +29,7 @@
 using namespace kiv;
 
 namespace {
-bool Painted = false;
-
-struct TPaintProbe : TObject {
-  void Paint(TObject *Sender) {
-    HelpPopup->PaintBox1Paint(Sender);
-    Painted = true;
-  }
-};
-TPaintProbe Probe;
+using bench::Painted;
 
 using bench::PumpUntil;
 using bench::Settle;
@@ -80,7 +73,7 @@ int main(int argc, char **argv) {
 
   Form1->KivHelp1->FocusHelp();
   Settle(200);
-  HelpPopup->PaintBox1->OnPaint = TNotifyEvent::Bind<&TPaintProbe::Paint>(&Probe);
+  bench::WatchPopupPaint();
   Text = HelpPopup->FEntry && HelpPopup->FEntry->Text ? HelpPopup->FEntry->Text : "";
   AnchorX = HelpPopup->FControlRect.Left;
   AnchorY = HelpPopup->FControlRect.Top + 8;
