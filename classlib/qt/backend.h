@@ -103,6 +103,11 @@ QRect OnScreens(const QRect &R);
 // The platform's activation of a shown top-level window, one turn of the event loop later, if
 // the program has activated no other one meanwhile.
 void ActivateLater(TWnd *W);
+// The window on top of its siblings, or under them. The widget's property "kivStacked" counts
+// when it last went on top (or under, negative): where the platform keeps no stacking of its own
+// (offscreen), pictures of the screen take it from there.
+void RaiseWnd(TWnd *W);
+void LowerWnd(TWnd *W);
 bool IsInside(TWnd *Inner, TWnd *Outer); // Inner is Outer or one of its descendants
 std::vector<TWnd *> AllWnds();
 HWND DesktopHandle();

@@ -594,7 +594,7 @@ HWND SetFocus(HWND H) {
   }
   TWnd *Top = TopLevelOf(W);
   if (Top != GActive && Top->Widget && Top->Widget->isVisible()) {
-    Top->Widget->raise();
+    RaiseWnd(Top);
     Top->Widget->activateWindow();
     ActivateNow(Top);
     if (!(W = FindWnd(H))) return OldH;

@@ -123,7 +123,7 @@ void RecallModal() {
   if (!M || !M->Widget) return;
   QWidget *Wg = M->Widget;
   if (Wg->isMinimized()) Wg->setWindowState(Wg->windowState() & ~Qt::WindowMinimized);
-  Wg->raise();
+  RaiseWnd(M);
   Wg->activateWindow();
   ActivateNow(M);
 }

@@ -126,8 +126,9 @@ BOOL SaveScreenImage(const char *FileName) {
   if (QGuiApplication::platformName() != QLatin1String("offscreen"))
     return S->grabWindow(0).toImage().save(Name, "PNG") ? TRUE : FALSE;
   // The offscreen screen has no desktop and stacks windows in the order they were made: compose
-  // the picture as a screen would show it, over a plain desktop, the active and the modal window
-  // above the others and the topmost ones above all.
+  // the picture as a screen would show it, over a plain desktop, the windows in the order they
+  // went on top (the active one above windows not of ours), the modal window above the others
+  // and the topmost ones above all.
   // In the screen's own pixels: on a scaled screen, what the user would see, not a smaller copy.
   QImage Picture(S->size() * S->devicePixelRatio(), QImage::Format_RGB32);
   Picture.setDevicePixelRatio(S->devicePixelRatio());
@@ -137,10 +138,14 @@ BOOL SaveScreenImage(const char *FileName) {
   std::vector<QWidget *> Order;
   for (QWidget *W : QApplication::topLevelWidgets())
     if (W->isVisible() && W->windowHandle()) Order.push_back(W);
+  // The backend counts when each of its windows went on top; another is on top when active.
+  qint64 Top = 0;
+  for (QWidget *W : Order) Top = std::max(Top, W->property("kivStacked").toLongLong());
   auto Rank = [&](QWidget *W) {
-    if (W->windowFlags() & Qt::WindowStaysOnTopHint) return 3;
-    if (W == Modal) return 2;
-    return W == Active ? 1 : 0;
+    const QVariant Own = W->property("kivStacked");
+    const qint64 Stacked = Own.isValid() ? Own.toLongLong() : W == Active ? Top + 1 : 0;
+    const int Layer = (W->windowFlags() & Qt::WindowStaysOnTopHint) ? 2 : W == Modal ? 1 : 0;
+    return std::make_pair(Layer, Stacked);
   };
   std::stable_sort(Order.begin(), Order.end(),
                    [&](QWidget *A, QWidget *B) { return Rank(A) < Rank(B); });

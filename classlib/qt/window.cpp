@@ -27,6 +27,8 @@ namespace kiv {
 
 namespace kivqt {
 namespace {
+// The stacking of top-level windows, counted (RaiseWnd).
+int64_t RaisedCount = 0, LoweredCount = 0;
 
 std::map<std::string, std::shared_ptr<const TWndClass>> &Classes() {
   static std::map<std::string, std::shared_ptr<const TWndClass>> C;
@@ -206,6 +208,8 @@ void ShowTopLevel(TWnd *W, bool Activate) {
       Own->setTransientParent(ModalWin && ModalWin != Own ? ModalWin : nullptr);
   }
   Wg->show();
+  // A window shown goes on top of the others, whether or not it takes the activation.
+  Wg->setProperty("kivStacked", QVariant::fromValue<qint64>(++RaisedCount));
   // On X a window that goes past the window manager is mapped by the server at once, but Qt
   // paints a window only once the server has reported it exposed, a round trip later: told that
   // it is mapped, it paints at the next turn of the event loop (after what the showing asked to
@@ -216,7 +220,7 @@ void ShowTopLevel(TWnd *W, bool Activate) {
   if (Activate) {
     QWidget *Was = QApplication::activeWindow();
     W->ActivatedFrom = Was && Was != Wg && !WndOfWidget(Was) ? Was : nullptr;
-    Wg->raise();
+    RaiseWnd(W);
     if (PastManager)
       W->ActivateAfterPaint = true;
     else
@@ -295,6 +299,16 @@ void CollectSubtree(TWnd *Root, std::vector<TWnd *> &Out) {
 }
 
 } // namespace
+
+void RaiseWnd(TWnd *W) {
+  W->Widget->raise();
+  W->Widget->setProperty("kivStacked", QVariant::fromValue<qint64>(++RaisedCount));
+}
+
+void LowerWnd(TWnd *W) {
+  W->Widget->lower();
+  W->Widget->setProperty("kivStacked", QVariant::fromValue<qint64>(--LoweredCount));
+}
 
 void ActivateLater(TWnd *W) {
   W->ActivateAfterPaint = false;
@@ -592,7 +606,7 @@ BOOL ShowWindow(HWND H, int Cmd) {
   bool Show = Cmd != SW_HIDE;
   if (Show == Visible) {
     if (Show && !W->IsChild() && Cmd != SW_SHOWNA && Cmd != SW_SHOWNOACTIVATE) {
-      W->Widget->raise();
+      RaiseWnd(W);
       W->Widget->activateWindow();
       ActivateNow(W);
     }
@@ -644,9 +658,9 @@ BOOL SetWindowPos(HWND H, HWND InsertAfter, int X, int Y, int Width, int Height,
     else if (InsertAfter == HWND_NOTOPMOST)
       SetTopmost(W, false);
     if (InsertAfter == HWND_BOTTOM)
-      Wg->lower();
+      LowerWnd(W);
     else
-      Wg->raise();
+      RaiseWnd(W);
   }
   if (!(Flags & SWP_NOMOVE) || !(Flags & SWP_NOSIZE)) {
     QRect G = Wg->geometry();
@@ -670,7 +684,7 @@ BOOL MoveWindow(HWND H, int X, int Y, int Width, int Height, BOOL) {
 BOOL BringWindowToTop(HWND H) {
   TWnd *W = FindWnd(H);
   if (!W || !W->Widget) return FALSE;
-  W->Widget->raise();
+  RaiseWnd(W);
   if (!W->IsChild() && W->Widget->isVisible()) {
     W->Widget->activateWindow();
     ActivateNow(W);
