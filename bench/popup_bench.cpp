@@ -14,8 +14,8 @@
 #include "kivhdem1.h"
 #include "kivhdem2.h"
 #include "kivhdem3.h"
-#include "popupcycle.h"
 #include "paintprobe.h"
+#include "popupcycle.h"
 #include "qtside.h"
 #include <kiv/help/kivhelpp.h>
 #include <kiv/ui/forms.h>
@@ -80,13 +80,8 @@ int main(int argc, char **argv) {
   Settle();
 
   // Qt's popup gets the same text, font and anchor: the control's left edge, 8 pixels down.
-  Text = HelpPopup->FEntry && HelpPopup->FEntry->Text ? HelpPopup->FEntry->Text : "";
-  AnchorX = HelpPopup->FControlRect.Left;
-  AnchorY = HelpPopup->FControlRect.Top + 8;
-  Font.Face = CurrentFont->Name();
-  Font.PixelHeight = CurrentFont->Height() < 0 ? -CurrentFont->Height() : CurrentFont->Height();
-  Font.Bold = CurrentFont->Style().Contains(TFontStyle::fsBold);
-  Font.Italic = CurrentFont->Style().Contains(TFontStyle::fsItalic);
+  const bench::TShownPopup Shown = bench::ShownPopup();
+  Text = Shown.Text, AnchorX = Shown.AnchorX, AnchorY = Shown.AnchorY, Font = Shown.Font;
 
   bench::TTimes Ours, Qt, Discard;
   bench::Alternate(50, Cycles, OursOnce, QtOnce, Ours, Qt);

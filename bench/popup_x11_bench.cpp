@@ -19,8 +19,8 @@
 #include "kivhdem1.h"
 #include "kivhdem2.h"
 #include "kivhdem3.h"
-#include "popupcycle.h"
 #include "paintprobe.h"
+#include "popupcycle.h"
 #include "qtside.h"
 #include <kiv/help/kivhelpp.h>
 #include <kiv/ui/forms.h>
@@ -74,13 +74,8 @@ int main(int argc, char **argv) {
   Form1->KivHelp1->FocusHelp();
   Settle(200);
   bench::WatchPopupPaint();
-  Text = HelpPopup->FEntry && HelpPopup->FEntry->Text ? HelpPopup->FEntry->Text : "";
-  AnchorX = HelpPopup->FControlRect.Left;
-  AnchorY = HelpPopup->FControlRect.Top + 8;
-  Font.Face = CurrentFont->Name();
-  Font.PixelHeight = CurrentFont->Height() < 0 ? -CurrentFont->Height() : CurrentFont->Height();
-  Font.Bold = CurrentFont->Style().Contains(TFontStyle::fsBold);
-  Font.Italic = CurrentFont->Style().Contains(TFontStyle::fsItalic);
+  const bench::TShownPopup Shown = bench::ShownPopup();
+  Text = Shown.Text, AnchorX = Shown.AnchorX, AnchorY = Shown.AnchorY, Font = Shown.Font;
   SimulateKey(VK_ESCAPE);
   Settle(200);
 
