@@ -16,6 +16,7 @@
 #include <string>
 
 class QCursor;
+class QMouseEvent;
 class QPainter;
 class QScreen;
 class QWindow;
@@ -80,11 +81,8 @@ struct TWnd {
   // windows); SeeThrough: this showing lets the screen show through instead of a snapshot.
   bool Translucent = false;
   bool SeeThrough = false;
-  // Shown, and asked of the platform for the activation once its first paint is on the screen.
-  bool ActivateAfterPaint = false;
-  // The window of a plain Qt program that was active when this one took the activation: it
-  // takes it back when this one hides.
-  QPointer<QWidget> ActivatedFrom;
+  // A modal window: the window it blocks and belongs to, active when it was shown.
+  HWND Owner = nullptr;
   // While a Qt paint event is handled: its painter and area.
   QPainter *PaintPainter = nullptr;
   QRect PaintRect;
@@ -100,9 +98,9 @@ TWnd *WndOfWindow(const QWindow *Win); // a top-level window by its Qt window
 TWnd *TopLevelOf(TWnd *W);
 // The part of a screen area that the screens show (their union's bounds within it).
 QRect OnScreens(const QRect &R);
-// The platform's activation of a shown top-level window, one turn of the event loop later, if
-// the program has activated no other one meanwhile.
-void ActivateLater(TWnd *W);
+// A shown top-level window made the active one, for the class library and the platform (a popup
+// that goes past the window manager by its grab).
+void ActivateTopLevel(TWnd *W);
 // The window on top of its siblings, or under them. The widget's property "kivStacked" counts
 // when it last went on top (or under, negative): where the platform keeps no stacking of its own
 // (offscreen), pictures of the screen take it from there.
@@ -148,6 +146,17 @@ TWnd *FocusWnd();
 TWnd *ActiveWnd();
 TWnd *CaptureWnd();
 void ForgetWnd(TWnd *W); // a window going away
+
+// ---- Popups that take the input by a grab (inputgrab.cpp)
+// The window holding the grab, while it is shown.
+TWnd *GrabWnd();
+// The keyboard and the pointer go to W (shown) until ReleaseGrab; the platform's focus stays.
+void GrabInput(TWnd *W);
+void ReleaseGrab(TWnd *W);
+// A press that the grab brought to W from outside it: the activation moves to the program's
+// window there (which then gets the press) or back to the one the platform kept active. True
+// when the press was taken care of.
+bool PressOutsideGrab(TWnd *W, QMouseEvent *M);
 
 // ---- A modal window minimised by the window manager (modalrecall.cpp)
 TWnd *ModalWnd();

@@ -216,6 +216,10 @@ void CheckActivation() {
   QWindow *F = QGuiApplication::focusWindow();
   TWnd *Own = WndOfWindow(F);
   if (F && F->type() == Qt::Popup) return;
+  // Under a popup that took the input by a grab the platform keeps a window of the program
+  // active (another one, too, when the program brings it to the front; in a plain Qt program
+  // one of its own): the program's activation stays with the popup.
+  if (F && GActive && GActive == GrabWnd()) return;
   // A window that a modal one blocks is never the active one: its activation brings the modal
   // window back. The focus falling onto it from the modal window as that was minimised is the
   // window manager's doing: the modal window stays minimised, and active for the program, until
@@ -485,6 +489,9 @@ bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent 
     return true;
   }
   if (IsInput(E) && RedirectFromHidden(W, E)) return true;
+  if ((E->type() == QEvent::MouseButtonPress || E->type() == QEvent::MouseButtonDblClick) &&
+      PressOutsideGrab(W, static_cast<QMouseEvent *>(E)))
+    return true;
   TDispatchScope Scope(W);
   bool Requested = false;
   if (E->type() == QEvent::MouseButtonPress || E->type() == QEvent::MouseButtonDblClick ||
@@ -541,7 +548,6 @@ bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent 
       Deliver(W, WM_PAINT, 0, 0, Requested);
       if (TWnd *Still = FindWnd(K->Wnd)) Still->PaintPainter = nullptr;
       DetachPainter(&P);
-      if (TWnd *Still = FindWnd(K->Wnd); Still && Still->ActivateAfterPaint) ActivateLater(Still);
       return true;
     }
     Deliver(W, WM_PAINT, 0, 0, Requested);
@@ -595,8 +601,7 @@ HWND SetFocus(HWND H) {
   TWnd *Top = TopLevelOf(W);
   if (Top != GActive && Top->Widget && Top->Widget->isVisible()) {
     RaiseWnd(Top);
-    Top->Widget->activateWindow();
-    ActivateNow(Top);
+    ActivateTopLevel(Top);
     if (!(W = FindWnd(H))) return OldH;
   }
   MoveFocus(W);

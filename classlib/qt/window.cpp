@@ -6,6 +6,7 @@
 
 #include "qtbridge.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBackingStore>
 #include <QGuiApplication>
@@ -90,7 +91,10 @@ Qt::WindowFlags TopLevelFlags(const TWnd *W) {
     if (W->Style & WS_MAXIMIZEBOX) F |= Qt::WindowMaximizeButtonHint;
   }
   if (W->Topmost) F |= Qt::WindowStaysOnTopHint;
-  if (SkipsWindowManager(W)) F |= Qt::X11BypassWindowManagerHint;
+  // Such a window takes the input by a grab and never the platform's activation, which no
+  // platform gives a tool tip window on its showing.
+  if (SkipsWindowManager(W))
+    F = (F & ~Qt::WindowType_Mask) | Qt::ToolTip | Qt::X11BypassWindowManagerHint;
   return F;
 }
 
@@ -196,38 +200,64 @@ void PrepareSavedScreen(TWnd *W) {
   W->SnapshotRect = QRect();
 }
 
+// Qt tells screen readers nothing of a tool tip window's showing or hiding; a popup that takes the
+// input is one to the platform, and is read all the same.
+void TellShowing(QWidget *Wg, QAccessible::Event Event) {
+  if (Wg->windowType() != Qt::ToolTip || !QAccessible::isActive()) return;
+  QAccessibleEvent E(Wg, Event);
+  QAccessible::updateAccessibility(&E);
+}
+
+// The window of ours that the platform holds active, if it is shown.
+TWnd *PlatformActiveWnd() {
+  TWnd *W = WndOfWindow(QGuiApplication::focusWindow());
+  return W && W->Widget && W->Widget->isVisible() ? W : nullptr;
+}
+
+// A modal window belongs to the window it blocks: window managers keep it above that one, out of
+// the task list and without a minimise button, and the activation goes back there at its end.
+void OwnModal(TWnd *W) {
+  TWnd *Owner = ActiveWnd() && ActiveWnd() != W ? TopLevelOf(ActiveWnd()) : PlatformActiveWnd();
+  if (Owner == W || (Owner && SkipsWindowManager(Owner))) Owner = PlatformActiveWnd();
+  if (Owner == W) Owner = nullptr;
+  W->Owner = Owner ? Owner->Handle : nullptr;
+  W->Widget->winId();
+  if (QWindow *Own = W->Widget->windowHandle())
+    Own->setTransientParent(Owner && Owner->Widget ? Owner->Widget->windowHandle() : nullptr);
+}
+
 void ShowTopLevel(TWnd *W, bool Activate) {
   QWidget *Wg = W->Widget;
   if (W->SavesScreen()) PrepareSavedScreen(W);
   Wg->setWindowModality(W->Modal ? Qt::ApplicationModal : Qt::NonModal);
   // A window shown while a modal one is up belongs to it, so that it takes input.
   QWindow *ModalWin = QGuiApplication::modalWindow();
-  if (!W->Modal) {
+  if (W->Modal) {
+    OwnModal(W);
+  } else {
     Wg->winId();
     if (QWindow *Own = Wg->windowHandle())
       Own->setTransientParent(ModalWin && ModalWin != Own ? ModalWin : nullptr);
   }
   Wg->show();
+  TellShowing(Wg, QAccessible::ObjectShow);
   // A window shown goes on top of the others, whether or not it takes the activation.
   Wg->setProperty("kivStacked", QVariant::fromValue<qint64>(++RaisedCount));
   // On X a window that goes past the window manager is mapped by the server at once, but Qt
   // paints a window only once the server has reported it exposed, a round trip later: told that
   // it is mapped, it paints at the next turn of the event loop (after what the showing asked to
-  // repaint), and the report then finds it painted. Its activation waits for the server too:
-  // asked for once those pixels are on their way.
-  const bool PastManager =
-      SkipsWindowManager(W) && QGuiApplication::platformName() == QLatin1String("xcb");
+  // repaint), and the report then finds it painted.
+  const bool PastManager = SkipsWindowManager(W);
   if (Activate) {
-    QWidget *Was = QApplication::activeWindow();
-    W->ActivatedFrom = Was && Was != Wg && !WndOfWidget(Was) ? Was : nullptr;
     RaiseWnd(W);
+    // Such a window takes the input by a grab: the platform's activation stays where it is.
     if (PastManager)
-      W->ActivateAfterPaint = true;
+      GrabInput(W);
     else
       Wg->activateWindow();
     ActivateNow(W);
   }
-  if (!PastManager) return;
+  if (!PastManager || QGuiApplication::platformName() != QLatin1String("xcb")) return;
   const HWND H = W->Handle;
   QMetaObject::invokeMethod(
       Wg,
@@ -239,7 +269,6 @@ void ShowTopLevel(TWnd *W, bool Activate) {
           Wg->setAttribute(Qt::WA_Mapped);
           Wg->repaint();
         }
-        if (FindWnd(H) == Shown && Shown->ActivateAfterPaint) ActivateLater(Shown);
       },
       Qt::QueuedConnection);
 }
@@ -257,38 +286,40 @@ void ShowOwnWindowsBeneath(const QRect &Area) {
 }
 
 void HideTopLevel(TWnd *W) {
-  W->ActivateAfterPaint = false;
   DropScreenArea(W->PendingSnapshot);
-  bool WasActive = ActiveWnd() == W;
+  const bool WasActive = ActiveWnd() == W;
+  const bool Grabbed = GrabWnd() == W;
+  ReleaseGrab(W);
+  // The window that takes the activation on: the one the platform kept active under a popup
+  // that grabbed the input; for another window its owner (the window it blocked), else the
+  // last shown visible one, as the classic platform chose.
+  TWnd *Next = nullptr;
+  if (WasActive) {
+    if (Grabbed) {
+      Next = PlatformActiveWnd();
+    } else {
+      TWnd *Owner = FindWnd(W->Owner);
+      if (Owner && Owner->Widget && Owner->Widget->isVisible()) Next = Owner;
+      for (TWnd *O : AllWnds())
+        if (!Next && O != W && !O->IsChild() && O->Widget && O->Widget->isVisible() &&
+            !SkipsWindowManager(O))
+          Next = O;
+    }
+    if (Next == W) Next = nullptr;
+    if (QWindow *M = QGuiApplication::modalWindow())
+      if (TWnd *MW = WndOfWidget(QWidget::find(M->winId())); MW && MW != W) Next = MW;
+    // The platform's activation goes to the next window before this one leaves the screen, so
+    // that the keyboard is never without a window between the two.
+    if (Next && !Grabbed && Next->Widget->windowHandle() != QGuiApplication::focusWindow())
+      Next->Widget->activateWindow();
+  }
   W->Widget->hide();
+  TellShowing(W->Widget, QAccessible::ObjectHide);
   if (W->SavesScreen() && !W->SeeThrough) {
     ShowOwnWindowsBeneath(W->Placed);
     SendRequestsNow();
   }
-  if (!WasActive) return;
-  // The platform hands the activation on to another window of the program, as the classic one
-  // did; the last shown visible one takes it.
-  TWnd *Next = nullptr;
-  for (TWnd *O : AllWnds())
-    if (O != W && !O->IsChild() && O->Widget && O->Widget->isVisible()) Next = O;
-  if (QWindow *M = QGuiApplication::modalWindow())
-    if (TWnd *MW = WndOfWidget(QWidget::find(M->winId()))) Next = MW;
-  QPointer<QWidget> Foreign = W->ActivatedFrom;
-  W->ActivatedFrom = nullptr;
-  if (Foreign && Foreign->isVisible() && !QGuiApplication::modalWindow()) {
-    // A window of the plain Qt program that hosts ours: Qt's own activation.
-    ActivateNow(nullptr);
-    Foreign->activateWindow();
-  } else if (Next) {
-    // On X the platform's activation waits for the server: the screen put back does not.
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-      ActivateLater(Next);
-    else
-      Next->Widget->activateWindow();
-    ActivateNow(Next);
-  } else {
-    ActivateNow(nullptr);
-  }
+  if (WasActive && ActiveWnd() == W) ActivateNow(Next);
 }
 
 // Children before parents: the order DestroyWindow reports them.
@@ -300,6 +331,15 @@ void CollectSubtree(TWnd *Root, std::vector<TWnd *> &Out) {
 
 } // namespace
 
+void ActivateTopLevel(TWnd *W) {
+  if (SkipsWindowManager(W)) {
+    if (GrabWnd() != W) GrabInput(W);
+  } else {
+    W->Widget->activateWindow();
+  }
+  ActivateNow(W);
+}
+
 void RaiseWnd(TWnd *W) {
   W->Widget->raise();
   W->Widget->setProperty("kivStacked", QVariant::fromValue<qint64>(++RaisedCount));
@@ -308,18 +348,6 @@ void RaiseWnd(TWnd *W) {
 void LowerWnd(TWnd *W) {
   W->Widget->lower();
   W->Widget->setProperty("kivStacked", QVariant::fromValue<qint64>(--LoweredCount));
-}
-
-void ActivateLater(TWnd *W) {
-  W->ActivateAfterPaint = false;
-  QPointer<QWidget> Wg = W->Widget;
-  const HWND H = W->Handle;
-  QMetaObject::invokeMethod(
-      Wg,
-      [Wg, H] {
-        if (Wg && Wg->isVisible() && ActiveWnd() && ActiveWnd() == FindWnd(H)) Wg->activateWindow();
-      },
-      Qt::QueuedConnection);
 }
 
 QRect OnScreens(const QRect &R) {
@@ -607,8 +635,7 @@ BOOL ShowWindow(HWND H, int Cmd) {
   if (Show == Visible) {
     if (Show && !W->IsChild() && Cmd != SW_SHOWNA && Cmd != SW_SHOWNOACTIVATE) {
       RaiseWnd(W);
-      W->Widget->activateWindow();
-      ActivateNow(W);
+      ActivateTopLevel(W);
     }
     return Was;
   }
@@ -685,10 +712,7 @@ BOOL BringWindowToTop(HWND H) {
   TWnd *W = FindWnd(H);
   if (!W || !W->Widget) return FALSE;
   RaiseWnd(W);
-  if (!W->IsChild() && W->Widget->isVisible()) {
-    W->Widget->activateWindow();
-    ActivateNow(W);
-  }
+  if (!W->IsChild() && W->Widget->isVisible()) ActivateTopLevel(W);
   return TRUE;
 }
 

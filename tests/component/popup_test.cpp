@@ -435,8 +435,8 @@ public:
   THelpTestForm *Form;
 };
 
-// Keys typed right behind the one that hides the popup were queued for the popup's window; they
-// go to the focused control of the form, as if typed a moment later.
+// Keys typed right behind the one that hides the popup, read together with it, go to the focused
+// control of the form, as if typed a moment later.
 TEST_F(PopupTest, KeysTypedBehindTheDismissingKeyGoToTheFocusedControl) {
   struct TCase {
     const char *What;

@@ -476,7 +476,7 @@ TEST_F(QtTest, SnapshotWindowKeepsTheScreenBeneathWhereNothingPaints) {
   Forms.push_back(S);
   S->SetBounds(50, 40, 60, 50);
   S->Show();
-  ASSERT_NE(WindowOf(S), nullptr);
+  ASSERT_NE(WindowOf(S, false), nullptr);
   EXPECT_TRUE(QTest::qWaitFor([] { return ScreenPixel(55, 45) == QColor(255, 0, 0); }, 5000));
   QImage Shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
   EXPECT_EQ(QColor(Shot.pixel(55, 45)), QColor(255, 0, 0));  // what it paints
@@ -536,7 +536,7 @@ TEST_F(QtTest, ASnapshotWindowLargerThanTheScreenShowsItsVisiblePartWhole) {
   Forms.push_back(S);
   S->SetBounds(Left, Top, W, H);
   S->Show();
-  ASSERT_NE(WindowOf(S), nullptr);
+  ASSERT_NE(WindowOf(S, false), nullptr);
   TRect Placed;
   GetWindowRect(S->Handle(), &Placed);
   EXPECT_EQ(Placed, Bounds(Left, Top, W, H));

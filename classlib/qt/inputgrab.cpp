@@ -1,0 +1,121 @@
+// A short-lived popup takes the keyboard and the pointer by the platform's grab and never its
+// focus: the form beneath keeps the activation, so that hiding the popup leaves the keyboard
+// where it was, with no moment in which keys go to nobody (or to the window manager). To the
+// class library the popup is still the active window that holds the focus while it is shown.
+#include "backend.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QWindow>
+
+#ifdef KIV_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
+namespace kiv {
+namespace kivqt {
+namespace {
+
+HWND GGrab = nullptr;
+
+#ifdef KIV_HAVE_XCB
+// The window that holds our grab (while it lasts), or held it last: X reports a grab and its
+// end as a focus move to the grabbing window and back ("grab" and "ungrab" focus events), which
+// Qt takes for a real one. It is none: those reports are not passed on.
+xcb_window_t GGrabWindow = 0;
+
+class TGrabFocusFilter : public QAbstractNativeEventFilter {
+public:
+  bool nativeEventFilter(const QByteArray &Type, void *Message, qintptr *) override {
+    if (!GGrabWindow || Type != "xcb_generic_event_t") return false;
+    const auto *E = static_cast<const xcb_generic_event_t *>(Message);
+    const auto Kind = E->response_type & 0x7F;
+    if (Kind != XCB_FOCUS_IN && Kind != XCB_FOCUS_OUT) return false;
+    const auto *F = static_cast<const xcb_focus_in_event_t *>(Message); // one layout for both
+    if (F->mode != XCB_NOTIFY_MODE_GRAB && F->mode != XCB_NOTIFY_MODE_UNGRAB) return false;
+    // The grabbing window's own reports, and the focus window's loss to the grab while it lasts.
+    return F->event == GGrabWindow || (GGrab && Kind == XCB_FOCUS_OUT);
+  }
+};
+
+void WatchGrabFocus() {
+  static bool Installed = false;
+  if (Installed || !XConnection()) return;
+  Installed = true;
+  // Installed after the backend's other filters: it is asked first.
+  static TGrabFocusFilter Filter;
+  qApp->installNativeEventFilter(&Filter);
+}
+#endif
+
+} // namespace
+
+TWnd *GrabWnd() {
+  return FindWnd(GGrab);
+}
+
+void GrabInput(TWnd *W) {
+  QWidget *Wg = W->Widget;
+  if (!Wg) return;
+  GGrab = W->Handle;
+#ifdef KIV_HAVE_XCB
+  WatchGrabFocus();
+  if (XConnection()) GGrabWindow = static_cast<xcb_window_t>(Wg->winId());
+#endif
+  // The window goes past the window manager and is on the screen at once: the grab, asked
+  // after the showing, finds it there. Qt sends the keys and presses to the grabbing widget
+  // whichever window of the program the platform delivers them to.
+  Wg->grabKeyboard();
+  Wg->grabMouse();
+}
+
+void ReleaseGrab(TWnd *W) {
+  if (!W || W->Handle != GGrab) return;
+  GGrab = nullptr;
+  if (QWidget *Wg = W->Widget) {
+    Wg->releaseMouse();
+    Wg->releaseKeyboard();
+  }
+  // The window that held the capture before keeps it.
+  if (TWnd *C = CaptureWnd(); C && C->Widget) {
+    C->Widget->grabMouse();
+    if (FocusWnd() == C) C->Widget->grabKeyboard();
+  }
+}
+
+bool PressOutsideGrab(TWnd *W, QMouseEvent *M) {
+  if (W->Handle != GGrab || !W->Widget) return false;
+  const QPoint Global = M->globalPosition().toPoint();
+  if (W->Widget->geometry().contains(Global)) return false;
+  // Outside the popup: the activation moves as the click would move it without the grab. To
+  // a window of the program under the pointer, which then gets the press; else back to the
+  // window that kept the platform's activation, and the press (on another program or the
+  // desktop) ends the popup only.
+  QWidget *Under = QApplication::widgetAt(Global);
+  TWnd *Target = WndOfWidget(Under);
+  TWnd *Top = Target ? TopLevelOf(Target) : nullptr;
+  if (Top == W || (Top && (Top->Blocked || !Top->Widget || !Top->Widget->isVisible())))
+    Top = nullptr;
+  ReleaseGrab(W);
+  TWnd *Next = Top ? Top : WndOfWindow(QGuiApplication::focusWindow());
+  if (!Next || Next == W || !Next->Widget || !Next->Widget->isVisible()) Next = nullptr;
+  if (!Next)
+    if (QWindow *Modal = QGuiApplication::modalWindow()) Next = WndOfWindow(Modal);
+  ActivateNow(Next);
+  M->accept();
+  if (!Top || !FindWnd(Top->Handle) || !Under) return true;
+  if (Top->Widget->windowHandle() != QGuiApplication::focusWindow()) {
+    RaiseWnd(Top);
+    Top->Widget->activateWindow();
+  }
+  QMouseEvent Copy(M->type(), Under->mapFromGlobal(M->globalPosition()),
+                   Under->window()->mapFromGlobal(M->globalPosition()), M->globalPosition(),
+                   M->button(), M->buttons(), M->modifiers(), M->pointingDevice());
+  QCoreApplication::sendEvent(Under, &Copy);
+  return true;
+}
+
+} // namespace kivqt
+} // namespace kiv
