@@ -81,7 +81,11 @@ bool SkipsWindowManager(const TWnd *W) {
 }
 
 Qt::WindowFlags TopLevelFlags(const TWnd *W) {
-  Qt::WindowFlags F = (W->ExStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+  // A modal window is a dialog to the window manager: kept above the window it blocks, out of
+  // the task list, offered no minimise.
+  Qt::WindowFlags F = (W->ExStyle & WS_EX_TOOLWINDOW) ? Qt::Tool
+                      : W->Modal                      ? Qt::Dialog
+                                                      : Qt::Window;
   if ((W->Style & WS_CAPTION) != WS_CAPTION) {
     F |= Qt::FramelessWindowHint;
   } else {
@@ -801,9 +805,18 @@ HWND GetActiveWindow() {
 BOOL SetWindowModal(HWND H, BOOL Modal) {
   TWnd *W = FindWnd(H);
   if (!W || W->IsChild()) return FALSE;
+  if (W->Modal == (Modal != FALSE)) return TRUE;
   W->Modal = Modal != FALSE;
-  if (W->Widget && !W->Widget->isVisible())
+  if (!W->Modal) W->Owner = nullptr;
+  if (W->Widget && !W->Widget->isVisible()) {
     W->Widget->setWindowModality(W->Modal ? Qt::ApplicationModal : Qt::NonModal);
+    // A new kind of window for the window manager: its native window is made anew, where it
+    // was.
+    const QRect Was = W->Widget->geometry();
+    W->Widget->setWindowFlags(TopLevelFlags(W));
+    W->Widget->setGeometry(Was);
+    ApplySizePolicy(W);
+  }
   return TRUE;
 }
 

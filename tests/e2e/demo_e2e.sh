@@ -94,6 +94,7 @@ UP_PIXEL=$(speed_button_pixel)
 e2e_key F1
 e2e_check "F1 at start-up shows a popup" e2e_until 3 popup_up
 e2e_check "... beside bExit" popup_beside $(at 336 224)
+e2e_check "... and the main form stays the active window" e2e_is_active "$MAIN_TITLE"
 e2e_shot f1-exit
 read -r PX PY PW PH < <(popup_geometry)
 # The hotspot: the "more" line's cell, right-aligned 8 pixels in from the box's right edge and
@@ -244,7 +245,7 @@ e2e_key Escape
 e2e_check "a second Escape cancels it" e2e_until 3 test -z "$(e2e_find_window 'Modal Dialog')"
 
 # ---- The dialog minimised: its hints ask for no minimise button, but openbox offers one all the
-# same. A click on the main form, or the main form's activation, brings the dialog back.
+# same; it minimises the main form the dialog belongs to with it, and brings both back.
 mwm_field() { # mwm_field WINDOW INDEX -> a field of _MOTIF_WM_HINTS (1 functions, 2 decorations)
   xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //' | tr -d ' ' | cut -d, -f$(($2 + 1))
 }
@@ -255,16 +256,21 @@ dialog_closed() { ! e2e_viewable "$DIALOG" && ! e2e_hidden "$DIALOG"; }
 e2e_click $(at 374 208)
 DIALOG=$(e2e_wait_window "Modal Dialog") || e2e_abort "the dialog did not show"
 e2e_check "the dialog is active" e2e_wait_active "Modal Dialog"
+e2e_check "the dialog belongs to the main form it blocks" \
+  bash -c "xprop -id $DIALOG WM_TRANSIENT_FOR | grep -qi '# $(printf '0x%x' "$MAIN")\$'"
+e2e_check "... is a dialog to the window manager" \
+  bash -c "xprop -id $DIALOG _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_DIALOG'"
+e2e_check "... and a modal one" bash -c "xprop -id $DIALOG _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL"
 e2e_check "the dialog asks for no minimise function or button" asks_no_minimise "$DIALOG"
 e2e_check "... which the main form asks for" asks_minimise "$MAIN"
 sleep 0.3
 xdotool windowminimize "$DIALOG"
 e2e_check "minimised, the dialog is not viewable" e2e_until 3 e2e_hidden "$DIALOG"
-sleep 0.3
-e2e_check "... and stays so when the focus falls on the main form" e2e_hidden "$DIALOG"
+e2e_check "... nor the main form it belongs to" e2e_until 3 bash -c "! xwininfo -id $MAIN | grep -q IsViewable"
 e2e_shot dialog-minimised
-e2e_click $(at 260 260)
-e2e_check "a click on the main form brings the dialog back, active" e2e_until 5 dialog_back
+xdotool windowactivate "$MAIN"
+e2e_check "the main form's activation brings the dialog back, active" e2e_until 5 dialog_back
+e2e_check "... over the main form, shown again" e2e_viewable "$MAIN"
 e2e_shot dialog-recalled
 xdotool windowminimize "$DIALOG"
 e2e_check "minimised again" e2e_until 3 e2e_hidden "$DIALOG"
@@ -290,6 +296,35 @@ e2e_click $(at 374 236)
 e2e_check "a pick on bExit from the window's mouse help shows bExit's help" \
   e2e_until 3 popup_beside $(at 336 224)
 e2e_shot window-picks-exit
+dismiss
+
+# ---- With the modeless window open, help on the main form leaves the keyboard there: closed by
+# a key, the popup gives the focus back to the main form's control; the dialog closed, too.
+xdotool windowactivate --sync "$MAIN" 2>/dev/null
+e2e_wait_active "$MAIN_TITLE"
+e2e_click $(at 200 200) # the memo
+e2e_key F1
+e2e_check "F1 on the memo with the window open shows its help" e2e_until 3 popup_beside $(at 140 92)
+e2e_check "... and the main form stays active under it" e2e_is_active "$MAIN_TITLE"
+e2e_key Escape
+e2e_until 3 popup_gone
+e2e_key F1
+e2e_check "closed by a key, the popup leaves the focus on the memo: F1 shows its help again" \
+  e2e_until 3 popup_beside $(at 140 92)
+e2e_key a
+e2e_until 3 popup_gone
+sleep 0.3
+e2e_check "... and the main form stays active, not the window" e2e_is_active "$MAIN_TITLE"
+e2e_click $(at 374 208)
+e2e_wait_window "Modal Dialog" >/dev/null || e2e_fail "the dialog did not show again"
+e2e_wait_active "Modal Dialog"
+e2e_key Escape
+e2e_until 3 test -z "$(e2e_find_window 'Modal Dialog')"
+e2e_check "the dialog closed, the main form is active again, not the window" \
+  e2e_wait_active "$MAIN_TITLE"
+e2e_key F1
+e2e_check "... with the focus where it was, on the button that opened it: F1 shows its help" \
+  e2e_until 3 popup_beside $(at 336 196)
 dismiss
 
 # ---- Closing the main form while the window is up ends the program.

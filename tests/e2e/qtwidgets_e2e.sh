@@ -122,6 +122,7 @@ e2e_click $(centre nameEdit) # the focus where the tab order starts
 e2e_key Tab Tab              # the check box
 e2e_key F1
 check_beside "F1 shows the focused check box's help beside it" newsCheck
+e2e_check "... and the window stays the active one under it" e2e_is_active "Qt Widgets Example"
 dismiss
 e2e_key Tab                  # the small size, which has no help
 e2e_key F1
