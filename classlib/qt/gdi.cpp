@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace kiv {
 
@@ -277,6 +278,55 @@ bool PenOf(TDC *D, QPen &Out) {
                : P->PenStyle == PS_DOT ? Qt::DotLine
                                        : Qt::SolidLine);
   return true;
+}
+
+// A pen one pixel wide draws whole pixels of the program, whatever the scale. Qt's cosmetic pen
+// is one pixel of the device: on a scaled screen it draws a thin line along the top or left of
+// the pixels it should cover, and a box's frame sits inside its right and bottom edges. There
+// the stroke is drawn at scale 1 and its pixels filled as a brush fills them, so that a frame
+// lies on the fill's outer pixels. Bounds: the program's pixels the stroke can touch.
+template <class TDraw> void StrokeInPixels(QPainter *P, const QPen &Pen, QRect Bounds, TDraw Draw) {
+  const qreal Ratio = P->device() ? P->device()->devicePixelRatioF() : 1;
+  P->setPen(Pen);
+  P->setBrush(Qt::NoBrush);
+  if (Ratio == 1 || !Pen.isCosmetic() || Bounds.isEmpty()) {
+    Draw(P);
+    return;
+  }
+  QImage Stroke(Bounds.size(), QImage::Format_ARGB32_Premultiplied);
+  Stroke.fill(Qt::transparent);
+  {
+    QPainter S(&Stroke);
+    S.translate(-Bounds.topLeft());
+    S.setPen(Pen);
+    Draw(&S);
+  }
+  // Each row's runs of pixels, a run that goes on straight below it grown downwards: a frame's
+  // side is one rectangle.
+  std::vector<QRect> Open, Row;
+  for (int Y = 0; Y <= Stroke.height(); ++Y) {
+    Row.clear();
+    const auto *Line =
+        Y < Stroke.height() ? reinterpret_cast<const QRgb *>(Stroke.constScanLine(Y)) : nullptr;
+    for (int X = 0; Line && X < Stroke.width();) {
+      if (!qAlpha(Line[X])) {
+        ++X;
+        continue;
+      }
+      const int From = X;
+      while (X < Stroke.width() && qAlpha(Line[X])) ++X;
+      Row.push_back(QRect(From, Y, X - From, 1));
+    }
+    for (QRect &Run : Row)
+      for (QRect &Above : Open)
+        if (Above.left() == Run.left() && Above.width() == Run.width()) {
+          Run.setTop(Above.top());
+          Above = QRect();
+        }
+    for (const QRect &Done : Open)
+      if (!Done.isNull()) P->fillRect(Done.translated(Bounds.topLeft()), Pen.color());
+    Open.swap(Row);
+  }
 }
 
 QFont DCFont(TDC *D) {
@@ -685,11 +735,10 @@ BOOL Rectangle(HDC DC, int Left, int Top, int Right, int Bottom) {
   QPainter *P = Ready(D);
   if (!P) return FALSE;
   if (HasBrush) P->fillRect(QRect(Left, Top, Right - Left, Bottom - Top), B);
-  if (HasPen && Right - Left > 0 && Bottom - Top > 0) {
-    P->setPen(Pen);
-    P->setBrush(Qt::NoBrush);
-    P->drawRect(Left, Top, Right - Left - 1, Bottom - Top - 1);
-  }
+  if (HasPen && Right - Left > 0 && Bottom - Top > 0)
+    StrokeInPixels(P, Pen, QRect(Left, Top, Right - Left, Bottom - Top), [&](QPainter *On) {
+      On->drawRect(Left, Top, Right - Left - 1, Bottom - Top - 1);
+    });
   return TRUE;
 }
 
@@ -733,14 +782,13 @@ BOOL LineTo(HDC DC, int X, int Y) {
   if (!PenOf(D, Pen)) return TRUE;
   QPainter *P = Ready(D);
   if (!P) return FALSE;
-  P->setPen(Pen);
   // The end point is not drawn.
   QPoint Step((To.x() > From.x()) - (To.x() < From.x()), (To.y() > From.y()) - (To.y() < From.y()));
   if (From == To) return TRUE;
-  if (From.x() == To.x() || From.y() == To.y())
-    P->drawLine(From, To - Step);
-  else
-    P->drawLine(From, To);
+  const QPoint End = From.x() == To.x() || From.y() == To.y() ? To - Step : To;
+  const QRect Bounds(QPoint(std::min(From.x(), End.x()), std::min(From.y(), End.y())),
+                     QPoint(std::max(From.x(), End.x()), std::max(From.y(), End.y())));
+  StrokeInPixels(P, Pen, Bounds, [&](QPainter *On) { On->drawLine(From, End); });
   return TRUE;
 }
 

@@ -5,6 +5,7 @@
 # control straddling it), its margins and shadow showing the screen beneath, and mouse help
 # mode's cursor on both monitors. Then at QT_SCALE_FACTOR=2: the form and the popup twice their
 # sizes in the screen's pixels, Label2's caption whole, the stipple pixel-exact on both monitors.
+# At every scale, 1.5 too, the popup's frame covers the box's outer pixels on all four sides.
 # Last, each monitor its own scale (QT_SCREEN_SCALE_FACTORS): the form moved onto the scaled one.
 # Usage: monitors_e2e.sh KIVHDEMO SHADOWCHECK [CURSORCHECK]
 set -u
@@ -59,6 +60,49 @@ focus_at() { # focus_at LEFT TOP: a click on the main form's control there
   sleep 0.3
 }
 
+# The box's black frame on the screen, on each side: every screen pixel of the box's outer pixel
+# of the program is black, and the screen pixel just inside it is the box's light yellow. The
+# program's pixel A covers the screen's pixels from round(A * SCALE) to round((A + 1) * SCALE),
+# that one left out; the box is the window less its shadow (6) and, with a "more" line, 3 rows
+# left open.
+# frame_ok X Y W H MORE SCALE (the popup window in the screen's pixels) -> a line of findings
+frame_ok() {
+  import -window root -crop "${3}x${4}+${1}+${2}" -depth 8 txt:- 2>/dev/null |
+    awk -F'[,:]' -v W="$3" -v H="$4" -v more="$5" -v s="$6" '
+      function dev(v) { return int(s * v + 0.5) }
+      function want(side, x, y, c, what) {
+        if (C[x "," y] == c) return
+        if (++wrong[side] <= 2) bad = bad sprintf(" %s %d,%d is %s, not %s;", side, x, y,
+          C[x "," y] == "" ? "missing" : C[x "," y], what)
+      }
+      /^[0-9]/ { match($0, /#[0-9A-Fa-f]+/); C[$1 "," $2 + 0] = substr($0, RSTART + 1, 6) }
+      END {
+        bw = int(W / s + 0.5) - 6; bh = int(H / s + 0.5) - 6 - 3 * more
+        l = dev(1); r = dev(bw - 1); rr = dev(bw); t = dev(1); b = dev(bh - 1); bb = dev(bh)
+        for (y = 0; y < bb; ++y) {
+          for (x = 0; x < l; ++x) want("left", x, y, "000000", "black")
+          for (x = r; x < rr; ++x) want("right", x, y, "000000", "black")
+          if (y >= t && y < b) {
+            want("left", l, y, "FFFFE8", "FFFFE8")
+            want("right", r - 1, y, "FFFFE8", "FFFFE8")
+          }
+        }
+        for (x = 0; x < rr; ++x) {
+          for (y = 0; y < t; ++y) want("top", x, y, "000000", "black")
+          for (y = b; y < bb; ++y) want("bottom", x, y, "000000", "black")
+          if (x >= l && x < r) {
+            want("top", x, t, "FFFFE8", "FFFFE8")
+            want("bottom", x, b - 1, "FFFFE8", "FFFFE8")
+          }
+        }
+        n = wrong["left"] + wrong["right"] + wrong["top"] + wrong["bottom"]
+        printf "the frame of the %dx%d box: columns 0..%d and %d..%d, rows 0..%d and %d..%d black",
+          bw, bh, l - 1, r, rr - 1, t - 1, b, bb - 1
+        printf ", %d pixel(s) wrong%s%s\n", n, bad == "" ? "" : ":", bad
+        exit n > 0
+      }'
+}
+
 # F1 with the focus on the control at (LEFT, TOP) of the client area (in the screen's pixels),
 # the popup expected at (XEXPR, YEXPR) on the screen, where PW and PH are its size and BW half
 # its box's width in the program's pixels. The pixels of its margins and bands are compared with
@@ -79,6 +123,12 @@ popup_at() {
     e2e_ok "$what: the popup at $want_x,$want_y"
   else
     e2e_fail "$what: the popup at $x,$y, not $want_x,$want_y"
+  fi
+  local frame
+  if e2e_until 3 eval "frame=\$(frame_ok $x $y $w $h $6 ${7:-1})"; then
+    e2e_ok "$what: $frame"
+  else
+    e2e_fail "$what: $frame"
   fi
   if e2e_until 3 bash -c "import -window root -depth 8 '$E2E_OUT/$what-after.ppm' 2>/dev/null &&
     '$SHADOWCHECK' '$E2E_OUT/$what-before.ppm' '$E2E_OUT/$what-after.ppm' $x $y $w $h $6 ${7:-1} \
@@ -180,6 +230,23 @@ focus_at 400 400
 popup_at scale2-right-memo 280 184 "MX + 2 * (140 - BW)" "MY + 200" 0 2
 e2e_check "the memo's popup is twice its size at scale 1 (${MEMO_W}x$MEMO_H)" \
   test "${PW}x$PH" = "$((2 * MEMO_W))x$((2 * MEMO_H))"
+stop_demo
+
+# ---- Scale 1.5: the screen's pixels fall across the program's. F1 right after start-up: Exit's
+# popup, its frame on whole pixels of the program all round.
+start_demo scale1_5 QT_SCALE_FACTOR=1.5
+e2e_key F1
+e2e_until 3 bash -c "[ -n \"\$(xdotool search --onlyvisible --name '^KivHelpPopUp\$' 2>/dev/null)\" ]" ||
+  e2e_fail "scale 1.5: no popup"
+read -r x y w h < <(popup_geometry)
+e2e_check "Exit's popup is 1.5 times its size at scale 1 (${EXIT_W}x$EXIT_H)" \
+  test "${w}x$h" = "$(((3 * EXIT_W + 1) / 2))x$(((3 * EXIT_H + 1) / 2))"
+if e2e_until 3 eval "frame=\$(frame_ok $x $y $w $h 1 1.5)"; then
+  e2e_ok "scale 1.5: $frame"
+else
+  e2e_fail "scale 1.5: $frame"
+fi
+dismiss
 stop_demo
 
 # ---- Each monitor its own scale (1 on the left, 2 on the right): moved onto the right monitor,
