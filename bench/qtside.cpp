@@ -108,6 +108,7 @@ void WhatsThisRect(int &X, int &Y, int &W, int &H) {
 }
 
 bool KeysGoToWindowAt(int X, int Y) {
+  if (QWidget *G = QWidget::keyboardGrabber()) return G->window()->geometry().contains(X, Y);
   if (QWidget *P = QApplication::activePopupWidget()) return P->geometry().contains(X, Y);
   QWindow *W = QGuiApplication::focusWindow();
   return W && W == QGuiApplication::topLevelAt(QPoint(X, Y));

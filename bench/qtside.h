@@ -40,7 +40,8 @@ private:
   struct TState;
   TState *S;
 };
-// Keys go to the top window at this screen point: it is Qt's popup, or the focus window.
+// Keys go to the top window at this screen point: it holds the keyboard grab, is Qt's popup, or
+// is the focus window.
 bool KeysGoToWindowAt(int X, int Y);
 unsigned ScreenPixel(int X, int Y);
 
