@@ -38,7 +38,7 @@ void OursOnce(bench::TTimes &T) {
   Form1->KivHelp1->FocusHelp();
   PumpUntil([] { return Painted; }, "the popup's paint");
   double T1 = bench::NowUs();
-  SimulateKey(VK_ESCAPE);
+  bench::TypeEscape();
   PumpUntil([] { return !HelpPopup->Visible(); }, "the popup's hide");
   double T2 = bench::NowUs();
   T.Show.push_back(T1 - T0);
@@ -55,7 +55,7 @@ void QtOnce(bench::TTimes &T) {
   qtside::ShowWhatsThis(AnchorX, AnchorY, Text, Font);
   PumpUntil([] { return qtside::WhatsThisPainted(); }, "QWhatsThis's paint");
   double T1 = bench::NowUs();
-  SimulateKey(VK_ESCAPE);
+  bench::TypeEscape();
   PumpUntil([] { return !qtside::WhatsThisVisible(); }, "QWhatsThis's hide");
   double T2 = bench::NowUs();
   T.Show.push_back(T1 - T0);
@@ -76,7 +76,7 @@ int main(int argc, char **argv) {
   Form1->KivHelp1->FocusHelp();
   Settle();
   bench::WatchPopupPaint();
-  SimulateKey(VK_ESCAPE);
+  bench::TypeEscape();
   Settle();
 
   // Qt's popup gets the same text, font and anchor: the control's left edge, 8 pixels down.

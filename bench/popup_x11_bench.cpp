@@ -45,7 +45,7 @@ void OursShow() {
   PumpUntil([] { return Painted; }, "the popup's paint");
 }
 void OursHide() {
-  SimulateKey(VK_ESCAPE);
+  bench::TypeEscape();
   PumpUntil([] { return !HelpPopup->Visible(); }, "the popup's hide");
 }
 void QtShow() {
@@ -53,7 +53,7 @@ void QtShow() {
   PumpUntil([] { return qtside::WhatsThisPainted(); }, "QWhatsThis's paint");
 }
 void QtHide() {
-  SimulateKey(VK_ESCAPE);
+  bench::TypeEscape();
   PumpUntil([] { return !qtside::WhatsThisVisible(); }, "QWhatsThis's hide");
 }
 } // namespace
@@ -76,7 +76,7 @@ int main(int argc, char **argv) {
   bench::WatchPopupPaint();
   const bench::TShownPopup Shown = bench::ShownPopup();
   Text = Shown.Text, AnchorX = Shown.AnchorX, AnchorY = Shown.AnchorY, Font = Shown.Font;
-  SimulateKey(VK_ESCAPE);
+  bench::TypeEscape();
   Settle(200);
 
   OurSpot = bench::FindSpot(

@@ -65,5 +65,5 @@ int main(int argc, char **argv) {
   }
   if (!TourDir.empty()) StartTour(TourDir);
   Application->Run();
-  return 0;
+  return TourFailed() ? 1 : 0;
 }

@@ -6,3 +6,5 @@
 
 // Starts the tour once the message loop runs; the program ends when the tour is over.
 void StartTour(const std::string &Dir);
+// A step could not be played (it says which on standard error): the tour ended there.
+bool TourFailed();

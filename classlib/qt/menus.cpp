@@ -32,6 +32,7 @@ std::map<uintptr_t, std::unique_ptr<TMenuRec>> &Menus() {
 }
 uintptr_t NextMenu = 0x5000;
 QPointer<QMenu> GShown;
+HWND GShownOwner = nullptr;
 
 TMenuRec *FindMenu(HMENU H) {
   auto It = Menus().find(reinterpret_cast<uintptr_t>(H));
@@ -116,13 +117,29 @@ BOOL TrackPopupMenu(HMENU Menu, UINT Flags, int X, int Y, int, HWND Owner, const
   Fill(&Q, M, Path);
   ApplyClassicLook(&Q);
   GShown = &Q;
+  GShownOwner = Owner;
   QAction *Chosen = Q.exec(QPoint(X, Y));
   GShown = nullptr;
+  GShownOwner = nullptr;
   uintptr_t Id = Chosen ? static_cast<uintptr_t>(Chosen->data().toULongLong()) : 0;
   if (Flags & TPM_RETURNCMD) return static_cast<BOOL>(Id);
   if (Id && !(Flags & TPM_NONOTIFY) && FindWnd(Owner))
     PostMessage(Owner, WM_COMMAND, MAKEWPARAM(static_cast<int>(Id), 0), 0);
   return Id != 0;
+}
+
+BOOL GetGUIThreadInfo(DWORD, GUITHREADINFO *Info) {
+  if (!Info || Info->cbSize != sizeof(GUITHREADINFO)) return FALSE;
+  *Info = GUITHREADINFO{};
+  auto HandleOf = [](const TWnd *W) { return W ? W->Handle : nullptr; };
+  Info->hwndActive = HandleOf(ActiveWnd());
+  Info->hwndFocus = HandleOf(FocusWnd());
+  Info->hwndCapture = HandleOf(CaptureWnd());
+  if (GShown && GShown->isVisible()) {
+    Info->flags |= GUI_INMENUMODE | GUI_POPUPMENUMODE;
+    Info->hwndMenuOwner = FindWnd(GShownOwner) ? GShownOwner : nullptr;
+  }
+  return TRUE;
 }
 
 BOOL EndMenu() {

@@ -1,3 +1,5 @@
+#include "backend.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -8,11 +10,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <private/qhighdpiscaling_p.h>
+#include <private/qwindow_p.h>
 #include <qpa/qplatformbackingstore.h>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -58,6 +62,24 @@ QWindow *TargetWindow(QPoint Global) {
   if (QWindow *W = QGuiApplication::topLevelAt(Global)) return W;
   return QGuiApplication::focusWindow();
 }
+// Where the platform delivers a key: the window holding the keyboard grab, else the one with the
+// keyboard focus, else that of the class library's focused control, whose activation the
+// platform may not have reported yet. One that is hidden, or that a modal window keeps from
+// input, would drop the key: the next one takes it.
+bool TakesKeys(QWindow *W) {
+  return W && W->isVisible() &&
+         (!QWindowPrivate::get(W)->blockedByModalWindow || QApplication::activePopupWidget());
+}
+QWindow *TopLevelWindow(QWidget *W) {
+  return W && W->window() ? W->window()->windowHandle() : nullptr;
+}
+QWindow *KeyWindow() {
+  if (QWindow *G = TopLevelWindow(QWidget::keyboardGrabber()); TakesKeys(G)) return G;
+  if (QWindow *F = QGuiApplication::focusWindow(); TakesKeys(F)) return F;
+  const kivqt::TWnd *Focus = kivqt::FindWnd(GetFocus());
+  if (QWindow *C = TopLevelWindow(Focus ? Focus->Widget.data() : nullptr); TakesKeys(C)) return C;
+  return nullptr;
+}
 // A mouse event as the platform gives it: its places in the screen's own pixels.
 void Mouse(QWindow *W, QPoint Global, Qt::MouseButtons State, Qt::MouseButton Button,
            QEvent::Type Type) {
@@ -77,23 +99,32 @@ BOOL SetCursorPos(int X, int Y) {
   return TRUE;
 }
 
-void SimulateKey(WORD VirtKey, BOOL Shift) {
-  QWindow *W = QGuiApplication::focusWindow();
-  if (!W) return;
+HWND KeyTargetWindow() {
+  const kivqt::TWnd *W = kivqt::WndOfWindow(KeyWindow());
+  return W ? W->Handle : nullptr;
+}
+
+BOOL SimulateKey(WORD VirtKey, BOOL Shift) {
+  QPointer<QWindow> W = KeyWindow();
+  if (!W) return FALSE;
   Qt::KeyboardModifiers Mods = Shift ? Qt::ShiftModifier : Qt::NoModifier;
   Qt::Key Key = QtKey(VirtKey);
   QString Text = KeyText(VirtKey);
   if (Shift) Text = Text.toUpper();
   QWindowSystemInterface::handleKeyEvent(W, QEvent::KeyPress, Key, Mods, Text);
   QWindowSystemInterface::flushWindowSystemEvents();
-  if (QWindow *After = QGuiApplication::focusWindow()) W = After;
-  QWindowSystemInterface::handleKeyEvent(W, QEvent::KeyRelease, Key, Mods, Text);
-  QWindowSystemInterface::flushWindowSystemEvents();
+  // The press may have moved the grab or the focus: the release goes where a key now would.
+  if (QWindow *After = KeyWindow()) W = After;
+  if (W) {
+    QWindowSystemInterface::handleKeyEvent(W, QEvent::KeyRelease, Key, Mods, Text);
+    QWindowSystemInterface::flushWindowSystemEvents();
+  }
+  return TRUE;
 }
 
-void SimulateTypeAhead(const WORD *VirtKeys, int Count) {
-  QWindow *W = QGuiApplication::focusWindow();
-  if (!W) return;
+BOOL SimulateTypeAhead(const WORD *VirtKeys, int Count) {
+  QWindow *W = KeyWindow();
+  if (!W) return FALSE;
   using Async = QWindowSystemInterface::AsynchronousDelivery;
   for (int I = 0; I < Count; ++I) {
     const Qt::Key Key = QtKey(VirtKeys[I]);
@@ -102,6 +133,7 @@ void SimulateTypeAhead(const WORD *VirtKeys, int Count) {
     QWindowSystemInterface::handleKeyEvent<Async>(W, QEvent::KeyRelease, Key, Qt::NoModifier, Text);
   }
   QWindowSystemInterface::flushWindowSystemEvents();
+  return TRUE;
 }
 
 void SimulateClick(int X, int Y, int Button) {

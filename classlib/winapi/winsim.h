@@ -10,11 +10,19 @@ namespace kiv {
 
 // Moves the pointer (no click).
 BOOL SetCursorPos(int X, int Y);
-// A press and release of the key, to the window with the keyboard focus; Shift held if asked.
-void SimulateKey(WORD VirtKey, BOOL Shift = FALSE);
+// The window that a key goes to now: the one holding the keyboard grab, else the one the platform
+// gives the keyboard focus, else the one of the focused control (GetFocus), whose activation the
+// platform may not have reported yet; hidden windows and those a modal window blocks take none.
+// nullptr where no window would take a key, or where the one that would is not one of the class
+// library's (a menu: GetGUIThreadInfo tells when one is up).
+HWND KeyTargetWindow();
+// A press and release of the key, to the window that keys go to (above); Shift held if asked.
+// FALSE, and nothing sent, where no window would take it.
+[[nodiscard]] BOOL SimulateKey(WORD VirtKey, BOOL Shift = FALSE);
 // Keys typed faster than the program reads them: the presses and releases of all of them are
-// queued for the window that has the keyboard focus now, and only then handled, in order.
-void SimulateTypeAhead(const WORD *VirtKeys, int Count);
+// queued for the window that keys go to now, and only then handled, in order. FALSE, and nothing
+// sent, where no window would take them.
+[[nodiscard]] BOOL SimulateTypeAhead(const WORD *VirtKeys, int Count);
 // A press and release of a button (VK_LBUTTON, VK_RBUTTON, VK_MBUTTON) at a screen point, to
 // whatever window the platform sends it to (the capturing one, the one under the point).
 void SimulateClick(int X, int Y, int Button);

@@ -114,6 +114,23 @@ HWND GetActiveWindow();
 HWND SetCapture(HWND Wnd); // every mouse message of the program goes to Wnd
 BOOL ReleaseCapture();
 HWND GetCapture();
+// Where the program's input goes now: its active window, its focus, its capture and, while a
+// menu of TrackPopupMenu is up, GUI_INMENUMODE | GUI_POPUPMENUMODE and the menu's owner. The
+// other fields are 0. ThreadId is ignored: the program has one thread of windows.
+inline constexpr DWORD GUI_INMENUMODE = 0x0004;
+inline constexpr DWORD GUI_POPUPMENUMODE = 0x0010;
+struct GUITHREADINFO {
+  DWORD cbSize = sizeof(GUITHREADINFO);
+  DWORD flags = 0;
+  HWND hwndActive = nullptr;
+  HWND hwndFocus = nullptr;
+  HWND hwndCapture = nullptr;
+  HWND hwndMenuOwner = nullptr;
+  HWND hwndMoveSize = nullptr;
+  HWND hwndCaret = nullptr;
+  TRect rcCaret{};
+};
+BOOL GetGUIThreadInfo(DWORD ThreadId, GUITHREADINFO *Info);
 
 // ---- Cursors
 inline const char *const IDC_ARROW = MAKEINTRESOURCE(32512);

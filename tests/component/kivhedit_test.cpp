@@ -91,7 +91,7 @@ protected:
   }
   // A key as the user presses it, for the control's own widget to handle too.
   void Press(WORD VirtKey) {
-    SimulateKey(VirtKey);
+    ASSERT_TRUE(SimulateKey(VirtKey));
     Pump();
   }
   void Mnemonic(char Ch) {
@@ -408,17 +408,21 @@ TEST(HelpChooser, AsksWhichTableAndCancelChoosesNone) {
   static bool Choose;
   static int Tries;
   static bool Sent;
-  // Keys once the dialog's list has the focus; then a watch until the dialog has gone, which
-  // fails and ends it as its buttons would if it is still up long after (keys that went
-  // nowhere), so that the test ends instead of waiting.
-  static TQueuedProc Step = [](void *) {
+  // Each round's watch is its own: one still queued from the round before ends at its next turn.
+  static intptr_t Round = 0;
+  // Keys once they would reach the dialog's list: the list has the focus and keys go to the
+  // dialog's window. Then a watch until the dialog has gone, which fails and ends it as its
+  // buttons would if it is still up long after (keys that went nowhere), so that the test ends
+  // instead of waiting.
+  static TQueuedProc Step = [](void *Of) {
+    if (reinterpret_cast<intptr_t>(Of) != Round) return;
     TForm *Dialog = nullptr;
     for (int I = Application->ComponentCount() - 1; I >= 0 && !Dialog; --I)
       if (auto *F = dynamic_cast<TForm *>(Application->Components(I)); F && F->Modal()) Dialog = F;
     if (!Dialog && Sent) return;
     if (++Tries > 250) {
       ADD_FAILURE() << (Sent ? "the chooser stayed up after its keys"
-                             : "the chooser's list never had the focus");
+                             : "keys never went to the chooser's list");
       if (Dialog) {
         for (int J = 0; J < Dialog->ComponentCount(); ++J)
           if (auto *L = dynamic_cast<TListBox *>(Dialog->Components(J)))
@@ -427,22 +431,23 @@ TEST(HelpChooser, AsksWhichTableAndCancelChoosesNone) {
       }
       return;
     }
-    if (!Sent && Is<TListBox>(TWinControl::FindControl(GetFocus()))) {
+    if (!Sent && Dialog && KeyTargetWindow() == Dialog->Handle() &&
+        Is<TListBox>(TWinControl::FindControl(GetFocus()))) {
       Sent = true;
       if (Choose) {
-        SimulateKey(VK_DOWN);
-        SimulateKey(VK_RETURN);
+        ASSERT_TRUE(SimulateKey(VK_DOWN));
+        ASSERT_TRUE(SimulateKey(VK_RETURN));
       } else {
-        SimulateKey(VK_ESCAPE);
+        ASSERT_TRUE(SimulateKey(VK_ESCAPE));
       }
     }
-    PostCallAfter(20, Step, nullptr);
+    PostCallAfter(20, Step, Of);
   };
   for (bool C : {true, false}) {
     Choose = C;
     Tries = 0;
     Sent = false;
-    PostCallAfter(20, Step, nullptr);
+    PostCallAfter(20, Step, reinterpret_cast<void *>(++Round));
     EXPECT_EQ(ChooseHelpComponent({"KivHelp1", "Frame1.KivHelp1"}), C ? "Frame1.KivHelp1" : "");
   }
 }

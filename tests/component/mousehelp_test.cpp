@@ -63,7 +63,7 @@ TEST_F(MouseHelpTest, TheModeTakesFocusCaptureAndTheQuestionCursor) {
 
 TEST_F(MouseHelpTest, EscapeEndsTheModeWithTheMaskAsSender) {
   StartMode();
-  SimulateKey(VK_ESCAPE);
+  ASSERT_TRUE(SimulateKey(VK_ESCAPE));
   EXPECT_EQ(Log(), std::vector<std::string>{"done TKivHelpMask"});
   EXPECT_EQ(Senders(), std::vector<TObject *>{Mask});
   Pump();
@@ -76,7 +76,7 @@ TEST_F(MouseHelpTest, EscapeEndsTheModeWithTheMaskAsSender) {
 TEST_F(MouseHelpTest, OtherKeysAndOtherButtonsLeaveTheModeRunning) {
   StartMode();
   for (WORD Key : {VK_F1, VK_RETURN, VK_LEFT, VK_TAB, WORD('A')}) {
-    SimulateKey(Key);
+    ASSERT_TRUE(SimulateKey(Key));
     Pump();
     EXPECT_TRUE(ModeRuns()) << "key " << Key;
   }
@@ -85,7 +85,7 @@ TEST_F(MouseHelpTest, OtherKeysAndOtherButtonsLeaveTheModeRunning) {
   ClickAt(CentreOf(Form->Button1), VK_MBUTTON);
   EXPECT_TRUE(ModeRuns()) << "middle click";
   EXPECT_TRUE(Log().empty());
-  SimulateKey(VK_ESCAPE);
+  ASSERT_TRUE(SimulateKey(VK_ESCAPE));
   Pump();
   ExpectEnded("Escape after the others");
 }
@@ -116,13 +116,13 @@ TEST_F(MouseHelpTest, CharactersAreNoMnemonicsDuringTheMode) {
   Exit->SetCaption("E&xit");
   Exit->SetBounds(240, 200, 75, 25);
   Pump();
-  SimulateKey('X');
+  ASSERT_TRUE(SimulateKey('X'));
   Pump();
   EXPECT_EQ(Exit->Clicks, 0);
   EXPECT_TRUE(ModeRuns());
-  SimulateKey(VK_ESCAPE);
+  ASSERT_TRUE(SimulateKey(VK_ESCAPE));
   ExpectEnded("Escape");
-  SimulateKey('X'); // the mode over, the accelerator works again
+  ASSERT_TRUE(SimulateKey('X')); // the mode over, the accelerator works again
   EXPECT_EQ(Exit->Clicks, 1);
 }
 
@@ -137,7 +137,7 @@ TEST_F(MouseHelpTest, AClickShowsTheNearestHelpAndOnHelpDoneWaitsForThePopup) {
   EXPECT_TRUE(Log().empty());
   ExpectEnded("click with help");
   EXPECT_EQ(Form->ActiveControl(), Form->Button1); // given back, though the popup is active
-  SimulateKey('A');
+  ASSERT_TRUE(SimulateKey('A'));
   EXPECT_EQ(Log(), std::vector<std::string>{"done TKivHelpPopup"});
   EXPECT_EQ(Senders(), std::vector<TObject *>{HelpPopup});
 }
@@ -297,7 +297,7 @@ TEST_F(MouseHelpTest, TheQuestionCursorIsLoadedOnceAndReused) {
   const HCURSOR Question = Screen->Cursors(crWhatsThis);
   EXPECT_NE(Question, nullptr);
   EXPECT_NE(Question, Plain);
-  SimulateKey(VK_ESCAPE);
+  ASSERT_TRUE(SimulateKey(VK_ESCAPE));
   Pump();
   THelpTestForm *Other = ShownForm(300, 300);
   Other->KivHelp1->MouseHelp();
@@ -317,7 +317,7 @@ TEST_F(MouseHelpTest, ASecondStartWhileTheModeRunsIsRefusedByName) {
   EXPECT_EQ(GetCapture(), Mask->Handle());
   EXPECT_EQ(GetFocus(), Mask->Handle());
   EXPECT_EQ(Masks(Form), 2);
-  SimulateKey(VK_ESCAPE);
+  ASSERT_TRUE(SimulateKey(VK_ESCAPE));
   EXPECT_EQ(Log(), std::vector<std::string>{"app TKivHelpMask"});
   EXPECT_EQ(Screen->Cursor(), crDefault);
   Pump();
@@ -326,13 +326,13 @@ TEST_F(MouseHelpTest, ASecondStartWhileTheModeRunsIsRefusedByName) {
 
 TEST_F(MouseHelpTest, ANewModeCanStartBeforeTheEndedOneIsReleased) {
   StartMode();
-  SimulateKey(VK_ESCAPE);
+  ASSERT_TRUE(SimulateKey(VK_ESCAPE));
   Form->KivHelp1->MouseHelp(); // the loop has not run: the ended mask is still there
   EXPECT_EQ(Masks(Form), 2);
   Pump();
   EXPECT_TRUE(ModeRuns());
   EXPECT_EQ(Masks(Form), 1);
-  SimulateKey(VK_ESCAPE);
+  ASSERT_TRUE(SimulateKey(VK_ESCAPE));
   EXPECT_EQ(Log(), (std::vector<std::string>{"done TKivHelpMask", "done TKivHelpMask"}));
   ExpectEnded("the second mode");
 }
@@ -343,7 +343,7 @@ TEST_F(MouseHelpTest, AFormWithoutAnActiveControlGetsNoneBack) {
   ASSERT_EQ(Form->ActiveControl(), nullptr);
   Form->KivHelp1->MouseHelp();
   Pump();
-  SimulateKey(VK_ESCAPE);
+  ASSERT_TRUE(SimulateKey(VK_ESCAPE));
   Pump();
   ExpectEnded("Escape");
   EXPECT_EQ(Form->ActiveControl(), nullptr);
@@ -360,7 +360,7 @@ TEST_F(MouseHelpTest, AClickOnAnotherFormUsesItsTableWithTheStartingSettings) {
   ASSERT_TRUE(HelpPopup->Visible());
   EXPECT_STREQ(HelpPopup->FEntry->Text, "The other form's button");
   EXPECT_EQ(HelpPopup->FColor, clWhite);
-  SimulateKey('A');
+  ASSERT_TRUE(SimulateKey('A'));
   EXPECT_EQ(Log(), std::vector<std::string>{"done TKivHelpPopup"});
 }
 
@@ -391,7 +391,7 @@ TEST_F(MouseHelpTest, ARefusedFocusStillEndsTheMode) {
   TSpoiler Spoiler;
   Spoiler.Hide = Form->Button1;
   CurrentOnHelpDone = TNotifyEvent::Bind<&TSpoiler::Done>(&Spoiler);
-  SimulateKey(VK_ESCAPE);
+  ASSERT_TRUE(SimulateKey(VK_ESCAPE));
   EXPECT_EQ(Log(), std::vector<std::string>{"done TKivHelpMask"});
   Pump();
   ExpectEnded("focus refused");

@@ -244,7 +244,7 @@ TEST_F(PopupTest, ShowMeasuresTheCopiedTextInTheCurrentFont) {
   EXPECT_NE(P->FText, Entry->Text);
   EXPECT_STREQ(P->FText, Entry->Text);
   EXPECT_EQ(P->FEntry, Entry);
-  SimulateKey('A');
+  ASSERT_TRUE(SimulateKey('A'));
   EXPECT_FALSE(P->Visible());
   EXPECT_EQ(P->FText, nullptr);
   // Nothing paints while hidden.
@@ -394,10 +394,10 @@ TEST_F(PopupTest, DismissalTable) {
       ASSERT_EQ(P->Hotspot(), H) << C.What << ": painted";
     }
     switch (C.Act) {
-    case KeyF1: SimulateKey(VK_F1); break;
-    case KeyA: SimulateKey('A'); break;
-    case KeyShift: SimulateKey(VK_SHIFT); break;
-    case KeyCtrl: SimulateKey(VK_CONTROL); break;
+    case KeyF1: ASSERT_TRUE(SimulateKey(VK_F1)); break;
+    case KeyA: ASSERT_TRUE(SimulateKey('A')); break;
+    case KeyShift: ASSERT_TRUE(SimulateKey(VK_SHIFT)); break;
+    case KeyCtrl: ASSERT_TRUE(SimulateKey(VK_CONTROL)); break;
     case LeftHotspot: Press(P, H.Right - 2, H.Bottom - 2); break;
     case LeftBox: Press(P, 10, 10); break;
     case LeftMargin: Press(P, P->Width() - 2, 2); break;
@@ -461,7 +461,7 @@ TEST_F(PopupTest, KeysTypedBehindTheDismissingKeyGoToTheFocusedControl) {
     ASSERT_EQ(GetFocus(), HelpPopup->Handle()) << C.What;
     Log().clear();
     const WORD Typed[] = {VK_ESCAPE, C.Second};
-    SimulateTypeAhead(Typed, 2);
+    ASSERT_TRUE(SimulateTypeAhead(Typed, 2));
     Pump();
     EXPECT_EQ(Log(), C.Want) << C.What;
     EXPECT_EQ(HelpPopup->Visible(), C.ShownAgain) << C.What;
@@ -495,7 +495,7 @@ TEST_F(PopupTest, ApplicationDeactivatedFiresOnHelpDoneOnly) {
   // Hidden by a key, the saved handler is not called either.
   Log().clear();
   ShowButtonHelp(1);
-  SimulateKey(VK_ESCAPE);
+  ASSERT_TRUE(SimulateKey(VK_ESCAPE));
   EXPECT_EQ(Log(), std::vector<std::string>{"done TKivHelpPopup"});
 }
 
@@ -504,7 +504,7 @@ TEST_F(PopupTest, AHandlerInstalledWhileShownIsReplacedByTheSavedOne) {
   TKivHelpPopup *P = ShowButtonHelp(1);
   TRecorder Other;
   Application->OnDeactivate = Other.App();
-  SimulateKey('A');
+  ASSERT_TRUE(SimulateKey('A'));
   EXPECT_FALSE(P->Visible());
   EXPECT_EQ(Application->OnDeactivate, Recorder.App());
 }
@@ -525,7 +525,7 @@ TEST_F(PopupTest, ShowWhileShownKeepsTheLayoutAndUsesTheNewColourAndContext) {
   TSurface S(P);
   S.Paint(P);
   EXPECT_EQ(S.At(3, 3), static_cast<COLORREF>(clAqua));
-  SimulateKey(VK_F1);
+  ASSERT_TRUE(SimulateKey(VK_F1));
   EXPECT_EQ(Log(), (std::vector<std::string>{"help 1 9", "done TKivHelpPopup"}));
 }
 
@@ -545,7 +545,7 @@ TEST_F(PopupTest, ShownOverAModalDialogTakesKeys) {
         Current->KivHelp1->ControlHelp(Current->Button1);
         Pump();
         WasShown = HelpPopup->Visible() && GetFocus() == HelpPopup->Handle();
-        SimulateKey(VK_F1);
+        ASSERT_TRUE(SimulateKey(VK_F1));
         Current->SetModalResult(mrOk);
       },
       nullptr);

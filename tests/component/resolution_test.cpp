@@ -265,7 +265,7 @@ TEST_F(ResolutionTest, FocusHelpShowsTheActiveControlsHelpAndFiresWhenThePopupHi
   EXPECT_EQ(HelpPopup->FEntry->ContextId, 1);
   EXPECT_TRUE(Log().empty());
   Pump();
-  SimulateKey(VK_F1);
+  ASSERT_TRUE(SimulateKey(VK_F1));
   EXPECT_EQ(Log(), (std::vector<std::string>{"help 1 1", "done TKivHelpPopup"}));
   EXPECT_EQ(Senders(), std::vector<TObject *>{HelpPopup});
 }

@@ -136,24 +136,105 @@ e2e_key shift+Tab
 sleep 0.3
 e2e_check "... of bExit again" shadow_over exit-again 1 336 224
 
-# ---- Keys typed right behind the one that hides the popup go to the focused control.
+# ==== BEGIN keys typed ahead ============================================================
+# Keys typed at once, with no delay between them, each step checked: the popup's showings are
+# read off the X server (mapwatch), so that "hidden and shown again" is told from "never
+# hidden". Then each combination in E2E_TRIALS trials (20 unless set), one check for all.
+TRIALS=${E2E_TRIALS:-20}
+MAPWATCH=${E2E_MAPWATCH:-$(dirname "$SHADOWCHECK")/mapwatch}
+ID='0x[0-9a-f]+'
+if [ -x "$MAPWATCH" ]; then
+  e2e_spawn "$E2E_OUT/popup-maps.log" "$MAPWATCH" KivHelpPopUp
+  e2e_until 5 grep -qx ready "$E2E_OUT/popup-maps.log" || e2e_fail "mapwatch did not start"
+else
+  e2e_fail "no mapwatch at $MAPWATCH: the keys typed ahead are not checked"
+fi
+maps_mark() { e2e_log "$E2E_OUT/popup-maps.log"; e2e_mark; }
+maps_show() { e2e_since_mark | tr '\n' ' '; } # what the server reported since the mark
+maps_are() { e2e_until 3 e2e_in_order "$@"; } # maps_are "unmap ID" "map ID"...
+exit_help_up() { popup_beside $(at 336 224); }
+# The trials' start: bExit focused (the check box clicked, then Shift+Tab) and no popup.
+focus_on_exit() {
+  popup_gone || { e2e_key Escape; e2e_until 3 popup_gone; } || return 1
+  e2e_click $(at 100 48)
+  e2e_key shift+Tab
+}
+# ... and bExit's help up; kept from the trial before where it is up still.
+exit_help_shown() {
+  exit_help_up && return 0
+  focus_on_exit || return 1
+  e2e_key F1
+  e2e_until 3 exit_help_up
+}
+WHY=""
+trial_escape_f1() {
+  exit_help_shown || { WHY="bExit's help did not come up to start from"; return 1; }
+  maps_mark
+  xdotool key --delay 0 Escape F1
+  if ! maps_are "unmap $ID" "map $ID"; then
+    WHY="not hidden and shown again; the server reported: $(maps_show)"
+    return 1
+  fi
+  e2e_until 3 exit_help_up || { WHY="shown again, but not beside bExit"; return 1; }
+}
+trial_escape_tab() {
+  exit_help_shown || { WHY="bExit's help did not come up to start from"; return 1; }
+  maps_mark
+  xdotool key --delay 0 Escape Tab
+  maps_are "unmap $ID" || { WHY="the popup did not hide"; return 1; }
+  e2e_key F1
+  if ! e2e_until 3 popup_beside $(at 8 40); then
+    WHY="F1 after it showed no help beside the check box: $(popup_geometry 2>/dev/null)"
+    return 1
+  fi
+  dismiss
+}
+# Shown and hidden again: the end without a popup told from an F1 that went nowhere.
+trial_f1_escape() {
+  exit_help_up && dismiss
+  focus_on_exit || { WHY="the popup did not go to start from"; return 1; }
+  maps_mark
+  xdotool key --delay 0 F1 Escape
+  if ! maps_are "map $ID" "unmap $ID"; then
+    WHY="not shown and hidden; the server reported: $(maps_show)"
+    return 1
+  fi
+  popup_gone || { WHY="a popup is up at the end"; return 1; }
+}
+trials() { # trials WHAT TRIAL: TRIALS runs of it, each failure said, then one check for all
+  local what=$1 trial=$2 ok=0 i t0=$(date +%s%N)
+  for ((i = 1; i <= TRIALS; i++)); do
+    WHY=""
+    if "$trial"; then ok=$((ok + 1)); else echo "  $what, trial $i: $WHY"; fi
+  done
+  echo "  ($TRIALS trials in $((($(date +%s%N) - t0) / 1000000)) ms)"
+  e2e_check "$what: $ok of $TRIALS trials" test "$ok" = "$TRIALS"
+}
+
 e2e_wait_active "$MAIN_TITLE"
 e2e_key F1
-e2e_until 3 popup_beside $(at 336 224)
+e2e_check "F1 shows bExit's help" e2e_until 3 exit_help_up
+maps_mark
 xdotool key --delay 0 Escape F1
-e2e_check "Escape F1 typed at once: F1 asks for bExit's help again" \
-  e2e_until 3 popup_beside $(at 336 224)
+e2e_check "Escape F1 typed at once: the popup hides and shows again" maps_are "unmap $ID" "map $ID"
+e2e_check "... beside bExit: F1 asks for bExit's help again" e2e_until 3 exit_help_up
 sleep 0.5
 e2e_check "... and opens no help topic for the hidden popup" \
   test -z "$(xdotool search --onlyvisible --name '^TKivHelp Help' 2>/dev/null)"
+maps_mark
 xdotool key --delay 0 Escape Tab
-e2e_check "Escape Tab typed at once: the popup hides" e2e_until 3 popup_gone
-sleep 0.3
+e2e_check "Escape Tab typed at once: the popup hides" maps_are "unmap $ID"
 e2e_key F1
 e2e_check "... and the Tab moved the focus on to the check box" \
   e2e_until 3 popup_beside $(at 8 40)
 dismiss
 close_viewer
+trials "Escape F1 typed at once hides the popup and shows it again" trial_escape_f1
+trials "Escape Tab typed at once hides the popup and moves the focus on" trial_escape_tab
+trials "F1 Escape typed at once shows the popup and hides it again" trial_f1_escape
+popup_gone || dismiss
+close_viewer
+# ==== END keys typed ahead ==============================================================
 
 # ---- F1 on the memo, on the group box and on RadioButton2.
 e2e_click $(at 200 200)

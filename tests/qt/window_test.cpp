@@ -8,6 +8,8 @@
 #include <kiv/ui/stdreg.h>
 #include <kiv/winapi/winsim.h>
 
+#include "qtbridge.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -140,6 +142,60 @@ TEST_F(QtTest, QtInputArrivesAsMessagesOfTheControlUnderIt) {
   Pump();
   std::vector<UINT> Expected{WM_KEYDOWN, WM_KEYDOWN, WM_CHAR};
   EXPECT_EQ(P->Messages, Expected);
+}
+
+// A simulated key goes to the form that holds the keyboard grab, else to the one the platform
+// gives the focus, else, before the platform has reported an activation, to the form of the
+// focused control; where no form would take it, nothing is sent and the call says so.
+TEST_F(QtTest, ASimulatedKeyGoesWhereTheKeyboardIsOrIsNotSent) {
+  TForm *A = NewForm(10, 10), *B = NewForm(300, 10);
+  TProbe *P = NewProbe(A, 0, 0, 50, 50);
+  TProbe *Q = NewProbe(B, 0, 0, 50, 50);
+  A->Show();
+  B->Show();
+  ASSERT_NE(WindowOf(A, false), nullptr);
+  ASSERT_NE(WindowOf(B), nullptr);
+  Q->SetFocus();
+  Pump();
+  // The key's messages a probe got (the focus may move as well, and is not of interest here).
+  auto Keys = [](TProbe *Of) {
+    std::vector<UINT> K;
+    for (UINT M : Of->Messages)
+      if (M == WM_KEYDOWN || M == WM_CHAR) K.push_back(M);
+    Of->Messages.clear();
+    return K;
+  };
+  const std::vector<UINT> Typed{WM_KEYDOWN, WM_CHAR};
+  auto Key = [&](HWND Target, TProbe *Gets, TProbe *Not, const char *What) {
+    Keys(P), Keys(Q);
+    EXPECT_EQ(KeyTargetWindow(), Target) << What;
+    EXPECT_TRUE(SimulateKey('A')) << What;
+    EXPECT_EQ(Keys(Gets), Typed) << What;
+    EXPECT_TRUE(Keys(Not).empty()) << What;
+  };
+  Key(B->Handle(), Q, P, "the platform's focus");
+  QWidget *Grabber = kivqt::WidgetOfWindow(P->Handle());
+  Grabber->grabKeyboard();
+  Key(A->Handle(), P, Q, "the grab");
+  Grabber->releaseKeyboard();
+  // The platform reports no window with the focus; the program has not heard of it yet.
+  QWindowSystemInterface::handleWindowActivated(nullptr, Qt::ActiveWindowFocusReason);
+  QWindowSystemInterface::flushWindowSystemEvents();
+  ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
+  ASSERT_EQ(GetFocus(), Q->Handle());
+  Key(B->Handle(), Q, P, "the focused control");
+  // Hidden, neither form takes keys.
+  A->Hide();
+  B->Hide();
+  Pump();
+  Keys(P), Keys(Q);
+  EXPECT_EQ(KeyTargetWindow(), nullptr);
+  EXPECT_FALSE(SimulateKey('A'));
+  const WORD Two[] = {'A', 'B'};
+  EXPECT_FALSE(SimulateTypeAhead(Two, 2));
+  Pump();
+  EXPECT_TRUE(Keys(P).empty());
+  EXPECT_TRUE(Keys(Q).empty());
 }
 
 struct TLog {
@@ -711,7 +767,7 @@ TEST_F(QtTest, MinimisedModalFormComesBackWhenAFormItBlocksIsActivated) {
     EXPECT_EQ(GetActiveWindow(), Dialog->Handle()) << C.What;
     EXPECT_EQ(GetFocus(), P->Handle()) << C.What;
     P->Messages.clear();
-    SimulateKey('A');
+    ASSERT_TRUE(SimulateKey('A'));
     Pump();
     EXPECT_EQ(P->Messages, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR})) << C.What;
   }

@@ -89,7 +89,7 @@ void PopupCycle(int I) {
   Form1->KivHelp1->FocusHelp();
   Pump();
   Check(PopupShown(), "F1 showed no popup", I);
-  SimulateKey(VK_ESCAPE);
+  Check(SimulateKey(VK_ESCAPE), "no window took the Escape key", I);
   Pump();
   Check(!PopupShown(), "a key did not hide the popup", I);
 }
@@ -98,7 +98,7 @@ void MouseCycle(int I) {
   // Escape ends the mode without help.
   Form1->KivHelp1->MouseHelp();
   Pump();
-  SimulateKey(VK_ESCAPE);
+  Check(SimulateKey(VK_ESCAPE), "no window took the Escape key", I);
   Pump();
   Check(!MaskAlive() && !PopupShown(), "Escape left the mode or a popup behind", I);
   // A pick with help: Label2's own.
@@ -107,7 +107,7 @@ void MouseCycle(int I) {
   ClickAt(Centre(Form1->Label2));
   Pump();
   Check(PopupShown(), "a pick on Label2 showed no help", I);
-  SimulateKey(VK_ESCAPE);
+  Check(SimulateKey(VK_ESCAPE), "no window took the Escape key", I);
   Pump();
   // A pick without help: the bare surface of the form.
   Form1->KivHelp1->MouseHelp();

@@ -180,10 +180,29 @@ TEST_F(MenusTest, RealMenuShowsAtThePointAndClosesWithoutAChoice) {
   EXPECT_FALSE(AppendMenu(M, MF_POPUP, reinterpret_cast<uintptr_t>(M), "Itself"));
   EXPECT_EQ(GetMenuItemCount(M), 3);
   EXPECT_FALSE(EndMenu()); // none shown
+  GUITHREADINFO Info;
+  EXPECT_TRUE(GetGUIThreadInfo(0, &Info));
+  EXPECT_EQ(Info.flags & GUI_POPUPMENUMODE, 0u);
   static BOOL Ended = FALSE;
-  PostCall([](void *) { Ended = EndMenu(); }, nullptr);
-  EXPECT_EQ(TrackPopupMenu(M, TPM_RETURNCMD, 100, 100, 0, nullptr, nullptr), 0);
+  // While the menu is up, the program says so, and who owns it.
+  static GUITHREADINFO During;
+  PostCall(
+      [](void *) {
+        During = GUITHREADINFO{};
+        GetGUIThreadInfo(0, &During);
+        Ended = EndMenu();
+      },
+      nullptr);
+  EXPECT_EQ(TrackPopupMenu(M, TPM_RETURNCMD, 100, 100, 0, F->Handle(), nullptr), 0);
   EXPECT_TRUE(Ended); // the call found a menu up
+  EXPECT_EQ(During.flags, GUI_INMENUMODE | GUI_POPUPMENUMODE);
+  EXPECT_EQ(During.hwndMenuOwner, F->Handle());
+  EXPECT_TRUE(GetGUIThreadInfo(0, &Info));
+  EXPECT_EQ(Info.flags, 0u);
+  EXPECT_EQ(Info.hwndMenuOwner, nullptr);
+  EXPECT_EQ(Info.hwndFocus, GetFocus());
+  Info.cbSize = 0; // an older or foreign record is refused
+  EXPECT_FALSE(GetGUIThreadInfo(0, &Info));
   EXPECT_TRUE(DestroyMenu(M));
   EXPECT_FALSE(IsMenu(Sub)); // went with its menu
   EXPECT_FALSE(DestroyMenu(M));
