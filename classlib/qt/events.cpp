@@ -270,6 +270,12 @@ void CheckActivationNow() {
 void ApplyQtFocus(TWnd *T) {
   QWidget *Wg = T->Widget;
   if (!Wg) return;
+  // A popup that takes the keys by a grab holds the focus for the program but not for the
+  // platform, whose active window keeps its focused widget: a control of ours there shows no
+  // focus meanwhile.
+  if (GrabWnd() && TopLevelOf(T) == GrabWnd())
+    if (QWidget *F = QApplication::focusWidget(); F && F->window() != Wg->window() && WndOfWidget(F))
+      F->clearFocus();
   if (!T->IsChild())
     if (QWidget *F = Wg->focusWidget(); F && F != Wg) F->clearFocus();
   Wg->setFocus(Qt::OtherFocusReason);
