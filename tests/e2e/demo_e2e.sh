@@ -154,6 +154,19 @@ e2e_check "... and the Tab moved the focus on to the check box" \
 dismiss
 close_viewer
 
+# ---- begin: keys of other names hide the popup ------------------------------------------------
+# Any key hides the popup, also the logo keys, the menu key and AltGr, which X reports as Super,
+# Menu and ISO_Level3_Shift (xdotool maps a spare keycode to a keysym the keymap lacks).
+for key in Super_L Super_R Menu ISO_Level3_Shift; do
+  popup_up && dismiss # left up by the key before, a fault already counted
+  e2e_wait_active "$MAIN_TITLE"
+  e2e_key F1
+  e2e_until 3 popup_up || { e2e_fail "F1 shows a popup before $key"; continue; }
+  xdotool key "$key"
+  e2e_check "$key hides the popup" e2e_until 3 popup_gone
+done
+# ---- end: keys of other names hide the popup --------------------------------------------------
+
 # ---- F1 on the memo, on the group box and on RadioButton2.
 e2e_click $(at 200 200)
 e2e_key F1
