@@ -102,6 +102,13 @@ bool TranslateMouse(TWnd *W, TDispatchScope &Scope, QMouseEvent *M,
     SetCursorTarget(nullptr);
     if (!Scope.Alive()) return true;
   }
+  // A left press focuses the button it reaches before the program hears of it; the right and
+  // middle buttons leave the focus where it is.
+  if (Target == W && M->button() == Qt::LeftButton && M->type() != QEvent::MouseButtonRelease &&
+      qobject_cast<QAbstractButton *>(W->Widget.data())) {
+    W->Widget->setFocus(Qt::MouseFocusReason);
+    if (!Scope.Alive()) return true;
+  }
   Deliver(Target, Msg, MouseKeys(M->buttons(), M->modifiers()), MAKELPARAM(Local.x(), Local.y()),
           Requested);
   if (Requested && Target == W && Scope.Alive()) Base(M);
