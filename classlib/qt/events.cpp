@@ -19,6 +19,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <unordered_map>
 #include <utility>
 
 namespace kiv {
@@ -101,11 +102,29 @@ bool TranslateMouse(TWnd *W, TDispatchScope &Scope, QMouseEvent *M,
     SetCursorTarget(nullptr);
     if (!Scope.Alive()) return true;
   }
+  // A left press focuses the button it reaches before the program hears of it; the right and
+  // middle buttons leave the focus where it is.
+  if (Target == W && M->button() == Qt::LeftButton && M->type() != QEvent::MouseButtonRelease &&
+      qobject_cast<QAbstractButton *>(W->Widget.data())) {
+    W->Widget->setFocus(Qt::MouseFocusReason);
+    if (!Scope.Alive()) return true;
+  }
   Deliver(Target, Msg, MouseKeys(M->buttons(), M->modifiers()), MAKELPARAM(Local.x(), Local.y()),
           Requested);
   if (Requested && Target == W && Scope.Alive()) Base(M);
   M->accept();
   return true;
+}
+
+// The native virtual key of a key event is its keysym on X and on Wayland. Qt reports as Meta
+// both logo keys (Super, Hyper) and the Alt keys pressed under Shift (X's Meta keysyms): the
+// keysym tells which key it was.
+constexpr quint32 XK_Meta_L = 0xFFE7, XK_Meta_R = 0xFFE8, XK_Super_R = 0xFFEC, XK_Hyper_R = 0xFFEE;
+
+WORD MetaKey(const QKeyEvent *K) {
+  const quint32 Sym = K->nativeVirtualKey();
+  if (Sym == XK_Meta_L || Sym == XK_Meta_R) return VK_MENU;
+  return Sym == XK_Super_R || Sym == XK_Hyper_R ? VK_RWIN : VK_LWIN;
 }
 
 WORD VirtualKey(const QKeyEvent *K) {
@@ -158,8 +177,82 @@ WORD VirtualKey(const QKeyEvent *K) {
   case Qt::Key_Backslash: return VK_OEM_5;
   case Qt::Key_BracketRight: return VK_OEM_6;
   case Qt::Key_Apostrophe: return VK_OEM_7;
+  // The classic keyboard's logo and menu keys; the keyboards of X have Super and Hyper there.
+  case Qt::Key_Meta: return MetaKey(K);
+  case Qt::Key_Super_L:
+  case Qt::Key_Hyper_L: return VK_LWIN;
+  case Qt::Key_Super_R:
+  case Qt::Key_Hyper_R: return VK_RWIN;
+  case Qt::Key_Menu: return VK_APPS;
+  // AltGr is the right-hand Alt key.
+  case Qt::Key_AltGr: return VK_MENU;
+  case Qt::Key_Mode_switch: return VK_MODECHANGE;
+  case Qt::Key_Kana_Lock:
+  case Qt::Key_Kana_Shift: return VK_KANA;
+  case Qt::Key_Hangul: return VK_HANGUL;
+  case Qt::Key_Kanji: return VK_KANJI;
+  case Qt::Key_Hangul_Hanja: return VK_HANJA;
+  case Qt::Key_Henkan: return VK_CONVERT;
+  case Qt::Key_Muhenkan: return VK_NONCONVERT;
+  case Qt::Key_Cancel: return VK_CANCEL;
+  case Qt::Key_Select: return VK_SELECT;
+  case Qt::Key_Printer: return VK_PRINT;
+  case Qt::Key_Execute: return VK_EXECUTE;
+  case Qt::Key_SysReq: return VK_SNAPSHOT; // SysRq is Alt with Print Screen
+  case Qt::Key_Sleep: return VK_SLEEP;
+  case Qt::Key_Play: return VK_PLAY;
+  case Qt::Key_Zoom: return VK_ZOOM;
+  case Qt::Key_Back: return VK_BROWSER_BACK;
+  case Qt::Key_Forward: return VK_BROWSER_FORWARD;
+  case Qt::Key_Refresh:
+  case Qt::Key_Reload: return VK_BROWSER_REFRESH;
+  case Qt::Key_Stop: return VK_BROWSER_STOP;
+  case Qt::Key_Search: return VK_BROWSER_SEARCH;
+  case Qt::Key_Favorites: return VK_BROWSER_FAVORITES;
+  case Qt::Key_HomePage: return VK_BROWSER_HOME;
+  case Qt::Key_VolumeMute: return VK_VOLUME_MUTE;
+  case Qt::Key_VolumeDown: return VK_VOLUME_DOWN;
+  case Qt::Key_VolumeUp: return VK_VOLUME_UP;
+  case Qt::Key_MediaNext: return VK_MEDIA_NEXT_TRACK;
+  case Qt::Key_MediaPrevious: return VK_MEDIA_PREV_TRACK;
+  case Qt::Key_MediaStop: return VK_MEDIA_STOP;
+  case Qt::Key_MediaPlay:
+  case Qt::Key_MediaPause:
+  case Qt::Key_MediaTogglePlayPause: return VK_MEDIA_PLAY_PAUSE;
+  case Qt::Key_LaunchMail: return VK_LAUNCH_MAIL;
+  case Qt::Key_LaunchMedia: return VK_LAUNCH_MEDIA_SELECT;
+  case Qt::Key_Launch0: return VK_LAUNCH_APP1;
+  case Qt::Key_Launch1: return VK_LAUNCH_APP2;
   default: return 0;
   }
+}
+
+// A key that went down, by its scan code, and the virtual key it went down as: its release is
+// the same key, whatever the modifiers made of it meanwhile (on X Hyper comes up as no key at
+// all, Alt pressed under Shift as Meta and released as Alt).
+std::unordered_map<quint32, WORD> &KeysDown() {
+  static std::unordered_map<quint32, WORD> Down;
+  return Down;
+}
+
+// The virtual key of a key message for the event; 0 for an event that is no key of the keyboard.
+// A key the classic keyboard has no name for is a key all the same: what closes on any key (a
+// popup) closes on it too.
+WORD KeyMessageKey(const QKeyEvent *K) {
+  const quint32 Scan = K->nativeScanCode();
+  if (K->type() == QEvent::KeyRelease && Scan) {
+    auto It = KeysDown().find(Scan);
+    if (It != KeysDown().end()) {
+      const WORD VK = It->second;
+      KeysDown().erase(It);
+      return VK;
+    }
+  }
+  WORD VK = VirtualKey(K);
+  const bool Named = K->key() != 0 && K->key() != Qt::Key_unknown;
+  if (!VK && (Named || Scan)) VK = VK_NONAME;
+  if (K->type() == QEvent::KeyPress && Scan && VK) KeysDown()[Scan] = VK;
+  return VK;
 }
 
 // The character a key press types, as the platform's WM_CHAR gives it; 0 for none.
@@ -173,7 +266,7 @@ int TypedChar(const QKeyEvent *K) {
 
 bool TranslateKey(TWnd *W, TDispatchScope &Scope, QKeyEvent *K,
                   const std::function<bool(QEvent *)> &Base) {
-  WORD VK = VirtualKey(K);
+  WORD VK = KeyMessageKey(K);
   int Ch = K->type() == QEvent::KeyPress ? TypedChar(K) : 0;
   if (!VK && !Ch) return Base(K);
   bool Alt = (K->modifiers() & Qt::AltModifier) != 0;

@@ -26,24 +26,45 @@
 namespace kiv {
 
 namespace {
-Qt::Key QtKey(WORD Vk) {
-  if (Vk >= 'A' && Vk <= 'Z') return static_cast<Qt::Key>(Qt::Key_A + (Vk - 'A'));
-  if (Vk >= '0' && Vk <= '9') return static_cast<Qt::Key>(Qt::Key_0 + (Vk - '0'));
-  if (Vk >= VK_F1 && Vk <= VK_F1 + 23) return static_cast<Qt::Key>(Qt::Key_F1 + (Vk - VK_F1));
+// A key as Qt reports it on X: its Qt key, and its keysym where that tells more (both logo keys are
+// Meta there; the right-hand Alt key is AltGr). VK_NONAME stands for a key Qt has no name for.
+struct TQtKey {
+  Qt::Key Key;
+  quint32 Keysym = 0;
+};
+
+TQtKey QtKey(WORD Vk) {
+  if (Vk >= 'A' && Vk <= 'Z') return {static_cast<Qt::Key>(Qt::Key_A + (Vk - 'A'))};
+  if (Vk >= '0' && Vk <= '9') return {static_cast<Qt::Key>(Qt::Key_0 + (Vk - '0'))};
+  if (Vk >= VK_F1 && Vk <= VK_F1 + 23) return {static_cast<Qt::Key>(Qt::Key_F1 + (Vk - VK_F1))};
   switch (Vk) {
-  case VK_ESCAPE: return Qt::Key_Escape;
-  case VK_RETURN: return Qt::Key_Return;
-  case VK_TAB: return Qt::Key_Tab;
-  case VK_SPACE: return Qt::Key_Space;
-  case VK_SHIFT: return Qt::Key_Shift;
-  case VK_CONTROL: return Qt::Key_Control;
-  case VK_MENU: return Qt::Key_Alt;
-  case VK_LEFT: return Qt::Key_Left;
-  case VK_RIGHT: return Qt::Key_Right;
-  case VK_UP: return Qt::Key_Up;
-  case VK_DOWN: return Qt::Key_Down;
-  default: return Qt::Key_unknown;
+  case VK_ESCAPE: return {Qt::Key_Escape};
+  case VK_RETURN: return {Qt::Key_Return};
+  case VK_TAB: return {Qt::Key_Tab};
+  case VK_SPACE: return {Qt::Key_Space};
+  case VK_SHIFT: return {Qt::Key_Shift};
+  case VK_CONTROL: return {Qt::Key_Control};
+  case VK_MENU: return {Qt::Key_Alt};
+  case VK_RMENU: return {Qt::Key_AltGr, 0xFE03};
+  case VK_LWIN: return {Qt::Key_Meta, 0xFFEB};
+  case VK_RWIN: return {Qt::Key_Meta, 0xFFEC};
+  case VK_APPS: return {Qt::Key_Menu, 0xFF67};
+  case VK_VOLUME_MUTE: return {Qt::Key_VolumeMute, 0x1008FF12};
+  case VK_LEFT: return {Qt::Key_Left};
+  case VK_RIGHT: return {Qt::Key_Right};
+  case VK_UP: return {Qt::Key_Up};
+  case VK_DOWN: return {Qt::Key_Down};
+  default: return {Qt::Key_unknown};
   }
+}
+
+// A key event as the platform gives it, queued until the next flush, with a scan code of its own
+// for every key: a real key always has one.
+void HandleKey(QWindow *W, QEvent::Type Type, WORD Vk, Qt::KeyboardModifiers Mods,
+               const QString &Text) {
+  const TQtKey K = QtKey(Vk);
+  const quint32 Scan = 0x100 + Vk;
+  QWindowSystemInterface::handleExtendedKeyEvent(W, Type, K.Key, Mods, Scan, K.Keysym, 0, Text);
 }
 
 QString KeyText(WORD Vk) {
@@ -108,15 +129,14 @@ BOOL SimulateKey(WORD VirtKey, BOOL Shift) {
   QPointer<QWindow> W = KeyWindow();
   if (!W) return FALSE;
   Qt::KeyboardModifiers Mods = Shift ? Qt::ShiftModifier : Qt::NoModifier;
-  Qt::Key Key = QtKey(VirtKey);
   QString Text = KeyText(VirtKey);
   if (Shift) Text = Text.toUpper();
-  QWindowSystemInterface::handleKeyEvent(W, QEvent::KeyPress, Key, Mods, Text);
+  HandleKey(W, QEvent::KeyPress, VirtKey, Mods, Text);
   QWindowSystemInterface::flushWindowSystemEvents();
   // The press may have moved the grab or the focus: the release goes where a key now would.
   if (QWindow *After = KeyWindow()) W = After;
   if (W) {
-    QWindowSystemInterface::handleKeyEvent(W, QEvent::KeyRelease, Key, Mods, Text);
+    HandleKey(W, QEvent::KeyRelease, VirtKey, Mods, Text);
     QWindowSystemInterface::flushWindowSystemEvents();
   }
   return TRUE;
@@ -125,12 +145,10 @@ BOOL SimulateKey(WORD VirtKey, BOOL Shift) {
 BOOL SimulateTypeAhead(const WORD *VirtKeys, int Count) {
   QWindow *W = KeyWindow();
   if (!W) return FALSE;
-  using Async = QWindowSystemInterface::AsynchronousDelivery;
   for (int I = 0; I < Count; ++I) {
-    const Qt::Key Key = QtKey(VirtKeys[I]);
     const QString Text = KeyText(VirtKeys[I]);
-    QWindowSystemInterface::handleKeyEvent<Async>(W, QEvent::KeyPress, Key, Qt::NoModifier, Text);
-    QWindowSystemInterface::handleKeyEvent<Async>(W, QEvent::KeyRelease, Key, Qt::NoModifier, Text);
+    HandleKey(W, QEvent::KeyPress, VirtKeys[I], Qt::NoModifier, Text);
+    HandleKey(W, QEvent::KeyRelease, VirtKeys[I], Qt::NoModifier, Text);
   }
   QWindowSystemInterface::flushWindowSystemEvents();
   return TRUE;

@@ -136,6 +136,9 @@ QWidget *CreateWidget(TWnd *W, QWidget *Parent) {
       B->setDefault(Type == BS_DEFPUSHBUTTON);
       Wg = B;
     }
+    // A button takes the focus on a press of the left button only (see TranslateMouse): Qt would
+    // give it the focus on a press of any button.
+    if (Type != BS_GROUPBOX) Wg->setFocusPolicy(Qt::TabFocus);
     break;
   }
   case TWidgetKind::Edit:

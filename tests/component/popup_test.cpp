@@ -419,6 +419,37 @@ TEST_F(PopupTest, DismissalTable) {
   }
 }
 
+// Every key hides the popup, also those the classic keyboard has under other names (X's Super
+// and AltGr, reported by Qt as Meta and AltGr) or none for (a key Qt cannot name), and none of
+// them asks for help.
+TEST_F(PopupTest, EveryKeyHidesIt) {
+  const struct {
+    const char *What;
+    WORD Key;
+  } Cases[] = {
+      {"the left logo key", VK_LWIN},
+      {"the right logo key", VK_RWIN},
+      {"the menu key", VK_APPS},
+      {"AltGr", VK_RMENU},
+      {"Alt", VK_MENU},
+      {"a multimedia key", VK_VOLUME_MUTE},
+      {"a key Qt has no name for", VK_NONAME},
+  };
+  for (const auto &C : Cases) {
+    Log().clear();
+    TKivHelpPopup *P = ShowButtonHelp(4);
+    ASSERT_TRUE(P->Visible()) << C.What;
+    ASSERT_EQ(GetFocus(), P->Handle()) << C.What;
+    SimulateKey(C.Key);
+    Pump();
+    EXPECT_FALSE(P->Visible()) << C.What;
+    EXPECT_EQ(Log(), std::vector<std::string>{"done TKivHelpPopup"}) << C.What;
+    if (P->Visible()) P->Hide();
+    delete Forms.back();
+    Forms.pop_back();
+  }
+}
+
 // A form that asks for help on F1, as the demonstration's forms do, and records other keys.
 class TF1Form : public TObject {
 public:

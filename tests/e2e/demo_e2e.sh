@@ -236,6 +236,19 @@ popup_gone || dismiss
 close_viewer
 # ==== END keys typed ahead ==============================================================
 
+# ---- begin: keys of other names hide the popup ------------------------------------------------
+# Any key hides the popup, also the logo keys, the menu key and AltGr, which X reports as Super,
+# Menu and ISO_Level3_Shift (xdotool maps a spare keycode to a keysym the keymap lacks).
+for key in Super_L Super_R Menu ISO_Level3_Shift; do
+  popup_up && dismiss # left up by the key before, a fault already counted
+  e2e_wait_active "$MAIN_TITLE"
+  e2e_key F1
+  e2e_until 3 popup_up || { e2e_fail "F1 shows a popup before $key"; continue; }
+  xdotool key "$key"
+  e2e_check "$key hides the popup" e2e_until 3 popup_gone
+done
+# ---- end: keys of other names hide the popup --------------------------------------------------
+
 # ---- F1 on the memo, on the group box and on RadioButton2.
 e2e_click $(at 200 200)
 e2e_key F1
@@ -259,6 +272,27 @@ e2e_check "\"What's This?\" on RadioButton3 shows help beside RadioButton3" \
   e2e_until 3 popup_beside $(at 16 144)
 e2e_shot whats-this-radiobutton3
 dismiss
+
+# ---- begin: a right press leaves the keyboard focus where it was -----------------------------
+# "What's This?" on the check box and on bOrder, then F1: the help of the control that had the
+# focus before (the memo), not of the control right-clicked.
+for spot in "8 40 30 48" "336 120 374 132"; do # the control's left and top, the point pressed
+  read -r L T X Y <<<"$spot"
+  e2e_wait_active "$MAIN_TITLE"
+  e2e_click $(at 200 200)
+  BEFORE=$(windows_of_demo)
+  e2e_click $(at "$X" "$Y") 3
+  e2e_until 3 test "$(windows_of_demo)" -gt "$BEFORE" || { e2e_fail "no menu at ($X, $Y)"; continue; }
+  e2e_click $((MX + X + 20)) $((MY + Y + 10))
+  e2e_check "\"What's This?\" on the control at ($L, $T) shows its help" \
+    e2e_until 3 popup_beside $(at "$L" "$T")
+  dismiss
+  e2e_key F1
+  e2e_check "... then F1 shows the help of the memo, which kept the focus" \
+    e2e_until 3 popup_beside $(at 140 92)
+  dismiss
+done
+# ---- end: a right press leaves the keyboard focus where it was -------------------------------
 
 # ---- No menu on the memo, the speed button or the bare form.
 for spot in "200 200" "400 16" "260 260"; do

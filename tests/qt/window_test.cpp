@@ -28,6 +28,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kiv;
@@ -74,8 +75,12 @@ class TProbe : public TCustomControl {
   explicit TProbe(TComponent *AOwner) : TCustomControl(AOwner) { FTabStop = true; }
   std::vector<UINT> Messages;
   std::vector<TPoint> Points;
+  std::vector<std::pair<UINT, WPARAM>> Keys; // key and character messages with their WParam
   TColor Fill = clWhite;
   void Dispatch(TMessage &M) override {
+    if (M.Msg == WM_KEYDOWN || M.Msg == WM_KEYUP || M.Msg == WM_SYSKEYDOWN ||
+        M.Msg == WM_SYSKEYUP || M.Msg == WM_CHAR)
+      Keys.emplace_back(M.Msg, M.WParam);
     if (M.Msg == WM_LBUTTONDOWN || M.Msg == WM_RBUTTONDOWN || M.Msg == WM_KEYDOWN ||
         M.Msg == WM_KILLFOCUS || M.Msg == WM_SETFOCUS || M.Msg == WM_CHAR) {
       Messages.push_back(M.Msg);
@@ -196,6 +201,90 @@ TEST_F(QtTest, ASimulatedKeyGoesWhereTheKeyboardIsOrIsNotSent) {
   Pump();
   EXPECT_TRUE(Keys(P).empty());
   EXPECT_TRUE(Keys(Q).empty());
+}
+
+// Every key of the keyboard, as Qt reports it on X (its Qt key, keycode and keysym), arrives as a
+// key message of the classic key in its place, its release as the same key; a key the classic
+// keyboard has no name for as VK_NONAME.
+TEST_F(QtTest, EveryKeyArrivesAsTheKeyMessagesOfItsClassicKey) {
+  TForm *F = NewForm(10, 10);
+  TProbe *P = NewProbe(F, 20, 30, 100, 50);
+  F->Show();
+  QWindow *Win = WindowOf(F);
+  ASSERT_NE(Win, nullptr);
+  P->SetFocus();
+  struct TQtKey {
+    int Key;
+    quint32 Code, Sym;
+    Qt::KeyboardModifiers Mods = {};
+    QString Text = {};
+  };
+  using TKeys = std::vector<std::pair<UINT, WPARAM>>;
+  const struct TCase {
+    const char *What;
+    TQtKey Press, Release;
+    TKeys Want;
+  } Cases[] = {
+      {"Super_L",
+       {Qt::Key_Meta, 133, 0xFFEB},
+       {Qt::Key_Meta, 133, 0xFFEB},
+       {{WM_KEYDOWN, VK_LWIN}, {WM_KEYUP, VK_LWIN}}},
+      {"Super_R",
+       {Qt::Key_Meta, 134, 0xFFEC},
+       {Qt::Key_Meta, 134, 0xFFEC},
+       {{WM_KEYDOWN, VK_RWIN}, {WM_KEYUP, VK_RWIN}}},
+      {"Super_R where Qt names it so",
+       {Qt::Key_Super_R, 134, 0},
+       {Qt::Key_Super_R, 134, 0},
+       {{WM_KEYDOWN, VK_RWIN}, {WM_KEYUP, VK_RWIN}}},
+      {"Menu",
+       {Qt::Key_Menu, 135, 0xFF67},
+       {Qt::Key_Menu, 135, 0xFF67},
+       {{WM_KEYDOWN, VK_APPS}, {WM_KEYUP, VK_APPS}}},
+      // Modifiers as X gives them, before the key: Qt turns the key's own one over.
+      {"AltGr (ISO_Level3_Shift)",
+       {Qt::Key_AltGr, 92, 0xFE03},
+       {Qt::Key_AltGr, 92, 0xFE03, Qt::GroupSwitchModifier},
+       {{WM_KEYDOWN, VK_MENU}, {WM_KEYUP, VK_MENU}}},
+      {"Alt under Shift, down as Meta_L and up as Alt_L",
+       {Qt::Key_Meta, 64, 0xFFE7, Qt::ShiftModifier},
+       {Qt::Key_Alt, 64, 0xFFE9, Qt::AltModifier},
+       {{WM_KEYDOWN, VK_MENU}, {WM_KEYUP, VK_MENU}}},
+      {"Hyper_L, which comes up as no key",
+       {Qt::Key_Meta, 207, 0xFFED},
+       {0, 207, 0},
+       {{WM_KEYDOWN, VK_LWIN}, {WM_KEYUP, VK_LWIN}}},
+      {"XF86AudioMute",
+       {Qt::Key_VolumeMute, 121, 0x1008FF12},
+       {Qt::Key_VolumeMute, 121, 0x1008FF12},
+       {{WM_KEYDOWN, VK_VOLUME_MUTE}, {WM_KEYUP, VK_VOLUME_MUTE}}},
+      {"Henkan",
+       {Qt::Key_Henkan, 100, 0xFF23},
+       {Qt::Key_Henkan, 100, 0xFF23},
+       {{WM_KEYDOWN, VK_CONVERT}, {WM_KEYUP, VK_CONVERT}}},
+      {"Multi_key: a Qt key the classic keyboard lacks",
+       {Qt::Key_Multi_key, 8, 0xFF20},
+       {Qt::Key_Multi_key, 8, 0xFF20},
+       {{WM_KEYDOWN, VK_NONAME}, {WM_KEYUP, VK_NONAME}}},
+      {"a key Qt has no name for",
+       {Qt::Key_unknown, 248, 0},
+       {Qt::Key_unknown, 248, 0},
+       {{WM_KEYDOWN, VK_NONAME}, {WM_KEYUP, VK_NONAME}}},
+      {"a character typed by no key",
+       {0, 0, 0, {}, QString(QChar(0xE9))},
+       {0, 0, 0},
+       {{WM_CHAR, 0xE9}}},
+  };
+  for (const TCase &C : Cases) {
+    P->Keys.clear();
+    for (const auto &[Type, K] :
+         {std::pair{QEvent::KeyPress, C.Press}, {QEvent::KeyRelease, C.Release}})
+      QWindowSystemInterface::handleExtendedKeyEvent(Win, Type, K.Key, K.Mods, K.Code, K.Sym, 0,
+                                                     K.Text);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    Pump();
+    EXPECT_EQ(P->Keys, C.Want) << C.What;
+  }
 }
 
 struct TLog {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -199,6 +200,35 @@ TEST_F(PopupHelpTest, F1ShiftF1AndTheWhatsThisEventShowThePopupBesideTheWidget) 
   EXPECT_FALSE(Help->showHelp(Ok));
   QTest::keyClick(Ok, Qt::Key_F1);
   EXPECT_EQ(Help->popup(), nullptr);
+}
+
+// Any key hides the popup: the logo, menu and AltGr keys, and a key Qt has no name for.
+TEST_F(PopupHelpTest, EveryKeyHidesThePopup) {
+  QSignalSpy Done(Help.get(), &PopupHelp::helpDone);
+  QSignalSpy Topic(Help.get(), &PopupHelp::topicRequested);
+  Help->setHelp(Name, "With a topic.", 42);
+  const struct {
+    const char *What;
+    int Key;
+    quint32 ScanCode;
+  } Cases[] = {{"Meta (Super)", Qt::Key_Meta, 133},
+               {"Menu", Qt::Key_Menu, 135},
+               {"AltGr", Qt::Key_AltGr, 92},
+               {"an unnamed key", Qt::Key_unknown, 248}};
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.What);
+    ASSERT_TRUE(Help->showHelp(Name));
+    QWidget *P = Help->popup();
+    ASSERT_NE(P, nullptr);
+    const int Before = Done.count();
+    for (QEvent::Type T : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent K(T, C.Key, Qt::NoModifier, C.ScanCode, 0, 0);
+      QApplication::sendEvent(P, &K);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Help->popup(); }));
+    EXPECT_EQ(Done.count(), Before + 1);
+  }
+  EXPECT_EQ(Topic.count(), 0);
 }
 
 TEST_F(PopupHelpTest, TheTopicGoesToTheSignalWhileOneListens) {
