@@ -16,6 +16,7 @@
 #include "kivhdem3.h"
 #include "paintprobe.h"
 #include "popupcycle.h"
+#include "typeescape.h"
 #include "qtside.h"
 #include <kiv/help/kivhelpp.h>
 #include <kiv/ui/forms.h>

@@ -13,8 +13,6 @@
 
 #include "benchutil.h"
 #include "qtside.h"
-#include <kiv/winapi/winmsg.h>
-#include <kiv/winapi/winsim.h>
 
 namespace bench {
 
@@ -29,13 +27,6 @@ template <class F> void PumpUntil(F Done, const char *What) {
     }
     Pump();
   }
-}
-
-// Escape as the user types it; the run ends where no window would take it.
-inline void TypeEscape() {
-  if (kiv::SimulateKey(kiv::VK_ESCAPE)) return;
-  std::fputs("bench: no window took the Escape key\n", stderr);
-  std::exit(1);
 }
 
 inline void Turns(int N) {
