@@ -367,7 +367,8 @@ void ApplyQtFocus(TWnd *T) {
   // platform, whose active window keeps its focused widget: a control of ours there shows no
   // focus meanwhile.
   if (GrabWnd() && TopLevelOf(T) == GrabWnd())
-    if (QWidget *F = QApplication::focusWidget(); F && F->window() != Wg->window() && WndOfWidget(F))
+    if (QWidget *F = QApplication::focusWidget();
+        F && F->window() != Wg->window() && WndOfWidget(F))
       F->clearFocus();
   if (!T->IsChild())
     if (QWidget *F = Wg->focusWidget(); F && F != Wg) F->clearFocus();
@@ -528,8 +529,8 @@ void ConnectNotifications(TWnd *W) {
 // Input that reaches a window no longer on the screen was typed or clicked before it went (the
 // platform had queued it there: keys for a form that held the focus until it hid, the release of
 // a press that ended a popup's grab): it goes where the platform sends input now, as if it had
-// come a moment later. Keys go to the focused control, the mouse to the capture or the window under the
-// pointer; input for nobody of ours (another program, the desktop, a blocked form) is dropped.
+// come a moment later. Keys go to the focused control, the mouse to the capture or the window under
+// the pointer; input for nobody of ours (another program, the desktop, a blocked form) is dropped.
 // A hidden window that still holds the focus or the capture keeps its input, as the platform
 // would give it (the release of the press that hid it ends its capture). True when the event was
 // taken care of here.

@@ -515,6 +515,54 @@ TEST_F(PopupTest, FocusToAnotherFormFiresOnHelpDoneThenTheSavedApplicationHandle
   EXPECT_EQ(Application->OnDeactivate, Recorder.App());
 }
 
+// The popup holds the pointer by a grab: a press outside it moves the activation as it would
+// without the grab. On a form of the program (the one beneath too), that form takes the
+// activation and the press; elsewhere the form the platform kept active takes it back. Either
+// way the popup's deactivation ends it, and the program's handler is called once after it.
+struct TPressLog : TObject {
+  void Down(TObject *Sender, TMouseButton, TShiftState, int, int) {
+    Log().push_back("press " + static_cast<TComponent *>(Sender)->Name());
+  }
+};
+TEST_F(PopupTest, APressOutsideItMovesTheActivationAsTheClickWould) {
+  struct TCase {
+    const char *What;
+    bool OnRadio; // else far from every window
+    int Button;
+    std::vector<std::string> Want;
+  } Cases[] = {
+      {"a left press on a control of the form beneath",
+       true,
+       VK_LBUTTON,
+       {"done TKivHelpPopup", "app TKivHelpPopup", "press RadioButton1"}},
+      {"a right press there",
+       true,
+       VK_RBUTTON,
+       {"done TKivHelpPopup", "app TKivHelpPopup", "press RadioButton1"}},
+      {"a press on no window of the program",
+       false,
+       VK_LBUTTON,
+       {"done TKivHelpPopup", "app TKivHelpPopup"}},
+  };
+  TPressLog Presses;
+  for (const TCase &C : Cases) {
+    Application->OnDeactivate = Recorder.App();
+    TKivHelpPopup *P = ShowButtonHelp(1);
+    ASSERT_TRUE(P->Visible()) << C.What;
+    Form->RadioButton1->OnMouseDown = TMouseEvent::Bind<&TPressLog::Down>(&Presses);
+    Log().clear();
+    const TPoint At = C.OnRadio ? Form->RadioButton1->ClientToScreen(Point(5, 5)) : Point(900, 700);
+    SimulateClick(At.X, At.Y, C.Button);
+    Pump();
+    EXPECT_FALSE(P->Visible()) << C.What;
+    EXPECT_EQ(Log(), C.Want) << C.What;
+    EXPECT_EQ(Screen->ActiveForm(), Form) << C.What;
+    EXPECT_EQ(GetCapture(), nullptr) << C.What;
+    delete Forms.back();
+    Forms.pop_back();
+  }
+}
+
 TEST_F(PopupTest, ApplicationDeactivatedFiresOnHelpDoneOnly) {
   Application->OnDeactivate = Recorder.App();
   TKivHelpPopup *P = ShowButtonHelp(1);
