@@ -397,11 +397,6 @@ namespace {
 
 // Several help components and none named: a small dialog asks which; Escape chooses none.
 TEST(HelpChooser, AsksWhichTableAndCancelChoosesNone) {
-#if defined(__SANITIZE_ADDRESS__)
-  // Under AddressSanitizer the dialog's modal loop here never runs the queued steps (not yet
-  // understood): skipped there rather than left to hang.
-  GTEST_SKIP() << "the chooser's modal loop does not run queued calls under AddressSanitizer";
-#endif
   RegisterEditor();
   Application->Reset();
   Application->Handle(); // the platform is up before anything is queued

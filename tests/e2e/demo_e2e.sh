@@ -359,8 +359,9 @@ e2e_check "Escape in mouse help mode leaves the dialog open" test -n "$(e2e_find
 e2e_key Escape
 e2e_check "a second Escape cancels it" e2e_until 3 test -z "$(e2e_find_window 'Modal Dialog')"
 
-# ---- The dialog minimised: its hints ask for no minimise button, but openbox offers one all the
-# same; it minimises the main form the dialog belongs to with it, and brings both back.
+# ---- The dialog minimised: its hints ask for no minimise button, but a window manager may offer
+# one all the same (openbox does, and minimises the main form the dialog belongs to with it;
+# xfwm4 keeps to the hints). The main form's activation brings both back.
 mwm_field() { # mwm_field WINDOW INDEX -> a field of _MOTIF_WM_HINTS (1 functions, 2 decorations)
   xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //' | tr -d ' ' | cut -d, -f$(($2 + 1))
 }
@@ -368,6 +369,7 @@ asks_minimise() { (($(mwm_field "$1" 1) & 0x08)) && (($(mwm_field "$1" 2) & 0x20
 asks_no_minimise() { ! (($(mwm_field "$1" 1) & 0x08)) && ! (($(mwm_field "$1" 2) & 0x20)); }
 dialog_back() { e2e_viewable "$DIALOG" && ! e2e_hidden "$DIALOG" && e2e_is_active "Modal Dialog"; }
 dialog_closed() { ! e2e_viewable "$DIALOG" && ! e2e_hidden "$DIALOG"; }
+offers_minimise() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MINIMIZE; }
 e2e_click $(at 374 208)
 DIALOG=$(e2e_wait_window "Modal Dialog") || e2e_abort "the dialog did not show"
 e2e_check "the dialog is active" e2e_wait_active "Modal Dialog"
@@ -379,20 +381,25 @@ e2e_check "... and a modal one" bash -c "xprop -id $DIALOG _NET_WM_STATE | grep 
 e2e_check "the dialog asks for no minimise function or button" asks_no_minimise "$DIALOG"
 e2e_check "... which the main form asks for" asks_minimise "$MAIN"
 sleep 0.3
-xdotool windowminimize "$DIALOG"
-e2e_check "minimised, the dialog is not viewable" e2e_until 3 e2e_hidden "$DIALOG"
-e2e_check "... nor the main form it belongs to" e2e_until 3 bash -c "! xwininfo -id $MAIN | grep -q IsViewable"
-e2e_shot dialog-minimised
-xdotool windowactivate "$MAIN"
-e2e_check "the main form's activation brings the dialog back, active" e2e_until 5 dialog_back
-e2e_check "... over the main form, shown again" e2e_viewable "$MAIN"
-e2e_shot dialog-recalled
-xdotool windowminimize "$DIALOG"
-e2e_check "minimised again" e2e_until 3 e2e_hidden "$DIALOG"
-xdotool windowactivate "$OTHER"
-e2e_check "another program takes the focus" e2e_wait_active Other
-xdotool windowactivate "$MAIN"
-e2e_check "the main form's activation brings the dialog back, active" e2e_until 5 dialog_back
+if offers_minimise "$DIALOG"; then
+  xdotool windowminimize "$DIALOG"
+  e2e_check "minimised, the dialog is not viewable" e2e_until 3 e2e_hidden "$DIALOG"
+  e2e_check "... nor the main form it belongs to" \
+    e2e_until 3 bash -c "! xwininfo -id $MAIN | grep -q IsViewable"
+  e2e_shot dialog-minimised
+  xdotool windowactivate "$MAIN"
+  e2e_check "the main form's activation brings the dialog back, active" e2e_until 5 dialog_back
+  e2e_check "... over the main form, shown again" e2e_viewable "$MAIN"
+  e2e_shot dialog-recalled
+  xdotool windowminimize "$DIALOG"
+  e2e_check "minimised again" e2e_until 3 e2e_hidden "$DIALOG"
+  xdotool windowactivate "$OTHER"
+  e2e_check "another program takes the focus" e2e_wait_active Other
+  xdotool windowactivate "$MAIN"
+  e2e_check "the main form's activation brings the dialog back, active" e2e_until 5 dialog_back
+else
+  echo "skipped: $E2E_WM_NAME offers no minimise for the dialog, which is not minimised nor recalled"
+fi
 e2e_key Escape
 e2e_check "keys go to the dialog: Escape cancels it" e2e_until 3 dialog_closed
 e2e_check "the main form is active again" e2e_wait_active "$MAIN_TITLE"

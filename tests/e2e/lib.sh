@@ -34,12 +34,21 @@ e2e_until() { # e2e_until SECONDS command...: polls the command until it succeed
   done
 }
 
-# e2e_start starts Xvfb on a display it picks itself, and openbox on it. Set before, if wanted:
+# e2e_start starts Xvfb on a display it picks itself, and a window manager on it. Set before, if
+# wanted:
 #   E2E_SCREEN=WxH       the screen's size (1024x768 unless set)
 #   E2E_MONITORS="WxH+X+Y WxH+X+Y ..."   the screen split into these monitors, the first one
 #                        primary (xrandr --setmonitor; Qt shows each as a screen of its own)
+#   E2E_WM_NAME=openbox|xfwm4   the window manager (openbox unless set); E2E_WM_NAME tells the
+#                        scripts which one runs
 e2e_start() {
-  local tools=(Xvfb xdpyinfo openbox xdotool xwininfo xprop import)
+  E2E_WM_NAME=${E2E_WM_NAME:-openbox}
+  local tools=(Xvfb xdpyinfo xdotool xwininfo xprop import)
+  case $E2E_WM_NAME in
+  openbox) tools+=(openbox) ;;
+  xfwm4) tools+=(xfwm4 dbus-daemon) ;;
+  *) echo "e2e: no window manager '$E2E_WM_NAME' known (openbox, xfwm4)" >&2; exit 2 ;;
+  esac
   [ -n "${E2E_MONITORS:-}" ] && tools+=(xrandr)
   for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -65,11 +74,10 @@ e2e_start() {
   # machine its first try can miss a server that has only just started, so it gets a second.
   local try
   for try in 1 2; do
-    openbox >"$E2E_OUT/openbox.log" 2>&1 &
-    E2E_WM=$!
-    e2e_until 15 e2e_wm_running && break
+    e2e_start_wm
+    e2e_until 15 e2e_wm_running "$E2E_WM_NAME" && break
     kill "$E2E_WM" 2>/dev/null
-    [ "$try" = 2 ] && e2e_abort "openbox did not start"
+    [ "$try" = 2 ] && e2e_abort "$E2E_WM_NAME did not start"
     sleep 0.5
   done
   export QT_QPA_PLATFORM=xcb
@@ -94,7 +102,37 @@ e2e_set_monitors() { # e2e_set_monitors WxH+X+Y...: the first takes the server's
   [ "$(xrandr --listmonitors | sed -n 's/^Monitors: //p')" = "$n" ]
 }
 
-e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# The window manager E2E_WM_NAME, in the background (E2E_WM). xfwm4 keeps its settings in a
+# service of the session bus: it gets a bus of its own (E2E_BUS), which the programs under test
+# are not told of. Its compositor stays off, as openbox has none.
+e2e_start_wm() {
+  case $E2E_WM_NAME in
+  openbox)
+    openbox >"$E2E_OUT/openbox.log" 2>&1 &
+    E2E_WM=$!
+    ;;
+  xfwm4)
+    if [ -z "${E2E_BUS:-}" ]; then
+      local bus
+      bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) ||
+        e2e_abort "no session bus for xfwm4"
+      E2E_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+      E2E_BUS=$(sed -n 2p <<<"$bus")
+    fi
+    DBUS_SESSION_BUS_ADDRESS=$E2E_BUS_ADDRESS NO_AT_BRIDGE=1 \
+      xfwm4 --compositor=off --sm-client-disable >"$E2E_OUT/xfwm4.log" 2>&1 &
+    E2E_WM=$!
+    ;;
+  esac
+}
+
+# The window manager has named its check window on the root, and (given a name) is that one.
+e2e_wm_running() {
+  local check
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+  [ -n "$check" ] || return 1
+  [ -z "${1:-}" ] || xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -qi "= \"$1\"\$"
+}
 
 e2e_spawn() { # e2e_spawn LOGFILE command... -> starts it in the background, stopped at the end
   local log=$1
@@ -115,6 +153,7 @@ e2e_gone() { # e2e_gone PID...: none of them runs any more
 e2e_stop() { # stops what e2e_start and e2e_spawn started, by process id, the server last
   local pids=("${E2E_PIDS[@]}") pid
   [ -n "${E2E_WM:-}" ] && pids+=("$E2E_WM")
+  [ -n "${E2E_BUS:-}" ] && pids+=("$E2E_BUS")
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   e2e_until 2 e2e_gone "${pids[@]}" || for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
   if [ -n "${E2E_XVFB:-}" ]; then
@@ -154,6 +193,8 @@ e2e_hidden() { # e2e_hidden WINDOW: minimised by the window manager, as it tells
 }
 
 e2e_geometry() { # e2e_geometry WINDOW -> "X Y W H" of its client area on the screen
+  # Without a window, xwininfo would wait for one to be picked with the mouse.
+  [ -n "$1" ] || return 1
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
     /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
 }
