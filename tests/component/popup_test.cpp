@@ -440,7 +440,7 @@ TEST_F(PopupTest, EveryKeyHidesIt) {
     TKivHelpPopup *P = ShowButtonHelp(4);
     ASSERT_TRUE(P->Visible()) << C.What;
     ASSERT_EQ(GetFocus(), P->Handle()) << C.What;
-    SimulateKey(C.Key);
+    ASSERT_TRUE(SimulateKey(C.Key)) << C.What;
     Pump();
     EXPECT_FALSE(P->Visible()) << C.What;
     EXPECT_EQ(Log(), std::vector<std::string>{"done TKivHelpPopup"}) << C.What;

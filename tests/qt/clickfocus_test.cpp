@@ -105,8 +105,8 @@ struct TMenuLog : TObject {
     auto *M = static_cast<TMenuLog *>(Data);
     M->Up = true;
     M->FocusWhileUp = GetFocus();
-    SimulateKey(VK_DOWN);
-    SimulateKey(M->Choose ? VK_RETURN : VK_ESCAPE);
+    EXPECT_TRUE(SimulateKey(VK_DOWN));
+    EXPECT_TRUE(SimulateKey(M->Choose ? VK_RETURN : VK_ESCAPE));
     EndMenu(); // a menu the keys left up fails the case instead of hanging it
   }
 };
@@ -180,7 +180,7 @@ TEST_F(ClickFocus, ARightPressLeavesTheFocusALeftPressFocusesTheButton) {
   }
   // Tab still moves the focus on to the next control.
   Edit->SetFocus();
-  SimulateKey(VK_TAB);
+  ASSERT_TRUE(SimulateKey(VK_TAB));
   Pump();
   EXPECT_EQ(GetFocus(), Find<TWinControl>("Button1")->Handle());
 }
