@@ -95,6 +95,9 @@ TForm::TForm(TComponent *AOwner)
 }
 
 TForm::~TForm() {
+  // What a form's descendant declared is gone already: the notifications that taking its windows
+  // down may still raise (a focus handed on, a list's selection) reach none of its handlers.
+  SetComponentState(TComponentStateItem::csDestroying, true);
   if (Screen && Screen->FActiveForm == this) Screen->FActiveForm = nullptr;
   FActiveControl = nullptr;
   DestroyHandle();

@@ -543,6 +543,9 @@ void TWinControl::WMChar(TMessage &M) {
 }
 
 void TWinControl::WMCommand(TMessage &M) {
+  if (TForm *F = GetParentForm(this);
+      F && F->ComponentState().Contains(TComponentStateItem::csDestroying))
+    return;
   // A standard control's notification is the control's own to handle.
   if (TWinControl *C = FindControl(M.LParamWnd()); C && C != this) {
     M.Result = C->Perform(CN_COMMAND, M.WParam, M.LParam);

@@ -2,6 +2,7 @@
 // control, modal forms, key preview, and the order of show, hide and activation events.
 #include "uitest.h"
 #include <kiv/core/filer.h>
+#include <kiv/ui/stdedits.h>
 
 #include "kivtest.h"
 
@@ -185,6 +186,30 @@ TEST_F(FormTest, ActiveControlMovesTheFocusOfTheActiveFormAndFollowsIt) {
   Form->bOK = nullptr;
   EXPECT_NE(Form->ActiveControl(), nullptr); // the focus went on to the next control
   EXPECT_EQ(Form->ActiveControl()->Handle(), GetFocus());
+}
+
+// Taking a form's windows down hands the focus on from control to control; a list box given the
+// focus that way selects an item and notifies its form, whose handlers belong to a descendant
+// already destroyed. None of them runs.
+struct TClickLog : TObject {
+  std::vector<std::string> Log;
+  void Click(TObject *) { Log.push_back("click"); }
+};
+TEST_F(FormTest, AFormBeingDestroyedRunsNoneOfItsHandlers) {
+  Form->Show();
+  Pump();
+  TClickLog Clicks;
+  auto *List = new TListBox(Form);
+  List->SetParent(Form);
+  List->SetBounds(10, 150, 100, 60);
+  List->Items()->Add("one");
+  List->OnClick = TNotifyEvent::Bind<&TClickLog::Click>(&Clicks);
+  Form->bOK->SetFocus();
+  Pump();
+  ASSERT_EQ(GetFocus(), Form->bOK->Handle());
+  delete Form;
+  Form = nullptr;
+  EXPECT_TRUE(Clicks.Log.empty());
 }
 
 // A control that records its focus messages.
