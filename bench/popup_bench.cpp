@@ -16,8 +16,8 @@
 #include "kivhdem3.h"
 #include "paintprobe.h"
 #include "popupcycle.h"
-#include "typeescape.h"
 #include "qtside.h"
+#include "typeescape.h"
 #include <kiv/help/kivhelpp.h>
 #include <kiv/ui/forms.h>
 #include <kiv/winapi/winsim.h>

@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include "demostart.h"
-#include <kiv/ui/forms.h>
 #include "tour.h"
 #include <kiv/ui/forms.h>
 

@@ -98,6 +98,8 @@ TWnd *WndOfWindow(const QWindow *Win); // a top-level window by its Qt window
 TWnd *TopLevelOf(TWnd *W);
 // The part of a screen area that the screens show (their union's bounds within it).
 QRect OnScreens(const QRect &R);
+// The window of ours that the platform holds active, if it is shown.
+TWnd *PlatformActiveWnd();
 // A shown top-level window made the active one, for the class library and the platform (a popup
 // that goes past the window manager by its grab).
 void ActivateTopLevel(TWnd *W);
@@ -139,6 +141,9 @@ void ApplyClassicLook(QWidget *W);
 bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent *)> &Base);
 void ConnectNotifications(TWnd *W);
 void InstallApplicationHooks(bool OwnApplication);
+// A mouse event sent on to Widget, with the same screen position: the platform had queued it
+// for another window.
+void SendMouseTo(QWidget *Widget, const QMouseEvent *M);
 // Program-made focus and activation moves, reported synchronously.
 void MoveFocus(TWnd *Target);
 void ActivateNow(TWnd *Top);

@@ -560,10 +560,16 @@ bool RedirectFromHidden(TWnd *W, QEvent *E) {
   const QPointF Global = M->globalPosition();
   QWidget *Under = GCapture ? GCapture->Widget.data() : QApplication::widgetAt(Global.toPoint());
   if (!Under || !Live(WndOfWidget(Under))) return true;
-  QMouseEvent Copy(M->type(), Under->mapFromGlobal(Global), Under->window()->mapFromGlobal(Global),
-                   Global, M->button(), M->buttons(), M->modifiers(), M->pointingDevice());
-  QCoreApplication::sendEvent(Under, &Copy);
+  SendMouseTo(Under, M);
   return true;
+}
+
+void SendMouseTo(QWidget *Widget, const QMouseEvent *M) {
+  const QPointF Global = M->globalPosition();
+  QMouseEvent Copy(M->type(), Widget->mapFromGlobal(Global),
+                   Widget->window()->mapFromGlobal(Global), Global, M->button(), M->buttons(),
+                   M->modifiers(), M->pointingDevice());
+  QCoreApplication::sendEvent(Widget, &Copy);
 }
 
 namespace {

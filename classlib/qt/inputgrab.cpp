@@ -99,10 +99,9 @@ bool PressOutsideGrab(TWnd *W, QMouseEvent *M) {
   if (Top == W || (Top && (Top->Blocked || !Top->Widget || !Top->Widget->isVisible())))
     Top = nullptr;
   ReleaseGrab(W);
-  TWnd *Next = Top ? Top : WndOfWindow(QGuiApplication::focusWindow());
-  if (!Next || Next == W || !Next->Widget || !Next->Widget->isVisible()) Next = nullptr;
-  if (!Next)
-    if (QWindow *Modal = QGuiApplication::modalWindow()) Next = WndOfWindow(Modal);
+  TWnd *Next = Top ? Top : PlatformActiveWnd();
+  if (Next == W) Next = nullptr;
+  if (!Next) Next = ModalWnd();
   ActivateNow(Next);
   M->accept();
   if (!Top || !FindWnd(Top->Handle) || !Under) return true;
@@ -110,10 +109,7 @@ bool PressOutsideGrab(TWnd *W, QMouseEvent *M) {
     RaiseWnd(Top);
     Top->Widget->activateWindow();
   }
-  QMouseEvent Copy(M->type(), Under->mapFromGlobal(M->globalPosition()),
-                   Under->window()->mapFromGlobal(M->globalPosition()), M->globalPosition(),
-                   M->button(), M->buttons(), M->modifiers(), M->pointingDevice());
-  QCoreApplication::sendEvent(Under, &Copy);
+  SendMouseTo(Under, M);
   return true;
 }
 

@@ -212,17 +212,11 @@ void TellShowing(QWidget *Wg, QAccessible::Event Event) {
   QAccessible::updateAccessibility(&E);
 }
 
-// The window of ours that the platform holds active, if it is shown.
-TWnd *PlatformActiveWnd() {
-  TWnd *W = WndOfWindow(QGuiApplication::focusWindow());
-  return W && W->Widget && W->Widget->isVisible() ? W : nullptr;
-}
-
 // A modal window belongs to the window it blocks: window managers keep it above that one, out of
 // the task list and without a minimise button, and the activation goes back there at its end.
 void OwnModal(TWnd *W) {
-  TWnd *Owner = ActiveWnd() && ActiveWnd() != W ? TopLevelOf(ActiveWnd()) : PlatformActiveWnd();
-  if (Owner == W || (Owner && SkipsWindowManager(Owner))) Owner = PlatformActiveWnd();
+  TWnd *Owner = ActiveWnd();
+  if (!Owner || Owner == W || SkipsWindowManager(Owner)) Owner = PlatformActiveWnd();
   if (Owner == W) Owner = nullptr;
   W->Owner = Owner ? Owner->Handle : nullptr;
   W->Widget->winId();
@@ -254,12 +248,7 @@ void ShowTopLevel(TWnd *W, bool Activate) {
   const bool PastManager = SkipsWindowManager(W);
   if (Activate) {
     RaiseWnd(W);
-    // Such a window takes the input by a grab: the platform's activation stays where it is.
-    if (PastManager)
-      GrabInput(W);
-    else
-      Wg->activateWindow();
-    ActivateNow(W);
+    ActivateTopLevel(W);
   }
   if (!PastManager || QGuiApplication::platformName() != QLatin1String("xcb")) return;
   const HWND H = W->Handle;
@@ -310,8 +299,7 @@ void HideTopLevel(TWnd *W) {
           Next = O;
     }
     if (Next == W) Next = nullptr;
-    if (QWindow *M = QGuiApplication::modalWindow())
-      if (TWnd *MW = WndOfWidget(QWidget::find(M->winId())); MW && MW != W) Next = MW;
+    if (TWnd *MW = ModalWnd(); MW && MW != W) Next = MW;
     // The platform's activation goes to the next window before this one leaves the screen, so
     // that the keyboard is never without a window between the two.
     if (Next && !Grabbed && Next->Widget->windowHandle() != QGuiApplication::focusWindow())
@@ -335,7 +323,13 @@ void CollectSubtree(TWnd *Root, std::vector<TWnd *> &Out) {
 
 } // namespace
 
+TWnd *PlatformActiveWnd() {
+  TWnd *W = WndOfWindow(QGuiApplication::focusWindow());
+  return W && W->Widget && W->Widget->isVisible() ? W : nullptr;
+}
+
 void ActivateTopLevel(TWnd *W) {
+  // Such a window takes the input by a grab: the platform's activation stays where it is.
   if (SkipsWindowManager(W)) {
     if (GrabWnd() != W) GrabInput(W);
   } else {

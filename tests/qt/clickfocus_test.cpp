@@ -1,6 +1,7 @@
 // Which presses move the keyboard focus, through the platform's own handling of a press: a left
 // press focuses a button, a check box or a radio button, a right press on one leaves the focus
 // where it was, with the control's popup menu opened and closed or without one.
+#include "qtapp.h"
 #include <kiv/core/filer.h>
 #include <kiv/core/streams.h>
 #include <kiv/ui/forms.h>
@@ -72,17 +73,9 @@ const char FocusForm[] = R"(object FocusForm: TForm
 end
 )";
 
-void EnsureQt() {
-  if (QCoreApplication::instance()) return;
-  static int Argc = 1;
-  static char Name[] = "clickfocus_test";
-  static char *Argv[] = {Name, nullptr};
-  new QApplication(Argc, Argv);
-}
+using qtapp::EnsureQt;
 
-void Pump(int Rounds = 5) {
-  for (int I = 0; I < Rounds; ++I) Application->ProcessMessages();
-}
+using qtapp::Pump;
 
 // What the menu saw: the focus while it was up, and the item chosen after it closed. Once up, it
 // is closed with its item chosen or not.

@@ -1,6 +1,7 @@
 // Owner-drawn list boxes: each item as high as ItemHeight says, drawn by the list box's OnDrawItem
 // on the item's own rectangle, with its index and state; without a handler, its text on the
 // list's colour or the selection's.
+#include "qtapp.h"
 #include <kiv/ui/forms.h>
 #include <kiv/ui/stdedits.h>
 
@@ -19,17 +20,9 @@ using namespace kiv;
 
 namespace {
 
-void EnsureQt() {
-  if (QCoreApplication::instance()) return;
-  static int Argc = 1;
-  static char Name[] = "ownerdraw_test";
-  static char *Argv[] = {Name, nullptr};
-  new QApplication(Argc, Argv);
-}
+using qtapp::EnsureQt;
 
-void Pump() {
-  for (int I = 0; I < 5; ++I) Application->ProcessMessages();
-}
+using qtapp::Pump;
 
 struct TDrawn {
   int Index;

@@ -1,6 +1,7 @@
 // Text from outside the program (names and values quoted from form descriptions and help files)
 // shows in Qt's widgets as it is: markup in it is never obeyed, "[*]" never taken for a mark.
 #include "messagebox.h"
+#include "qtapp.h"
 #include <kiv/ui/forms.h>
 
 #include <gtest/gtest.h>
@@ -21,13 +22,7 @@ namespace {
 
 const char *const Markup = "Class <b>TForm1</b> not found in <img src=\"/tmp/x.png\"> & [*]";
 
-void EnsureQt() {
-  if (QCoreApplication::instance()) return;
-  static int Argc = 1;
-  static char Name[] = "plaintext_test";
-  static char *Argv[] = {Name, nullptr};
-  new QApplication(Argc, Argv);
-}
+using qtapp::EnsureQt;
 
 // The titles that Qt gives the window system for the top-level windows that show.
 QStringList ShownTitles() {

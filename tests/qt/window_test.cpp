@@ -1,6 +1,7 @@
 // The Qt backend seen through the platform calls: real input events, capture, painting calls,
 // the snapshot window, cursors, the loss of the activation to another program and a modal form
 // minimised behind the forms it blocks.
+#include "qtapp.h"
 #include <kiv/core/filer.h>
 #include <kiv/core/resources.h>
 #include <kiv/ui/forms.h>
@@ -35,17 +36,9 @@ using namespace kiv;
 
 namespace {
 
-void EnsureQt() {
-  if (QCoreApplication::instance()) return;
-  static int Argc = 1;
-  static char Name[] = "window_test";
-  static char *Argv[] = {Name, nullptr};
-  new QApplication(Argc, Argv);
-}
+using qtapp::EnsureQt;
 
-void Pump(int Rounds = 5) {
-  for (int I = 0; I < Rounds; ++I) Application->ProcessMessages();
-}
+using qtapp::Pump;
 
 // The Qt window that shows a form, once it is exposed and (with Active) has the focus. On a real
 // X server both come some tens of milliseconds after Show; offscreen at the next events.

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "demostart.h"
-#include <kiv/ui/forms.h>
 #include "kivhdem1.h"
 #include "kivhdem2.h"
 #include "kivhdem3.h"
