@@ -204,6 +204,8 @@ bool PopupHelpPrivate::ShowFor(QWidget *W) {
   TKivHelpData *Entry = Resolve(W, Shown, &Owner);
   if (!Entry) return false;
   ActivateLook(Owner->window());
+  NeedHelpPopup();
+  kivqt::SetOwnerWidget(HelpPopup->Handle(), Owner->window());
   ShowHelpEntry(Entry, ScreenRect(Owner));
   return true;
 }
@@ -266,6 +268,9 @@ PopupHelp::PopupHelp(QObject *Parent) : QObject(Parent) {
   if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
     qFatal("kiv::PopupHelp needs a QApplication: make it after the QApplication");
   qRegisterMetaType<QWidget *>();
+  // The backend watches the program's input from here on (on Wayland a popup's grab needs to
+  // know of the user's presses).
+  kivqt::EnsureApplication();
   d = std::make_unique<PopupHelpPrivate>(this);
 }
 
