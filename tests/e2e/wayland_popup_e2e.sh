@@ -17,6 +17,8 @@ source "$(dirname "$0")/lib.sh"
 for tool in Xvfb xdpyinfo xdotool import convert cmp weston weston-terminal; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
+compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null ||
+  { echo "SKIP: Qt has no Wayland platform here (Debian package qt6-wayland)"; exit 77; }
 
 E2E_OUT=${E2E_OUT:-$PWD/e2e-wayland-popup}
 rm -rf "$E2E_OUT"
@@ -62,8 +64,8 @@ settled() { # settled NAME: a picture once the output has stopped changing
 }
 # A mask of the pixels that differ between two pictures, the panel's strip (its clock) left out.
 diff_mask() { # diff_mask A B -> ImageMagick arguments that leave the mask as the image
-  echo "'$(pic "$1")' '$(pic "$2")' -compose difference -composite -separate -evaluate-sequence max" \
-    "-threshold 0 -fill black -draw 'rectangle 0,0 $((OW - 1)),$((TOP - 1))'"
+  echo "'$(pic "$1")' '$(pic "$2")' -compose difference -composite -separate" \
+    "-evaluate-sequence max -threshold 0 -fill black -draw 'rectangle 0,0 $((OW - 1)),$((TOP - 1))'"
 }
 rect_draws() { # rect_draws "X Y W H"... -> the rectangles drawn in black
   local r x y w h
@@ -91,13 +93,15 @@ parts() { # parts PIXELS CONVERT-ARGS...
     -define connected-components:area-threshold=16 -connected-components 8 null: 2>/dev/null |
     awk '$NF ~ /255/ { split($2, g, /[x+]/); print g[1], g[2], g[3], g[4], $4 }'
 }
-# The W x H area of a colour whose edge rows and columns are all that colour (a window's content,
-# or a window with its title bar): "X Y", where such an area is in the picture. It may come in
-# parts of its full width, split by lines across it.
+# The W x H area (in the programs' pixels) of a colour whose edge rows and columns are all that
+# colour (a window's content, or a window with its title bar): "X Y", where such an area is in
+# the picture. It may come in parts of its full width, split by lines across it.
 area_of() { # area_of PICTURE COLOUR W H
   parts 2 "'$(pic "$1")'" -fill black +opaque "'$2'" -fill white -opaque "'$2'" |
-    awk -v w=$(($3 - 4)) -v h=$(($4 - 4)) '$1 == w {
-        if (!n || $3 == x) { if (!n || $4 < t) t = $4; if (!n || $4 + $2 > b) b = $4 + $2; x = $3; n++ } }
+    awk -v w=$(($3 * S - 4)) -v h=$(($4 * S - 4)) '$1 == w && (!n || $3 == x) {
+        if (!n || $4 < t) t = $4
+        if (!n || $4 + $2 > b) b = $4 + $2
+        x = $3; n++ }
       END { if (n && b - t == h) print x - 2, t - 2; else exit 1 }'
 }
 # The popup's box in picture B: its left edge is that of the largest part that changed since A,
@@ -138,10 +142,16 @@ wait_popup() {
 popup_rect() { echo "$PX $PY $PW $PH"; }
 
 # ---- Places in the window's content (CX, CY: its top left in the picture), in the program's
-# pixels, and the pointer, which weston draws into its output: kept at PARK for the pictures.
+# pixels, and the pointer, which weston draws into its output: kept at PARK for the pictures, on
+# the desktop, where the popup's grab may change its shape (park_rect: the pointer's picture).
 at() { echo $((CX + S * $1)) $((CY + S * $2)); }
 rect_at() { echo $((CX + S * $1)) $((CY + S * $2)) $((S * $3)) $((S * $4)); } # L T W H
 park() { xdotool mousemove $PARK; }
+park_rect() {
+  local x y
+  read -r x y <<<"$PARK"
+  echo $((x - 8 * S)) $((y - 8 * S)) $((40 * S)) $((48 * S))
+}
 click() { xdotool mousemove "$1" "$2" click 1; }
 # The box is centred on the control's left edge, its top 8 pixels below the control's top.
 popup_beside() { # popup_beside L T: of the control at (L, T) of the content
@@ -154,16 +164,17 @@ popup_beside() { # popup_beside L T: of the control at (L, T) of the content
 # Every pixel of the margins is the picture from before, every pixel of the shadow band that
 # picture darkened on every other output pixel.
 shadow_shows_beneath() { # shadow_shows_beneath BEFORE SHOWN MORE
-  "$SHADOWCHECK" "$(pic "$1")" "$(pic "$2")" $PX $PY $PW $PH "$3" "$S" >"$E2E_OUT/$2-shadow.log" 2>&1
+  "$SHADOWCHECK" "$(pic "$1")" "$(pic "$2")" $PX $PY $PW $PH "$3" "$S" \
+    >"$E2E_OUT/$2-shadow.log" 2>&1
   local ok=$?
   sed 's/^/  /' "$E2E_OUT/$2-shadow.log"
   return $ok
 }
-only_popup_changed() { # only_popup_changed BEFORE SHOWN "CONTROL RECT": nothing else changed
+only_popup_changed() { # only_popup_changed BEFORE SHOWN ["CONTROL RECT"]: nothing else changed
   local n
-  n=$(changed_outside "$1" "$2" "$(popup_rect)" "$3")
+  n=$(changed_outside "$1" "$2" "$(popup_rect)" "$(park_rect)" "${@:3}")
   [ "$n" = 0 ] && return 0
-  echo "  $n pixels changed outside the popup and its control" >&2
+  echo "  $n pixels changed outside the popup, its control and the pointer" >&2
   return 1
 }
 # The popup last found is gone: its window shows what it showed before it, outside the controls
@@ -180,10 +191,11 @@ check_gone() { # check_gone WHAT BEFORE NAME "RECT"...
       "still differ" >&2
   fi
 }
-# A press on a window's title bar, DY pixels below the top of its area (AX, AY: where area_of
-# finds it; negative: above it), and the pointer to where the area comes to (X, Y). Weston moves
-# the window on the pointer's motion once the program has asked it to, which it does on the press:
-# the pointer goes on moving a pixel to and fro until the window is there.
+# A press on a window's title bar, DY of the programs' pixels below the top of its area (AX, AY:
+# where area_of finds it; negative: above it), and the pointer to where the area comes to (X, Y
+# of the output). Weston moves the window on the pointer's motion once the program has asked it
+# to, which it does on the press: the pointer goes on moving a pixel to and fro until the window
+# is there.
 area_at() { shot drag && [ "$(area_of drag "$1" "$2" "$3")" = "$4 $5" ]; } # COLOUR W H X Y
 wiggle_until() { # wiggle_until X Y CHECK...
   xdotool mousemove $(($1 + 1)) "$2" mousemove "$1" "$2"
@@ -234,7 +246,7 @@ settled desktop
 # its top left part shows.
 on_wayland terminal weston-terminal
 TERMINAL=$E2E_LAST_PID
-terminal_at() { # terminal_at [X Y] -> TX TY: the top left of what changed (the terminal, shadow and all)
+terminal_at() { # terminal_at [X Y] -> TX TY: the top left of what changed (shadow and all)
   local x y
   shot terminal
   read -r _ _ x y _ < <(parts 1 "$(diff_mask desktop terminal)" | sort -k5,5nr | head -n 1)
@@ -243,7 +255,7 @@ terminal_at() { # terminal_at [X Y] -> TX TY: the top left of what changed (the 
 e2e_until 10 terminal_at || e2e_abort "the terminal did not show"
 # Its title bar lies 25 pixels below the top of its shadow.
 xdotool mousemove $((TX + 120)) $((TY + 25)) mousedown 1
-e2e_until 5 wiggle_until 820 455 terminal_at 700 430 || e2e_fail "the terminal could not be moved"
+e2e_until 5 wiggle_until 820 455 terminal_at 700 430 || e2e_abort "the terminal could not be moved"
 xdotool mouseup 1
 TERMINAL_SPOT="850 600"
 park
@@ -253,13 +265,7 @@ settled desktop
 on_wayland demo "$DEMO"
 DEMO_PID=$E2E_LAST_PID
 main_shows() { shot start && read -r AX AY < <(area_of start '#C0C0C0' 431 274); }
-if ! e2e_until 10 main_shows; then
-  if grep -q "Qt platform plugin" "$E2E_OUT/demo.log.err"; then
-    echo "SKIP: Qt has no Wayland platform here (Debian package qt6-wayland)"
-    exit 77
-  fi
-  e2e_abort "the main form did not show on Wayland"
-fi
+e2e_until 10 main_shows || e2e_abort "the main form did not show on Wayland"
 # Moved to where its popups and the dialog's keep off the output's edges and the terminal.
 drag_area '#C0C0C0' 431 274 180 70 -15 || e2e_abort "the main form could not be moved"
 CX=$AX CY=$AY
@@ -273,7 +279,7 @@ if wait_popup exit-before exit 1; then
   e2e_check "F1 shows bExit's popup, its box centred on bExit's left edge, 8 pixels below its top" \
     popup_beside 336 224
   e2e_check "... nothing else changed but bExit" only_popup_changed exit-before exit "$EXIT"
-  e2e_check "... its margins are the desktop beneath, its shadow band that darkened by the stipple" \
+  e2e_check "... its margins are the desktop beneath, its shadow band that darkened by a stipple" \
     shadow_shows_beneath exit-before exit 1
   cp "$(pic exit)" "$(pic demo-popup)"
 else
@@ -298,7 +304,7 @@ settled tab-before
 xdotool key --delay 0 F1 Escape Tab
 # No popup, and the focus rectangle gone from bExit to the check box.
 focus_moved() {
-  shot "$1" && [ "$(changed_outside tab-before "$1" "$EXIT" "$CHECKBOX")" = 0 ] &&
+  shot "$1" && [ "$(changed_outside tab-before "$1" "$EXIT" "$CHECKBOX" "$(park_rect)")" = 0 ] &&
     [ "$(changed_inside tab-before "$1" "$CHECKBOX")" != 0 ]
 }
 if e2e_until 3 focus_moved tab; then
@@ -307,7 +313,8 @@ if e2e_until 3 focus_moved tab; then
     focus_moved tab
 else
   e2e_fail "F1 Escape Tab typed at once leave no popup, and the focus on the check box"
-  echo "  $(changed_outside tab-before tab "$EXIT" "$CHECKBOX") pixels changed elsewhere" >&2
+  echo "  $(changed_outside tab-before tab "$EXIT" "$CHECKBOX" "$(park_rect)") pixels changed" \
+    "elsewhere" >&2
 fi
 e2e_key F1
 if wait_popup tab checkbox 0; then
@@ -342,7 +349,6 @@ check_gone "... which Escape ends" mouse-before order-gone "$(rect_at 336 120 77
 
 # ---- The modal dialog ("Dialog..."), its content a 340 x 226 area of the face colour: its own
 # question-mark button, then a pick of Cancel.
-MCX=$CX MCY=$CY
 click $(at 374 208)
 park
 dialog_shows() { shot dialog && read -r AX AY < <(area_of dialog '#C0C0C0' 340 226); }
@@ -376,15 +382,15 @@ stop_pid "$DEMO_PID"
 # ==== The Qt face's example on the same output ===========================================
 # Its window is a 366 x 333 area of Qt's window colour: the 360 x 300 content below Qt's own title
 # bar, with a border of 3 pixels, 30 above. It reports its widgets' places in the content.
-QT_FRAME="'#EFEFEF' 366 333"
 start_example() { # start_example NAME: started, its window at AX, AY
   on_wayland "$1" "$EXAMPLE" --report
   EXAMPLE_PID=$E2E_LAST_PID
   EXAMPLE_LOG=$E2E_OUT/$1.log
-  e2e_until 10 grep -qx ready "$EXAMPLE_LOG" || { e2e_fail "the example reported no places"; return 1; }
+  e2e_until 10 grep -qx ready "$EXAMPLE_LOG" ||
+    { e2e_fail "the example reported no places"; return 1; }
   e2e_until 10 example_shows || { e2e_fail "the example's window did not show"; return 1; }
 }
-example_shows() { shot example && read -r AX AY < <(area_of example '#EFEFEF' $((366 * S)) $((333 * S))); }
+example_shows() { shot example && read -r AX AY < <(area_of example '#EFEFEF' 366 333); }
 place() { # place NAME -> the widget's "L T W H" in the content
   awk -v n="$1" '$1 == "widget" && $2 == n { print $3, $4, $5, $6; found = 1; exit }
     END { exit !found }' "$EXAMPLE_LOG"
@@ -407,11 +413,11 @@ if wait_popup qt-before qt-name 0; then
   read -r L T _ _ < <(place nameEdit)
   e2e_check "the example: F1 on the name field shows its popup, 8 pixels below the field's top" \
     test "$PY" = $((CY + S * (T + 8)))
-  e2e_check "... its box centred on the field's left edge, left of the window's" beside_widget nameEdit
-  e2e_check "... nothing else changed but the name field" \
-    only_popup_changed qt-before qt-name "$(widget_rect nameEdit)"
-  e2e_check "... its margins and shadow over the window and the desktop beneath" \
-    shadow_shows_beneath qt-before qt-name 0
+  e2e_check "... its box centred on the field's left edge, left of the window's" \
+    beside_widget nameEdit
+  # The window stays the active one, its focus with the field: the field keeps its look, as on X.
+  e2e_check "... nothing else changed, the field keeping its focus" \
+    only_popup_changed qt-before qt-name
   cp "$(pic qt-name)" "$(pic qtwidgets-popup)"
 else
   e2e_fail "the example: F1 on the name field shows a popup"
@@ -420,7 +426,7 @@ e2e_key Escape
 check_gone "... which Escape ends" qt-before qt-name-gone "$(widget_rect nameEdit)"
 
 # ---- Shift+F1 (What's This mode), then a click on the close button, whose box stays within the
-# window.
+# window and whose margins and shadow lie beside the button.
 e2e_key shift+F1
 park
 settled qt-shift-before
@@ -429,6 +435,8 @@ park
 if wait_popup qt-shift-before qt-shift 0; then
   e2e_check "Shift+F1, then a click on the close button, shows its popup beside it" \
     beside_widget closeButton
+  e2e_check "... its margins and shadow over the window and the desktop beneath" \
+    shadow_shows_beneath qt-shift-before qt-shift 0
 else
   e2e_fail "Shift+F1, then a click on the close button, shows a popup"
 fi
@@ -438,10 +446,13 @@ check_gone "... which Escape ends" qt-shift-before qt-shift-gone "$(widget_rect 
 # ---- The Help menu's "What's This?", then a click on the close button.
 settled qt-menu-before
 e2e_key alt+h
-menu_shows() { shot qt-menu && [ "$(changed_outside qt-menu-before qt-menu)" != 0 ]; }
+menu_shows() {
+  shot qt-menu && [ "$(changed_outside qt-menu-before qt-menu "$(park_rect)")" != 0 ]
+}
 # The name field may have lost its focus look meanwhile.
 menu_gone() {
-  shot qt-menu && [ "$(changed_outside qt-menu-before qt-menu "$(widget_rect nameEdit)")" = 0 ]
+  shot qt-menu &&
+    [ "$(changed_outside qt-menu-before qt-menu "$(widget_rect nameEdit)" "$(park_rect)")" = 0 ]
 }
 e2e_check "alt+H opens the Help menu" e2e_until 3 menu_shows
 e2e_key Return
@@ -463,15 +474,14 @@ stop_pid "$EXAMPLE_PID"
 stop_pid "$TERMINAL"
 stop_pid "$WESTON"
 
-# ==== An output of scale 2: the same places, each pixel of the programs two of the output's =====
+# ==== An output of scale 2: the same places, each of the programs' pixels two of the output's ====
 start_weston 2 640 480
 PARK="$((OW - 40)) $((OH - 20))"
 park
 on_wayland demo-2x "$DEMO"
 DEMO_PID=$E2E_LAST_PID
-main_shows_2x() { shot start && read -r AX AY < <(area_of start '#C0C0C0' 862 548); }
-e2e_until 10 main_shows_2x || e2e_abort "the main form did not show at scale 2"
-drag_area '#C0C0C0' 862 548 80 160 -15 || e2e_abort "the main form could not be moved at scale 2"
+e2e_until 10 main_shows || e2e_abort "the main form did not show at scale 2"
+drag_area '#C0C0C0' 431 274 80 160 -15 || e2e_abort "the main form could not be moved at scale 2"
 CX=$AX CY=$AY
 park
 settled exit-2x-before
@@ -490,7 +500,8 @@ fi
 stop_pid "$DEMO_PID"
 
 start_example example-2x || e2e_abort "the example did not start at scale 2"
-drag_area '#EFEFEF' 732 666 74 100 15 || e2e_abort "the example's window could not be moved at scale 2"
+drag_area '#EFEFEF' 366 333 74 100 15 ||
+  e2e_abort "the example's window could not be moved at scale 2"
 CX=$((AX + 3 * S)) CY=$((AY + 30 * S))
 e2e_key shift+F1
 park
