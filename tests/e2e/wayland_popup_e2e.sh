@@ -140,6 +140,16 @@ wait_popup() {
   echo "  popup: box ${PBW}x$PFH at $PX,$PY"
 }
 popup_rect() { echo "$PX $PY $PW $PH"; }
+# F1 held down as a user holds it, let go once the popup shows: a Wayland compositor grants a
+# popup its grab only for the latest key or button press, and a key that a tool lets go at once
+# may be let go before the program asks for the grab.
+f1_popup() { # f1_popup BEFORE NAME MORE
+  xdotool keydown F1
+  wait_popup "$@"
+  local ok=$?
+  xdotool keyup F1
+  return $ok
+}
 
 # ---- Places in the window's content (CX, CY: its top left in the picture), in the program's
 # pixels, and the pointer, which weston draws into its output: kept at PARK for the pictures, on
@@ -214,8 +224,9 @@ desktop_drawn() { [ "$(e2e_pixel $((OW / 2)) $((OH / 2)))" != 0,0,0 ]; }
 
 # ---- weston on the X server, with its desktop shell and its panel at the top (TOP pixels, left
 # out of the comparisons: its clock), without the on-screen keyboard that it would show over the
-# desktop whenever a text field takes the focus.
-printf '[input-method]\npath=\n' >"$E2E_OUT/weston.ini"
+# desktop whenever a text field takes the focus, and without key repeat: F1 is held down until
+# the popup shows (f1_popup).
+printf '[input-method]\npath=\n[keyboard]\nrepeat-rate=0\n' >"$E2E_OUT/weston.ini"
 start_weston() { # start_weston SCALE WIDTH HEIGHT (the output's size in the programs' pixels)
   S=$1 OW=$(($2 * $1)) OH=$(($3 * $1)) TOP=$((40 * $1))
   SOCKET=kiv-popup-$$-$1
@@ -274,8 +285,7 @@ park
 
 # ---- F1 right after start-up: bExit's help, beside bExit, to the pixel.
 settled exit-before
-e2e_key F1
-if wait_popup exit-before exit 1; then
+if f1_popup exit-before exit 1; then
   e2e_check "F1 shows bExit's popup, its box centred on bExit's left edge, 8 pixels below its top" \
     popup_beside 336 224
   e2e_check "... nothing else changed but bExit" only_popup_changed exit-before exit "$EXIT"
@@ -289,8 +299,7 @@ fi
 # ---- The ways it ends.
 e2e_key Escape
 check_gone "Escape ends the popup" exit-before exit-escaped "$EXIT"
-e2e_key F1
-if wait_popup exit-before exit-again 1; then
+if f1_popup exit-before exit-again 1; then
   e2e_check "... and the next key goes to bExit: F1 shows its popup again" popup_beside 336 224
 else
   e2e_fail "... and the next key goes to bExit: F1 shows a popup again"
@@ -316,8 +325,7 @@ else
   echo "  $(changed_outside tab-before tab "$EXIT" "$CHECKBOX" "$(park_rect)") pixels changed" \
     "elsewhere" >&2
 fi
-e2e_key F1
-if wait_popup tab checkbox 0; then
+if f1_popup tab checkbox 0; then
   e2e_check "... F1 then shows the check box's popup, 8 pixels below its top" \
     test "$PY" = $((CY + S * 48))
   # The box reaches out of the window on the left, where the output has room for it.
@@ -408,8 +416,7 @@ CX=$((AX + 3 * S)) CY=$((AY + 30 * S))
 click $(centre nameEdit)
 park
 settled qt-before
-e2e_key F1
-if wait_popup qt-before qt-name 0; then
+if f1_popup qt-before qt-name 0; then
   read -r L T _ _ < <(place nameEdit)
   e2e_check "the example: F1 on the name field shows its popup, 8 pixels below the field's top" \
     test "$PY" = $((CY + S * (T + 8)))
@@ -485,8 +492,7 @@ drag_area '#C0C0C0' 431 274 80 160 -15 || e2e_abort "the main form could not be 
 CX=$AX CY=$AY
 park
 settled exit-2x-before
-e2e_key F1
-if wait_popup exit-2x-before exit-2x 1; then
+if f1_popup exit-2x-before exit-2x 1; then
   e2e_check "scale 2: F1 shows bExit's popup beside it" popup_beside 336 224
   e2e_check "... twice its size at scale 1 ($((PBW / 2))x$((PFH / 2)))" test "$PBW $PFH" = "588 98"
   e2e_check "... nothing else changed but bExit" only_popup_changed exit-2x-before exit-2x \
