@@ -230,11 +230,14 @@ bool PopupHelpPrivate::eventFilter(QObject *Watched, QEvent *E) {
   if (!InCharge(this)) return false;
   if (E->type() == QEvent::EnterWhatsThisMode) {
     // Qt's own mode (its action, the title bar's button; told to the application and to the
-    // windows) gives way to ours at once.
+    // windows) gives way to ours at once. A click that Qt's mode took first, before this turn
+    // came, has ended it with that widget's help already shown (QEvent::WhatsThis, below): then
+    // there is no mode to start.
     QMetaObject::invokeMethod(
         this,
         [this] {
-          if (QWhatsThis::inWhatsThisMode()) QWhatsThis::leaveWhatsThisMode();
+          if (!QWhatsThis::inWhatsThisMode()) return;
+          QWhatsThis::leaveWhatsThisMode();
           StartMouseHelp();
         },
         Qt::QueuedConnection);
