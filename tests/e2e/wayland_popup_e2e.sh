@@ -422,9 +422,11 @@ if f1_popup qt-before qt-name 0; then
     test "$PY" = $((CY + S * (T + 8)))
   e2e_check "... its box centred on the field's left edge, left of the window's" \
     beside_widget nameEdit
-  # The window stays the active one, its focus with the field: the field keeps its look, as on X.
+  # The window stays the active one, its focus with the field: the field keeps its look, as on X
+  # (its frame: inside it the text cursor blinks on, whatever the popup does).
+  read -r L T W H < <(place nameEdit)
   e2e_check "... nothing else changed, the field keeping its focus" \
-    only_popup_changed qt-before qt-name
+    only_popup_changed qt-before qt-name "$(rect_at $((L + 3)) $((T + 3)) $((W - 6)) $((H - 6)))"
   cp "$(pic qt-name)" "$(pic qtwidgets-popup)"
 else
   e2e_fail "the example: F1 on the name field shows a popup"
