@@ -340,8 +340,20 @@ check_gone "a click on another program's window ends the popup" tab checkbox-gon
 click $(at 260 260)
 park
 
-# ---- Mouse help mode: the question-mark button, then a pick of "Ordering...".
+# ---- Mouse help mode: the question-mark button, then a pick of "Ordering...". Over the form the
+# mode's question cursor shows where the arrow was (a cursor and neither the arrow nor none).
+SPOT=$(at 300 30)
+spot_rect() { local x y; read -r x y <<<"$SPOT"; echo $((x - 8 * S)) $((y - 8 * S)) $((40 * S)) $((48 * S)); }
+settled bare-spot
+xdotool mousemove $SPOT
+settled arrow-spot
 click $(at 400 16)
+xdotool mousemove $SPOT
+question_shows() {
+  shot mode-spot && [ "$(changed_inside arrow-spot mode-spot "$(spot_rect)")" != 0 ] &&
+    [ "$(changed_inside bare-spot mode-spot "$(spot_rect)")" != 0 ]
+}
+e2e_check "mouse help mode shows its question cursor over the form" e2e_until 3 question_shows
 park
 settled mouse-before
 click $(at 374 132)
