@@ -114,6 +114,9 @@ void LowerWnd(TWnd *W);
 bool IsInside(TWnd *Inner, TWnd *Outer); // Inner is Outer or one of its descendants
 std::vector<TWnd *> AllWnds();
 HWND DesktopHandle();
+// Stands for a window of the program that is not one of ours (a plain Qt program's): no call
+// takes it for a window.
+HWND ForeignWindowHandle();
 
 // ---- Application
 void EnsureApplication();
@@ -150,6 +153,9 @@ void SendMouseTo(QWidget *Widget, const QMouseEvent *M);
 // Program-made focus and activation moves, reported synchronously.
 void MoveFocus(TWnd *Target);
 void ActivateNow(TWnd *Top);
+// The activation goes to a window of the program that is not one of ours: the active window
+// loses it as to another window of the program.
+void ActivateForeign();
 TWnd *FocusWnd();
 TWnd *ActiveWnd();
 TWnd *CaptureWnd();

@@ -456,6 +456,17 @@ void ActivateNow(TWnd *Top) {
     Guarded([&] { SendMessage(NewH, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(OldH)); });
 }
 
+void ActivateForeign() {
+  TWnd *Old = GActive;
+  if (!Old) return;
+  GActive = nullptr;
+  GRequested = nullptr;
+  const HWND OldH = Old->Handle;
+  Guarded([&] {
+    SendMessage(OldH, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(ForeignWindowHandle()));
+  });
+}
+
 void ForgetWnd(TWnd *W) {
   if (GCapture == W) {
     GCapture = nullptr;

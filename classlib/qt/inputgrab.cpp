@@ -106,7 +106,12 @@ bool PressOutsideGrab(TWnd *W, QMouseEvent *M) {
   TWnd *Next = Top ? Top : PlatformActiveWnd();
   if (Next == W) Next = nullptr;
   if (!Next) Next = ModalWnd();
-  ActivateNow(Next);
+  // In a plain Qt program the window there, or the one the platform kept active, is none of
+  // ours: the popup loses the activation to it all the same.
+  if (Next)
+    ActivateNow(Next);
+  else
+    ActivateForeign();
   M->accept();
   if (!Top || !FindWnd(Top->Handle) || !Under) return true;
   if (Top->Widget->windowHandle() != QGuiApplication::focusWindow()) {

@@ -65,6 +65,7 @@ std::unordered_map<uintptr_t, std::unique_ptr<TWnd>> &Table() {
 }
 uintptr_t NextHandle = 0x1000;
 constexpr uintptr_t DesktopId = 0x10;
+constexpr uintptr_t ForeignId = 0x11;
 
 TWidgetKind KindOfProc(WNDPROC Proc) {
   if (Proc == ButtonProc) return TWidgetKind::Button;
@@ -441,6 +442,10 @@ std::vector<TWnd *> AllWnds() {
 
 HWND DesktopHandle() {
   return reinterpret_cast<HWND>(DesktopId);
+}
+
+HWND ForeignWindowHandle() {
+  return reinterpret_cast<HWND>(ForeignId);
 }
 
 } // namespace kivqt

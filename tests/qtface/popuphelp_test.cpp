@@ -231,6 +231,20 @@ TEST_F(PopupHelpTest, EveryKeyHidesThePopup) {
   EXPECT_EQ(Topic.count(), 0);
 }
 
+// The popup holds the pointer by a grab: a click elsewhere in the program's own window ends it,
+// and that click reaches nobody (as a click outside a menu).
+TEST_F(PopupHelpTest, AClickElsewhereInTheWindowEndsThePopup) {
+  QSignalSpy Done(Help.get(), &PopupHelp::helpDone);
+  QSignalSpy Clicked(Ok, &QPushButton::clicked);
+  Window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+  ASSERT_TRUE(Help->showHelp(Name));
+  ASSERT_NE(Help->popup(), nullptr);
+  QTest::mouseClick(Window->windowHandle(), Qt::LeftButton, {}, Ok->geometry().center());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Help->popup(); }));
+  EXPECT_EQ(Done.count(), 1);
+  EXPECT_EQ(Clicked.count(), 0);
+}
 TEST_F(PopupHelpTest, TheTopicGoesToTheSignalWhileOneListens) {
   Help->setHelp(Name, "With a topic.", 42);
   QSignalSpy Topic(Help.get(), &PopupHelp::topicRequested);
