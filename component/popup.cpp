@@ -191,18 +191,20 @@ void TKivHelpPopup::LayOut() {
   // The box, not the window, is centred on the control's left edge; the popup covers the upper
   // part of the control. It keeps to the monitor that holds the control's top left corner: that
   // monitor's left, right and bottom edges bound it (on one monitor: 0, the screen's width and
-  // height).
+  // height). Where the platform does not say where the control's window is, it keeps the popup
+  // on the screen itself.
+  const bool Clamp = WindowPlacesKnown();
   TRect Mon = Rect(0, 0, Screen->Width(), Screen->Height());
   MONITORINFO Info;
-  if (GetMonitorInfo(
-          MonitorFromPoint(Point(FControlRect.Left, FControlRect.Top), MONITOR_DEFAULTTONEAREST),
-          &Info))
+  if (Clamp && GetMonitorInfo(MonitorFromPoint(Point(FControlRect.Left, FControlRect.Top),
+                                               MONITOR_DEFAULTTONEAREST),
+                              &Info))
     Mon = Info.rcMonitor;
   SetLeft(FControlRect.Left - BW / 2);
-  if (Left() < Mon.Left) SetLeft(Mon.Left);
-  if (Left() + Width() > Mon.Right) SetLeft(Mon.Right - Width() - 10);
+  if (Clamp && Left() < Mon.Left) SetLeft(Mon.Left);
+  if (Clamp && Left() + Width() > Mon.Right) SetLeft(Mon.Right - Width() - 10);
   SetTop(FControlRect.Top + 8);
-  if (Top() + Height() > Mon.Bottom) SetTop(Mon.Bottom - Height() - 10);
+  if (Clamp && Top() + Height() > Mon.Bottom) SetTop(Mon.Bottom - Height() - 10);
   SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 

@@ -90,7 +90,13 @@ bool ShowHelpFor(TControl *Control, TRect R) {
   NeedHelpPopup();
   TKivHelpData *Entry = FindHelpEntry(Control);
   if (!Entry) return false;
-  RaiseForm(static_cast<TForm *>(Control->Owner()));
+  auto *Form = static_cast<TForm *>(Control->Owner());
+  RaiseForm(Form);
+  // The popup belongs to the control's form: where windows are not told their place, it is
+  // placed relative to that form's window.
+  if (Form->HandleAllocated())
+    SetWindowLongPtr(HelpPopup->Handle(), GWW_HWNDPARENT,
+                     reinterpret_cast<LONG_PTR>(Form->Handle()));
   // The first windowed control with a help context decides a shared entry's topic.
   if (Entry->ContextId == 0 && Is<TWinControl>(Control))
     Entry->ContextId = static_cast<TWinControl *>(Control)->HelpContext();

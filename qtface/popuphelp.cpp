@@ -204,6 +204,8 @@ bool PopupHelpPrivate::ShowFor(QWidget *W) {
   TKivHelpData *Entry = Resolve(W, Shown, &Owner);
   if (!Entry) return false;
   ActivateLook(Owner->window());
+  NeedHelpPopup();
+  kivqt::SetOwnerWidget(HelpPopup->Handle(), Owner->window());
   ShowHelpEntry(Entry, ScreenRect(Owner));
   return true;
 }
@@ -228,11 +230,14 @@ bool PopupHelpPrivate::eventFilter(QObject *Watched, QEvent *E) {
   if (!InCharge(this)) return false;
   if (E->type() == QEvent::EnterWhatsThisMode) {
     // Qt's own mode (its action, the title bar's button; told to the application and to the
-    // windows) gives way to ours at once.
+    // windows) gives way to ours at once. A click that Qt's mode took first, before this turn
+    // came, has ended it with that widget's help already shown (QEvent::WhatsThis, below): then
+    // there is no mode to start.
     QMetaObject::invokeMethod(
         this,
         [this] {
-          if (QWhatsThis::inWhatsThisMode()) QWhatsThis::leaveWhatsThisMode();
+          if (!QWhatsThis::inWhatsThisMode()) return;
+          QWhatsThis::leaveWhatsThisMode();
           StartMouseHelp();
         },
         Qt::QueuedConnection);
@@ -266,6 +271,9 @@ PopupHelp::PopupHelp(QObject *Parent) : QObject(Parent) {
   if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
     qFatal("kiv::PopupHelp needs a QApplication: make it after the QApplication");
   qRegisterMetaType<QWidget *>();
+  // The backend watches the program's input from here on (on Wayland a popup's grab needs to
+  // know of the user's presses).
+  kivqt::EnsureApplication();
   d = std::make_unique<PopupHelpPrivate>(this);
 }
 

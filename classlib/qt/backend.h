@@ -81,8 +81,13 @@ struct TWnd {
   // windows); SeeThrough: this showing lets the screen show through instead of a snapshot.
   bool Translucent = false;
   bool SeeThrough = false;
-  // A modal window: the window it blocks and belongs to, active when it was shown.
+  // A modal window: the window it blocks and belongs to, active when it was shown. Any other
+  // top-level window: the one it belongs to (GWW_HWNDPARENT), or a plain Qt window of the
+  // program (OwnerWindow).
   HWND Owner = nullptr;
+  QPointer<QWindow> OwnerWindow;
+  // The platform refused a popup's grab at this showing: it is shown again without one.
+  bool GrabRefused = false;
   // While a Qt paint event is handled: its painter and area.
   QPainter *PaintPainter = nullptr;
   QRect PaintRect;
@@ -152,6 +157,17 @@ TWnd *ActiveWnd();
 TWnd *CaptureWnd();
 void ForgetWnd(TWnd *W); // a window going away
 
+// ---- Which window a point names (pointer.cpp)
+// False where windows are not told where they are (Wayland): each window's coordinates start
+// at its own top left corner there.
+bool WindowPlacesKnown();
+// Where they are not, the windows that report the pointer are watched from here on.
+void WatchPointer();
+// A key or button press of the user's has reached the program (there, a popup's grab needs one).
+bool UserPressSeen();
+// The widget of the program at a point of its coordinates; nullptr for none.
+QWidget *WidgetAtPoint(const QPoint &Global);
+
 // ---- Popups that take the input by a grab (inputgrab.cpp)
 // The window holding the grab, while it is shown.
 TWnd *GrabWnd();
@@ -162,6 +178,11 @@ void ReleaseGrab(TWnd *W);
 // window there (which then gets the press) or back to the one the platform kept active. True
 // when the press was taken care of.
 bool PressOutsideGrab(TWnd *W, QMouseEvent *M);
+// The platform ended W, a popup being shown with a grab, since it refused the grab: W shows
+// again without one. True when that was the platform's reason.
+bool GrabRefusedAtShowing(TWnd *W);
+// Shows W, shown with a grab, again without one (window.cpp).
+void ShowWithoutGrab(TWnd *W);
 
 // ---- A modal window minimised by the window manager (modalrecall.cpp)
 TWnd *ModalWnd();
@@ -173,10 +194,10 @@ void InstallModalRecall();
 void ForgetFocusFromModal();
 
 // ---- Compositing (compositing.cpp)
-// The platform can blend windows with what lies beneath them (X, where Qt speaks it).
+// The platform can blend windows with what lies beneath them (X, where Qt speaks it; Wayland).
 bool CanBlendWindows();
 // A compositing manager blends them right now: on X, the _NET_WM_CM_S<screen> selection has
-// an owner, or the server is XWayland, whose Wayland compositor always blends.
+// an owner, or the server is XWayland, whose Wayland compositor always blends; on Wayland, always.
 bool CompositorRunning();
 
 // ---- The screen's pixels in an area of it (screengrab.cpp). Asked for first and taken when

@@ -152,13 +152,22 @@ TCompositorWatch *Watch() {
 
 } // namespace
 
+namespace {
+// Every Wayland compositor blends the windows it shows.
+bool OnWayland() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+} // namespace
+
 bool CanBlendWindows() {
+  if (OnWayland()) return true;
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
   // Watched from the first window that may use it on, so that its showings find out at once.
   return Watch() != nullptr;
 }
 
 bool CompositorRunning() {
+  if (OnWayland()) return true;
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
   TCompositorWatch *W = Watch();
   return W && W->Running();
@@ -167,11 +176,11 @@ bool CompositorRunning() {
 #else
 
 bool CanBlendWindows() {
-  return false;
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 bool CompositorRunning() {
-  return false;
+  return CanBlendWindows();
 }
 
 #endif

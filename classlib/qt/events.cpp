@@ -497,6 +497,7 @@ void InstallApplicationHooks(bool OwnApplication) {
                    [Timer](QWindow *) { Timer->start(); });
   InstallModalRecall();
   InstallAccessibility();
+  WatchPointer();
 }
 
 void ConnectNotifications(TWnd *W) {
@@ -650,8 +651,10 @@ bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent 
       W->PaintPainter = &P;
       W->PaintRect = PE->rect();
       // A snapshot window larger than the screens is drawn where it can be seen: where the
-      // program put it, its part on the screens.
-      if (W->SavesScreen()) W->PaintRect &= OnScreens(W->Placed).translated(-W->Placed.topLeft());
+      // program put it, its part on the screens. (Where windows are not told their place, the
+      // program's coordinates say nothing of the screens.)
+      if (W->SavesScreen() && WindowPlacesKnown())
+        W->PaintRect &= OnScreens(W->Placed).translated(-W->Placed.topLeft());
       Deliver(W, WM_PAINT, 0, 0, Requested);
       if (TWnd *Still = FindWnd(K->Wnd)) Still->PaintPainter = nullptr;
       DetachPainter(&P);
@@ -662,6 +665,7 @@ bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent 
   }
   case QEvent::Close:
     E->ignore();
+    if (GrabRefusedAtShowing(W)) return true;
     Deliver(W, WM_CLOSE, 0, 0, Requested);
     return Requested && Scope.Alive() ? Base(E) : true;
   case QEvent::Move:

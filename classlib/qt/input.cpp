@@ -121,10 +121,14 @@ Qt::CursorShape SystemShape(uintptr_t Id) {
 namespace {
 QtMessageHandler GPreviousHandler = nullptr;
 
-// The offscreen platform says, at every raise and grab, that it cannot do them; it routes the
-// program's input as asked all the same, so the notices only bury what matters.
+// The offscreen platform says, at every raise and grab, that it cannot do them, and Wayland's at
+// every grab of the pointer for a window that is not a popup; Qt routes the program's input as
+// asked all the same, so the notices only bury what matters.
 void FilterPlatformNotices(QtMsgType Type, const QMessageLogContext &Context, const QString &Msg) {
-  if (Type == QtWarningMsg && Msg.startsWith(QLatin1String("This plugin does not support"))) return;
+  if (Type == QtWarningMsg &&
+      (Msg.startsWith(QLatin1String("This plugin does not support")) ||
+       Msg.startsWith(QLatin1String("This plugin supports grabbing the mouse only for popup"))))
+    return;
   if (GPreviousHandler) GPreviousHandler(Type, Context, Msg);
 }
 } // namespace
@@ -149,9 +153,10 @@ bool WaylandDesktop() {
 }
 
 // On a Wayland desktop Qt takes its Wayland platform, where a window cannot place itself on the
-// screen, read the screen or hold the pointer across programs: the popup and mouse help mode
-// need all three. Unless the user chose a platform, the program takes the desktop's X server
-// (XWayland) where there is one, and says so.
+// screen, read the screen or hold the pointer across programs: forms show where the desktop
+// puts them, and mouse help mode cannot point at other programs' windows. Unless the user chose
+// a platform, the program takes the desktop's X server (XWayland) where there is one, and says
+// so; without one it runs on Wayland, where the popup is a popup of its form's window.
 bool ChooseXOnWayland() {
   if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !WaylandDesktop() || !XDisplayAnswers())
     return false;
@@ -163,15 +168,6 @@ bool ChooseXOnWayland() {
   return true;
 }
 
-// Said once, when the program runs on Wayland after all.
-void TellWaylandLimits() {
-  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
-  std::fprintf(stderr,
-               "%s: on Wayland popup help is limited: the desktop places the popup and the "
-               "forms, the popup's margins and shadow do not show the screen beneath, and mouse "
-               "help mode cannot point at other programs' windows\n",
-               program_invocation_short_name);
-}
 } // namespace
 
 void EnsureApplication() {
@@ -190,7 +186,6 @@ void EnsureApplication() {
     static int Argc = ChooseXOnWayland() ? 3 : 1;
     if (Argc == 1) Argv[1] = nullptr;
     Made = new QApplication(Argc, Argv);
-    TellWaylandLimits();
     // Controls look the same whether their window is active or not; that also spares every
     // window a full repaint each time the activation moves (the popup takes it at each showing).
     QPalette P = QApplication::palette();

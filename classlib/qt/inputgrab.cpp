@@ -88,12 +88,16 @@ void ReleaseGrab(TWnd *W) {
 bool PressOutsideGrab(TWnd *W, QMouseEvent *M) {
   if (W->Handle != GGrab || !W->Widget) return false;
   const QPoint Global = M->globalPosition().toPoint();
-  if (W->Widget->geometry().contains(Global)) return false;
+  // On Wayland the press may come from another window of the program, through Qt, in that
+  // window's coordinates.
+  QWidget *Under = WidgetAtPoint(Global);
+  if (WindowPlacesKnown() ? W->Widget->geometry().contains(Global)
+                          : Under && Under->window() == W->Widget)
+    return false;
   // Outside the popup: the activation moves as the click would move it without the grab. To
   // a window of the program under the pointer, which then gets the press; else back to the
   // window that kept the platform's activation, and the press (on another program or the
   // desktop) ends the popup only.
-  QWidget *Under = QApplication::widgetAt(Global);
   TWnd *Target = WndOfWidget(Under);
   TWnd *Top = Target ? TopLevelOf(Target) : nullptr;
   if (Top == W || (Top && (Top->Blocked || !Top->Widget || !Top->Widget->isVisible())))
@@ -110,6 +114,25 @@ bool PressOutsideGrab(TWnd *W, QMouseEvent *M) {
     Top->Widget->activateWindow();
   }
   SendMouseTo(Under, M);
+  return true;
+}
+
+bool GrabRefusedAtShowing(TWnd *W) {
+  QWidget *Wg = W->Widget;
+  if (W->Handle != GGrab || !Wg || Wg->windowType() != Qt::Popup || !Wg->windowHandle() ||
+      Wg->windowHandle()->isExposed())
+    return false;
+  // Wayland's compositor ends a popup whose grab it refuses (a grab needs the user's latest
+  // press, and the popup came later, or after its release) before the popup ever showed: it
+  // shows again at once, as a popup without a grab. No one could have clicked it away yet.
+  const HWND H = W->Handle;
+  QMetaObject::invokeMethod(
+      Wg,
+      [H] {
+        TWnd *Me = FindWnd(H);
+        if (Me && Me->Widget && Me->Widget->isVisible() && GGrab == H) ShowWithoutGrab(Me);
+      },
+      Qt::QueuedConnection);
   return true;
 }
 

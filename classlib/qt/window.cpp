@@ -97,10 +97,25 @@ Qt::WindowFlags TopLevelFlags(const TWnd *W) {
   }
   if (W->Topmost) F |= Qt::WindowStaysOnTopHint;
   // Such a window takes the input by a grab and never the platform's activation, which no
-  // platform gives a tool tip window on its showing.
-  if (SkipsWindowManager(W))
-    F = (F & ~Qt::WindowType_Mask) | Qt::ToolTip | Qt::X11BypassWindowManagerHint;
+  // platform gives a tool tip window on its showing. On Wayland a popup takes the grab as it
+  // is made, tied to the user's latest press: where there is none (or the compositor refused
+  // it), it is a popup without one, which Qt makes of a tool tip window.
+  if (SkipsWindowManager(W)) {
+    F &= ~Qt::WindowType_Mask;
+    if (WindowPlacesKnown())
+      F |= Qt::ToolTip | Qt::X11BypassWindowManagerHint;
+    else
+      F |= W->GrabRefused || !UserPressSeen() ? Qt::ToolTip : Qt::Popup;
+  }
   return F;
+}
+
+// The Qt window a top-level window belongs to, while it is shown.
+QWindow *OwnerWindowOf(const TWnd *W) {
+  QWindow *O = W->OwnerWindow;
+  if (!O)
+    if (TWnd *Owner = FindWnd(W->Owner); Owner && Owner->Widget) O = Owner->Widget->windowHandle();
+  return O && O->isVisible() ? O : nullptr;
 }
 
 // Fixed-size frames keep their size against the user.
@@ -234,9 +249,24 @@ void ShowTopLevel(TWnd *W, bool Activate) {
   if (W->Modal) {
     OwnModal(W);
   } else {
+    // Where windows are not told their place, a popup is made a popup of the window it belongs
+    // to, placed relative to it; the kind of popup is chosen at each showing.
+    const bool PopupOfOwner = SkipsWindowManager(W) && !WindowPlacesKnown();
+    if (PopupOfOwner) {
+      const Qt::WindowFlags F = TopLevelFlags(W);
+      if (Wg->windowFlags() != F) Wg->setWindowFlags(F);
+    }
     Wg->winId();
-    if (QWindow *Own = Wg->windowHandle())
-      Own->setTransientParent(ModalWin && ModalWin != Own ? ModalWin : nullptr);
+    if (QWindow *Own = Wg->windowHandle()) {
+      QWindow *Parent = ModalWin && ModalWin != Own ? ModalWin : nullptr;
+      if (PopupOfOwner) {
+        if (QWindow *O = OwnerWindowOf(W))
+          Parent = O;
+        else if (QGuiApplication::focusWindow() != Own && QGuiApplication::focusWindow())
+          Parent = QGuiApplication::focusWindow();
+      }
+      Own->setTransientParent(Parent);
+    }
   }
   Wg->show();
   TellShowing(Wg, QAccessible::ObjectShow);
@@ -338,6 +368,19 @@ void CollectSubtree(TWnd *Root, std::vector<TWnd *> &Out) {
 }
 
 } // namespace
+
+void ShowWithoutGrab(TWnd *W) {
+  QWidget *Wg = W->Widget;
+  QWindow *Parent = Wg->windowHandle() ? Wg->windowHandle()->transientParent() : nullptr;
+  W->GrabRefused = true;
+  Wg->hide();
+  Wg->setWindowFlags(TopLevelFlags(W));
+  W->GrabRefused = false;
+  Wg->winId();
+  if (QWindow *Own = Wg->windowHandle()) Own->setTransientParent(Parent);
+  Wg->show();
+  GrabInput(W);
+}
 
 TWnd *PlatformActiveWnd() {
   TWnd *W = WndOfWindow(QGuiApplication::focusWindow());
@@ -587,7 +630,7 @@ LONG_PTR GetWindowLongPtr(HWND H, int Index) {
   }
   case GWL_EXSTYLE: return static_cast<LONG_PTR>(W->ExStyle | (W->Topmost ? WS_EX_TOPMOST : 0));
   case GWL_USERDATA: return W->UserData;
-  case GWW_HWNDPARENT: return reinterpret_cast<LONG_PTR>(W->Parent ? W->Parent->Handle : nullptr);
+  case GWW_HWNDPARENT: return reinterpret_cast<LONG_PTR>(W->Parent ? W->Parent->Handle : W->Owner);
   default: return 0;
   }
 }
@@ -608,6 +651,12 @@ LONG_PTR SetWindowLongPtr(HWND H, int Index, LONG_PTR Value) {
     }
     break;
   case GWL_EXSTYLE: W->ExStyle = static_cast<DWORD>(Value); break;
+  case GWW_HWNDPARENT:
+    // The window a top-level one belongs to; a child's parent is not changed this way.
+    if (W->IsChild()) return 0;
+    W->Owner = reinterpret_cast<HWND>(Value);
+    W->OwnerWindow = nullptr;
+    break;
   default: return 0;
   }
   return Old;
@@ -768,7 +817,7 @@ BOOL ScreenToClient(HWND H, TPoint *P) {
 
 HWND WindowFromPoint(TPoint P) {
   EnsureApplication();
-  TWnd *W = WndOfWidget(QApplication::widgetAt(P.X, P.Y));
+  TWnd *W = WndOfWidget(WidgetAtPoint(QPoint(P.X, P.Y)));
   // A disabled child window is seen through to its parent.
   while (W && W->Disabled && W->Parent) W = W->Parent;
   return W ? W->Handle : DesktopHandle();
@@ -841,6 +890,13 @@ QWidget *WidgetOfWindow(HWND Wnd) {
 
 bool IsBackendWidget(const QWidget *Widget) {
   return WndOfWidget(Widget) != nullptr;
+}
+
+void SetOwnerWidget(HWND Wnd, QWidget *Window) {
+  TWnd *W = FindWnd(Wnd);
+  if (!W || W->IsChild()) return;
+  W->Owner = nullptr;
+  W->OwnerWindow = Window ? Window->window()->windowHandle() : nullptr;
 }
 
 } // namespace kiv::kivqt

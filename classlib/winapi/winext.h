@@ -25,6 +25,12 @@ void SetOverrideCursor(HCURSOR Cursor);
 // not blocked. Set before showing the window.
 BOOL SetWindowModal(HWND Wnd, BOOL Modal);
 
+// FALSE where the platform tells no window where it is on the screen (Wayland). There each
+// window's screen coordinates start at its own top left corner, a window shown at a point is
+// placed relative to the window it belongs to (GWW_HWNDPARENT), and the platform keeps it on
+// the screen: the program has no monitor edges to keep it within.
+BOOL WindowPlacesKnown();
+
 // A handler that fails while the platform delivers one of its own events (a key, a click, a
 // repaint, a queued message) must not unwind through the platform: the error goes here. Without
 // a hook it is written to the standard error stream.

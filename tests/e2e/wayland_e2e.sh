@@ -1,7 +1,7 @@
 #!/bin/bash
 # The demonstration on a Wayland desktop (weston's headless backend), not told which platform to
 # take: with an X display there it takes the X platform and says so in one line, and popup help
-# works there; with none it runs on Wayland and says once which parts are limited there.
+# works there; with none it runs on Wayland, saying nothing.
 # Usage: wayland_e2e.sh KIVHDEMO
 set -u
 DEMO=${1:?usage: wayland_e2e.sh KIVHDEMO}
@@ -47,16 +47,8 @@ e2e_check "... where F1 shows the popup" e2e_until 3 bash -c \
   "[ -n \"\$(xdotool search --onlyvisible --name '^KivHelpPopUp\$' 2>/dev/null)\" ]"
 stop_demo
 
-# ---- No X display: Wayland, and once what is limited there. The form shows on the desktop.
+# ---- No X display: Wayland, with nothing to say. The form shows on the desktop.
 demo_on_wayland without-x -u DISPLAY
-e2e_until 10 said "popup help is limited\|Qt platform plugin"
-if said "Qt platform plugin"; then
-  echo "SKIP: Qt has no Wayland platform here (Debian package qt6-wayland)"
-  exit 77
-fi
-e2e_check "without an X display the program runs on Wayland and says what is limited there" \
-  said "on Wayland popup help is limited"
-sed 's/^/  /' "$ERR"
 form_shows() { # the main form's face colour fills a good part of the desktop's picture
   rm -f "$E2E_OUT"/wayland-screenshot-*.png
   (cd "$E2E_OUT" && WAYLAND_DISPLAY=$SOCKET weston-screenshooter >/dev/null 2>&1)
@@ -67,8 +59,16 @@ form_shows() { # the main form's face colour fills a good part of the desktop's 
     awk '/#C0C0C0/ { sub(":", "", $1); print $1 }')
   [ "${count:-0}" -gt 50000 ]
 }
-e2e_check "... and its main form shows there" e2e_until 10 form_shows
+shown_or_refused() { form_shows || said "Qt platform plugin"; }
+e2e_until 10 shown_or_refused
+if said "Qt platform plugin"; then
+  echo "SKIP: Qt has no Wayland platform here (Debian package qt6-wayland)"
+  exit 77
+fi
+e2e_check "without an X display the program runs on Wayland, its main form on the desktop" \
+  form_shows
 e2e_check "... running on" kill -0 "$DEMO_PID"
-e2e_check "... having said it once" test "$(grep -c "popup help is limited" "$ERR")" = 1
+e2e_check "... and says nothing there" test ! -s "$ERR"
+sed 's/^/  /' "$ERR"
 stop_demo
 e2e_done

@@ -719,6 +719,20 @@ TEST_F(QtTest, SetWindowPosTopmostKeepsPlaceAndSize) {
   EXPECT_TRUE(IsWindowVisible(F->Handle()));
 }
 
+TEST_F(QtTest, ATopLevelWindowBelongsToTheWindowItIsGivenAndAChildKeepsItsParent) {
+  TForm *A = NewForm(30, 40, 100, 80);
+  TForm *B = NewForm(60, 70, 100, 80);
+  const HWND AH = A->Handle(), BH = B->Handle();
+  EXPECT_EQ(GetWindowLongPtr(BH, GWW_HWNDPARENT), 0);
+  SetWindowLongPtr(BH, GWW_HWNDPARENT, reinterpret_cast<LONG_PTR>(AH));
+  EXPECT_EQ(reinterpret_cast<HWND>(GetWindowLongPtr(BH, GWW_HWNDPARENT)), AH);
+  // A child's parent is its container, not changed this way.
+  const HWND CH = NewProbe(A, 5, 5, 20, 20)->Handle();
+  EXPECT_EQ(SetWindowLongPtr(CH, GWW_HWNDPARENT, reinterpret_cast<LONG_PTR>(BH)), 0);
+  EXPECT_EQ(GetParent(CH), AH);
+  EXPECT_EQ(reinterpret_cast<HWND>(GetWindowLongPtr(CH, GWW_HWNDPARENT)), AH);
+}
+
 // A cursor file: 32 x 32, one bit per pixel, hot spot (7, 4).
 std::string MakeCursorFile() {
   std::string F;

@@ -406,3 +406,36 @@ TEST(PopupHelpPixels, TheQtFacesPopupIsTheComponentsPopup) {
 }
 
 } // namespace
+
+namespace {
+
+// On Wayland (the build runs this under weston; it skips on any other platform) the popup is a
+// popup of the window that holds its widget, which the compositor places relative to that window:
+// where the rules put it, past the window's left edge too, with its margins transparent.
+TEST(WaylandFace, ThePopupIsAPopupOfItsWidgetsWindowBesideTheWidget) {
+  App();
+  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    GTEST_SKIP() << "not on Wayland";
+  QWidget W;
+  W.resize(300, 200);
+  auto *Exit = new QPushButton("Exit", &W);
+  Exit->setGeometry(4, 150, 80, 26);
+  PopupHelp Help;
+  Help.setHelp(Exit, "Ends the program, and a text long enough to make the box wide.");
+  W.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+  ASSERT_TRUE(Help.showHelp(Exit));
+  QWidget *Popup = Help.popup();
+  ASSERT_NE(Popup, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Popup));
+  EXPECT_EQ(Popup->windowHandle()->transientParent(), W.windowHandle());
+  EXPECT_TRUE(Popup->testAttribute(Qt::WA_TranslucentBackground));
+  // Where the compositor put it, as its configure reported.
+  const int BoxWidth = Popup->width() - 6;
+  EXPECT_EQ(Popup->geometry().topLeft() - W.geometry().topLeft(),
+            QPoint(4 - BoxWidth / 2, 150 + 8));
+  QTest::keyClick(Popup, Qt::Key_Escape);
+  EXPECT_FALSE(Popup->isVisible());
+}
+
+} // namespace
