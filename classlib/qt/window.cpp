@@ -328,10 +328,12 @@ void HideTopLevel(TWnd *W) {
   DropScreenArea(W->PendingSnapshot);
   const bool WasActive = ActiveWnd() == W;
   const bool Grabbed = GrabWnd() == W;
-  // A window that holds the grab leaves the screen before the grab goes: the server ends the
-  // grab of a window it unmaps, and letting go of the pointer waits for the server, a round
-  // trip that the screen beneath need not wait for.
-  if (Grabbed) LeaveScreen(W);
+  // On X a window that holds the grab leaves the screen before the grab goes: the server ends
+  // the grab of a window it unmaps, and letting go of the pointer waits for the server, a round
+  // trip that the screen beneath need not wait for. Elsewhere the grab goes first, as it did:
+  // letting it go waits for nothing there.
+  const bool LeaveFirst = Grabbed && QGuiApplication::platformName() == QLatin1String("xcb");
+  if (LeaveFirst) LeaveScreen(W);
   ReleaseGrab(W);
   // The window that takes the activation on: the one the platform kept active under a popup
   // that grabbed the input; for another window its owner (the window it blocked), else the
@@ -355,7 +357,7 @@ void HideTopLevel(TWnd *W) {
     if (Next && !Grabbed && Next->Widget->windowHandle() != QGuiApplication::focusWindow())
       Next->Widget->activateWindow();
   }
-  if (!Grabbed) LeaveScreen(W);
+  if (!LeaveFirst) LeaveScreen(W);
   TellShowing(W->Widget, QAccessible::ObjectHide);
   if (WasActive && ActiveWnd() == W) ActivateNow(Next);
 }
