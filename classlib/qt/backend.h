@@ -86,8 +86,6 @@ struct TWnd {
   // program (OwnerWindow).
   HWND Owner = nullptr;
   QPointer<QWindow> OwnerWindow;
-  // The platform refused a popup's grab at this showing: it is shown again without one.
-  bool GrabRefused = false;
   // While a Qt paint event is handled: its painter and area.
   QPainter *PaintPainter = nullptr;
   QRect PaintRect;

@@ -233,16 +233,20 @@ QImage ColoredMono(const QImage &Mono, COLORREF Zero, COLORREF One) {
   return I.convertToFormat(QImage::Format_RGB32);
 }
 
+// A pattern brush lays one bit on each pixel of the display, whatever the scale: a stipple is a
+// halftone, and only the display's own pixels keep it a crisp checkerboard at a scale such as 1.5.
+void ScaleToDisplayPixels(TDC *D, QBrush &Pattern) {
+  const QPainter *P = D->Painter();
+  if (const qreal Ratio = P && P->device() ? P->device()->devicePixelRatioF() : 1; Ratio != 1)
+    Pattern.setTransform(QTransform::fromScale(1 / Ratio, 1 / Ratio));
+}
+
 bool BrushOf(TDC *D, HBRUSH H, QBrush &Out) {
   TGdiObj *B = FindObject(H, TObjKind::Brush);
   if (!B || B->BrushStyle == TBrushStyle::Null) return false;
   if (B->BrushStyle == TBrushStyle::Pattern) {
     Out = QBrush(ColoredMono(B->Pattern, D->S.Text, D->S.Bk));
-    // One bit per pixel of the display, whatever the scale: a stipple is a halftone, and only
-    // the display's own pixels keep it a crisp checkerboard at a scale such as 1.5.
-    const QPainter *P = D->Painter();
-    if (const qreal Ratio = P && P->device() ? P->device()->devicePixelRatioF() : 1; Ratio != 1)
-      Out.setTransform(QTransform::fromScale(1 / Ratio, 1 / Ratio));
+    ScaleToDisplayPixels(D, Out);
   } else {
     Out = QBrush(ToQColor(B->Color));
   }
@@ -267,6 +271,7 @@ bool SeeThroughAnd(TDC *D, HBRUSH H, QBrush &Out) {
   QImage I = B->Pattern.convertToFormat(QImage::Format_Mono);
   I.setColorTable({*Zero, *One});
   Out = QBrush(I.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  ScaleToDisplayPixels(D, Out);
   return true;
 }
 

@@ -81,6 +81,7 @@ bool DecodeCursor(std::span<const uint8_t> D, QCursor &Out) {
   };
   const bool OneIsWhite = Colors < 2 || Bright(1);
   QImage Bits(W, H, QImage::Format_RGB32), Mask(W, H, QImage::Format_RGB32);
+  QImage Picture(W, H, QImage::Format_ARGB32);
   for (int Y = 0; Y < H; ++Y)
     for (int X = 0; X < W; ++X) {
       size_t Row = static_cast<size_t>(H - 1 - Y) * Stride + static_cast<size_t>(X / 8);
@@ -91,9 +92,19 @@ bool DecodeCursor(std::span<const uint8_t> D, QCursor &Out) {
       // Qt: bitmap 1 and mask 1 black, bitmap 0 and mask 1 white, mask 0 transparent.
       Bits.setPixel(X, Y, !AndBit && !White ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
       Mask.setPixel(X, Y, AndBit ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+      Picture.setPixel(X, Y,
+                       AndBit  ? qRgba(0, 0, 0, 0)
+                       : White ? qRgb(255, 255, 255)
+                               : qRgb(0, 0, 0));
     }
-  Out = QCursor(QBitmap::fromImage(Bits, Qt::MonoOnly), QBitmap::fromImage(Mask, Qt::MonoOnly),
-                std::clamp(HotX, 0, W - 1), std::clamp(HotY, 0, H - 1));
+  const int HX = std::clamp(HotX, 0, W - 1), HY = std::clamp(HotY, 0, H - 1);
+  // Qt's Wayland platform shows a cursor by its picture, which a cursor of two bitmaps has none
+  // of there (it showed nothing): there it is made of its picture.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    Out = QCursor(QPixmap::fromImage(Picture), HX, HY);
+  else
+    Out = QCursor(QBitmap::fromImage(Bits, Qt::MonoOnly), QBitmap::fromImage(Mask, Qt::MonoOnly),
+                  HX, HY);
   return true;
 }
 

@@ -119,7 +119,7 @@ bool PressOutsideGrab(TWnd *W, QMouseEvent *M) {
 
 bool GrabRefusedAtShowing(TWnd *W) {
   QWidget *Wg = W->Widget;
-  if (W->Handle != GGrab || !Wg || Wg->windowType() != Qt::Popup || !Wg->windowHandle() ||
+  if (W->Handle != GGrab || !Wg || !Wg->windowHandle() || Wg->windowHandle()->type() != Qt::Popup ||
       Wg->windowHandle()->isExposed())
     return false;
   // Wayland's compositor ends a popup whose grab it refuses (a grab needs the user's latest

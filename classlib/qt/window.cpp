@@ -97,17 +97,24 @@ Qt::WindowFlags TopLevelFlags(const TWnd *W) {
   }
   if (W->Topmost) F |= Qt::WindowStaysOnTopHint;
   // Such a window takes the input by a grab and never the platform's activation, which no
-  // platform gives a tool tip window on its showing. On Wayland a popup takes the grab as it
-  // is made, tied to the user's latest press: where there is none (or the compositor refused
-  // it), it is a popup without one, which Qt makes of a tool tip window.
-  if (SkipsWindowManager(W)) {
-    F &= ~Qt::WindowType_Mask;
-    if (WindowPlacesKnown())
-      F |= Qt::ToolTip | Qt::X11BypassWindowManagerHint;
-    else
-      F |= W->GrabRefused || !UserPressSeen() ? Qt::ToolTip : Qt::Popup;
-  }
+  // platform gives a tool tip window on its showing.
+  if (SkipsWindowManager(W))
+    F = (F & ~Qt::WindowType_Mask) | Qt::ToolTip |
+        (WindowPlacesKnown() ? Qt::X11BypassWindowManagerHint : Qt::WindowFlags());
   return F;
+}
+
+// Where windows are not told their place, such a window is a popup of the window it belongs to,
+// placed relative to it. Its platform window takes the grab of a popup as it is shown, tied to
+// the user's latest press, where there is one (and the compositor did not refuse it): Qt makes
+// that of a popup window, and one without a grab of a tool tip window. The widget stays a tool
+// tip to Qt, which keeps Qt's own handling of popups (the focus it takes from the focused
+// widget, the clicks it passes on) out of the class library's way.
+void MakePopupOf(TWnd *W, QWindow *Parent, bool Grab = true) {
+  QWindow *Own = W->Widget->windowHandle();
+  const Qt::WindowType Kind = Grab && UserPressSeen() ? Qt::Popup : Qt::ToolTip;
+  Own->setFlags((Own->flags() & ~Qt::WindowType_Mask) | Kind);
+  Own->setTransientParent(Parent);
 }
 
 // The Qt window a top-level window belongs to, while it is shown.
@@ -249,23 +256,18 @@ void ShowTopLevel(TWnd *W, bool Activate) {
   if (W->Modal) {
     OwnModal(W);
   } else {
-    // Where windows are not told their place, a popup is made a popup of the window it belongs
-    // to, placed relative to it; the kind of popup is chosen at each showing.
-    const bool PopupOfOwner = SkipsWindowManager(W) && !WindowPlacesKnown();
-    if (PopupOfOwner) {
-      const Qt::WindowFlags F = TopLevelFlags(W);
-      if (Wg->windowFlags() != F) Wg->setWindowFlags(F);
-    }
     Wg->winId();
     if (QWindow *Own = Wg->windowHandle()) {
       QWindow *Parent = ModalWin && ModalWin != Own ? ModalWin : nullptr;
-      if (PopupOfOwner) {
+      if (SkipsWindowManager(W) && !WindowPlacesKnown()) {
         if (QWindow *O = OwnerWindowOf(W))
           Parent = O;
         else if (QGuiApplication::focusWindow() != Own && QGuiApplication::focusWindow())
           Parent = QGuiApplication::focusWindow();
+        MakePopupOf(W, Parent);
+      } else {
+        Own->setTransientParent(Parent);
       }
-      Own->setTransientParent(Parent);
     }
   }
   Wg->show();
@@ -373,13 +375,10 @@ void CollectSubtree(TWnd *Root, std::vector<TWnd *> &Out) {
 
 void ShowWithoutGrab(TWnd *W) {
   QWidget *Wg = W->Widget;
-  QWindow *Parent = Wg->windowHandle() ? Wg->windowHandle()->transientParent() : nullptr;
-  W->GrabRefused = true;
+  QWindow *Own = Wg->windowHandle();
+  if (!Own) return;
   Wg->hide();
-  Wg->setWindowFlags(TopLevelFlags(W));
-  W->GrabRefused = false;
-  Wg->winId();
-  if (QWindow *Own = Wg->windowHandle()) Own->setTransientParent(Parent);
+  MakePopupOf(W, Own->transientParent(), false);
   Wg->show();
   GrabInput(W);
 }

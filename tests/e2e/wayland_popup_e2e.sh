@@ -340,8 +340,20 @@ check_gone "a click on another program's window ends the popup" tab checkbox-gon
 click $(at 260 260)
 park
 
-# ---- Mouse help mode: the question-mark button, then a pick of "Ordering...".
+# ---- Mouse help mode: the question-mark button, then a pick of "Ordering...". Over the form the
+# mode's question cursor shows where the arrow was (a cursor and neither the arrow nor none).
+SPOT=$(at 300 30)
+spot_rect() { local x y; read -r x y <<<"$SPOT"; echo $((x - 8 * S)) $((y - 8 * S)) $((40 * S)) $((48 * S)); }
+settled bare-spot
+xdotool mousemove $SPOT
+settled arrow-spot
 click $(at 400 16)
+xdotool mousemove $SPOT
+question_shows() {
+  shot mode-spot && [ "$(changed_inside arrow-spot mode-spot "$(spot_rect)")" != 0 ] &&
+    [ "$(changed_inside bare-spot mode-spot "$(spot_rect)")" != 0 ]
+}
+e2e_check "mouse help mode shows its question cursor over the form" e2e_until 3 question_shows
 park
 settled mouse-before
 click $(at 374 132)
@@ -422,9 +434,11 @@ if f1_popup qt-before qt-name 0; then
     test "$PY" = $((CY + S * (T + 8)))
   e2e_check "... its box centred on the field's left edge, left of the window's" \
     beside_widget nameEdit
-  # The window stays the active one, its focus with the field: the field keeps its look, as on X.
+  # The window stays the active one, its focus with the field: the field keeps its look, as on X
+  # (its frame: inside it the text cursor blinks on, whatever the popup does).
+  read -r L T W H < <(place nameEdit)
   e2e_check "... nothing else changed, the field keeping its focus" \
-    only_popup_changed qt-before qt-name
+    only_popup_changed qt-before qt-name "$(rect_at $((L + 3)) $((T + 3)) $((W - 6)) $((H - 6)))"
   cp "$(pic qt-name)" "$(pic qtwidgets-popup)"
 else
   e2e_fail "the example: F1 on the name field shows a popup"
