@@ -1,8 +1,12 @@
 // Popup latency: from FocusHelp on the main form's bExit to the popup's first complete paint,
 // and from the key that hides it to its being gone; side by side, cycle by cycle, with Qt's own
-// QWhatsThis::showText for the same text and font at the same place. Offscreen platform.
+// QWhatsThis::showText for the same text and font at the same place. Offscreen platform, or with
+// NAME "wayland" on the Wayland desktop of WAYLAND_DISPLAY, where each step lasts until its
+// requests have gone to the compositor (bench::Pump sends them after every turn, as the event
+// loop of a program that waits does): the popup's first buffer, its surface gone.
 //
-//   bench_popup [CYCLES]     (default 1000)
+//   bench_popup [CYCLES] [NAME]   (default 1000 offscreen; 200 on Wayland, figures
+//   popup_wayland_...)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,8 +33,15 @@ using bench::Painted;
 
 using bench::PumpUntil;
 
+bool OnWayland = false;
+
+// What the last cycle left to do (deferred deletions, offscreen; the compositor's replies on
+// Wayland) is done before the next starts.
 void Settle() {
-  bench::Turns(3);
+  if (OnWayland)
+    bench::Settle(20);
+  else
+    bench::Turns(3);
 }
 
 void OursOnce(bench::TTimes &T) {
@@ -66,10 +77,26 @@ void QtOnce(bench::TTimes &T) {
 } // namespace
 
 int main(int argc, char **argv) {
-  int Cycles = argc > 1 ? std::atoi(argv[1]) : 1000;
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  bench::Pump = [] { Application->ProcessMessages(); };
+  const std::string Name = argc > 2 ? argv[2] : "";
+  OnWayland = Name == "wayland";
+  if (!Name.empty() && !OnWayland) {
+    std::fprintf(stderr, "bench_popup: no platform '%s' (offscreen, or wayland)\n", Name.c_str());
+    return 2;
+  }
+  const int Cycles = argc > 1 ? std::atoi(argv[1]) : OnWayland ? 200 : 1000;
+  setenv("QT_QPA_PLATFORM", OnWayland ? "wayland" : "offscreen", 1);
+  if (OnWayland)
+    bench::Pump = [] {
+      Application->ProcessMessages();
+      qtside::SendWaylandRequests();
+    };
+  else
+    bench::Pump = [] { Application->ProcessMessages(); };
   StartDemo();
+  if (OnWayland && !qtside::OnWayland()) {
+    std::fputs("bench_popup: not on a Wayland desktop\n", stderr);
+    return 1;
+  }
   Form1->Show();
   Settle();
 
@@ -85,9 +112,10 @@ int main(int argc, char **argv) {
   Text = Shown.Text, AnchorX = Shown.AnchorX, AnchorY = Shown.AnchorY, Font = Shown.Font;
 
   bench::TTimes Ours, Qt, Discard;
-  bench::Alternate(50, Cycles, OursOnce, QtOnce, Ours, Qt);
-  bench::Figure("popup_cycles", Cycles, "%.0f");
-  bench::ReportPopup("", "", Ours, Qt);
+  bench::Alternate(OnWayland ? 20 : 50, Cycles, OursOnce, QtOnce, Ours, Qt);
+  if (!OnWayland) bench::Figure("popup_cycles", Cycles, "%.0f");
+  bench::ReportPopup("", Name, Ours, Qt);
+  if (OnWayland) std::_Exit(0);
 
   // Long texts, up to what the stored format holds (65 534 characters): the show until the
   // popup's first complete paint. The words of bExit's text, again and again.

@@ -86,26 +86,27 @@ struct TSpot {
   unsigned Shown = 0, Beneath = 0;
 };
 
-// The moment the spot shows a colour on the server's screen, while the program runs on.
-inline double WhenShown(const TSpot &Spot, unsigned Colour, const std::function<void()> &Do,
-                        const char *What) {
+// The time from Do's start until the spot shows a colour on the server's screen, while the
+// program runs on. The clock starts once the watch is reading the screen: its start-up is
+// neither side's.
+inline double UntilShown(const TSpot &Spot, unsigned Colour, const std::function<void()> &Do,
+                         const char *What) {
   qtside::TPixelWatch Watch(Spot.X, Spot.Y, Colour);
+  const double Start = NowUs();
   Do();
   double At = 0;
   PumpUntil([&] { return Watch.Seen(At); }, What);
-  return At;
+  return At - Start;
 }
 
 // One cycle on X: from the show's start to the popup's pixels at the spot, and from the key's
 // start to the screen beneath put back there.
 template <class Show, class Hide> void OnceOnX(Show S, Hide H, const TSpot &Spot, TTimes &T) {
-  const double T0 = NowUs();
-  T.Show.push_back(WhenShown(Spot, Spot.Shown, S, "the popup's pixels on the screen") - T0);
+  T.Show.push_back(UntilShown(Spot, Spot.Shown, S, "the popup's pixels on the screen"));
   // The user's key comes once the popup has the keys (the window manager gives it the focus
   // after the showing): the wait is neither's.
   PumpUntil([&] { return qtside::KeysGoToWindowAt(Spot.X, Spot.Y); }, "the popup's focus");
-  const double T1 = NowUs();
-  T.Hide.push_back(WhenShown(Spot, Spot.Beneath, H, "the screen put back") - T1);
+  T.Hide.push_back(UntilShown(Spot, Spot.Beneath, H, "the screen put back"));
   Settle(20);
 }
 

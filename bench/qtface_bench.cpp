@@ -3,11 +3,12 @@
 // bExit until the popup's first complete paint, then Escape until it is gone; against
 // QWhatsThis::showText with the same text, font and anchor, brought up by the same F1 (a key
 // filter of the program's own, as a plain Qt program would have it) and dismissed by the same
-// Escape. The keys go as a user's do, through the platform to the focus window. Offscreen, or
-// with NAME on the X server of DISPLAY, where both are timed to their pixels on the server's
-// screen as bench_popup_x11 does it.
+// Escape. The keys go as a user's do, through the platform to the focus window. Offscreen; with
+// NAME on the X server of DISPLAY, where both are timed to their pixels on the server's screen as
+// bench_popup_x11 does it; or with NAME "wayland" on the Wayland desktop of WAYLAND_DISPLAY, timed
+// as offscreen until the requests of the turn have gone to the compositor (see bench_popup).
 //
-//   bench_qtface [CYCLES] [NAME]   (default 1000 offscreen; 200 on X, figures
+//   bench_qtface [CYCLES] [NAME]   (default 1000 offscreen; 200 on X or Wayland, figures
 //   qtface_popup_NAME_...)
 #include <QApplication>
 #include <QKeyEvent>
@@ -65,21 +66,35 @@ protected:
 };
 TProbe *Probe = nullptr;
 
+// The platform's focus window; a compositor without a keyboard (weston's headless backend) gives
+// none, and the keys go to the form's window, as the focus window would be.
 void Key(Qt::Key K) {
-  QTest::keyClick(QGuiApplication::focusWindow(), K);
+  QWindow *W = QGuiApplication::focusWindow();
+  QTest::keyClick(W ? W : Form->windowHandle(), K);
 }
+
+// A desktop without a keyboard: no window of the program becomes the focus window.
+bool NoFocusWindows = false;
 
 // The next F1 goes to bExit: the form has the focus back from the last popup. Offscreen, the
 // hide of a Qt::Popup (QWhatsThis's) leaves no window active, where on X the form keeps the focus.
 void FormFocused() {
+  if (NoFocusWindows) return;
   if (!QGuiApplication::focusWindow()) Form->activateWindow();
   PumpUntil([] { return QGuiApplication::focusWindow() == Form->windowHandle(); },
             "the form's focus");
 }
 
+// Where no window gets the platform's focus, the Qt focus stays with a popup once it is gone and
+// F1 to the form reaches neither side's help: both popups are shown by the call F1 makes.
+QPushButton *Exit = nullptr;
+
 void OursShow() {
   Painted = false;
-  Key(Qt::Key_F1);
+  if (NoFocusWindows)
+    Help->showHelp(Exit);
+  else
+    Key(Qt::Key_F1);
   PumpUntil([] { return Painted; }, "the popup's paint");
 }
 void OursHide() {
@@ -88,7 +103,10 @@ void OursHide() {
 }
 void QtShow() {
   Probe->QtTurn = true;
-  Key(Qt::Key_F1);
+  if (NoFocusWindows)
+    qtside::ShowWhatsThis(AnchorX, AnchorY, Text, Font);
+  else
+    Key(Qt::Key_F1);
   Probe->QtTurn = false;
   PumpUntil([] { return qtside::WhatsThisPainted(); }, "QWhatsThis's paint");
 }
@@ -97,8 +115,9 @@ void QtHide() {
   PumpUntil([] { return !qtside::WhatsThisVisible(); }, "QWhatsThis's hide");
 }
 
-// Offscreen: to the first complete paint and to the popup gone, in this thread.
-template <class Show, class Hide> void Once(Show S, Hide H, bench::TTimes &T) {
+// Offscreen or on Wayland: to the first complete paint and to the popup gone, in this thread;
+// on Wayland the compositor's replies to the last cycle come in before the next (Settle).
+template <class Show, class Hide> void Once(Show S, Hide H, bench::TTimes &T, bool Settle) {
   FormFocused();
   const double T0 = bench::NowUs();
   S();
@@ -107,7 +126,10 @@ template <class Show, class Hide> void Once(Show S, Hide H, bench::TTimes &T) {
   const double T2 = bench::NowUs();
   T.Show.push_back(T1 - T0);
   T.Hide.push_back(T2 - T1);
-  bench::Turns(3);
+  if (Settle)
+    bench::Settle(20);
+  else
+    bench::Turns(3);
 }
 
 // The form's help texts, read from its description by the face itself, for a copy of the form
@@ -130,36 +152,55 @@ qtside::THelpTexts HelpTexts() {
 
 int main(int argc, char **argv) {
   const std::string Name = argc > 2 ? argv[2] : "";
-  const bool OnX = !Name.empty();
-  const int Cycles = argc > 1 ? std::atoi(argv[1]) : OnX ? 200 : 1000;
-  setenv("QT_QPA_PLATFORM", OnX ? "xcb" : "offscreen", 1);
+  const bool OnWayland = Name == "wayland";
+  const bool OnX = !Name.empty() && !OnWayland;
+  const int Cycles = argc > 1 ? std::atoi(argv[1]) : Name.empty() ? 1000 : 200;
+  setenv("QT_QPA_PLATFORM", OnX ? "xcb" : OnWayland ? "wayland" : "offscreen", 1);
   QApplication App(argc, argv);
-  bench::Pump = [] { QCoreApplication::processEvents(); };
+  if (OnWayland)
+    bench::Pump = [] {
+      QCoreApplication::processEvents();
+      qtside::SendWaylandRequests();
+    };
+  else
+    bench::Pump = [] { QCoreApplication::processEvents(); };
   if (OnX && !qtside::OnX()) {
     std::fputs("bench_qtface: not on an X server\n", stderr);
     return 1;
   }
+  if (OnWayland && !qtside::OnWayland()) {
+    std::fputs("bench_qtface: not on a Wayland desktop\n", stderr);
+    return 1;
+  }
+
   Help = new kiv::PopupHelp(&App);
   const qtside::THelpTexts Texts = HelpTexts();
   Form = static_cast<QWidget *>(qtside::BuildMainForm(Texts));
-  auto *Exit = Form->findChild<QPushButton *>(QStringLiteral("bExit"));
+  Exit = Form->findChild<QPushButton *>(QStringLiteral("bExit"));
   Text = Exit->whatsThis().toLatin1().toStdString();
   Probe = new TProbe;
   App.installEventFilter(Probe);
   Form->show();
   Form->activateWindow();
   Exit->setFocus();
+  if (OnWayland) {
+    // A compositor without a keyboard makes no window the focus window.
+    bench::Settle(500);
+    NoFocusWindows = !QGuiApplication::focusWindow();
+  }
   FormFocused();
-  bench::Settle(OnX ? 500 : 20);
+  bench::Settle(Name.empty() ? 20 : 500);
   // Qt's popup at the place the face's goes to: the button's left edge, 8 pixels down.
   const QPoint Anchor = Exit->mapToGlobal(QPoint(0, 8));
   AnchorX = Anchor.x(), AnchorY = Anchor.y();
 
   bench::TTimes Ours, Qt;
   if (!OnX) {
+    static bool Slow;
+    Slow = OnWayland;
     bench::Alternate(
-        50, Cycles, [](bench::TTimes &T) { Once(OursShow, OursHide, T); },
-        [](bench::TTimes &T) { Once(QtShow, QtHide, T); }, Ours, Qt);
+        OnWayland ? 20 : 50, Cycles, [](bench::TTimes &T) { Once(OursShow, OursHide, T, Slow); },
+        [](bench::TTimes &T) { Once(QtShow, QtHide, T, Slow); }, Ours, Qt);
   } else {
     static bench::TSpot OurSpot, QtSpot;
     OurSpot = bench::FindSpot(

@@ -16,14 +16,20 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <qpa/qplatformnativeinterface.h>
+
 #ifdef KIV_HAVE_XCB
 #include <xcb/xcb.h>
 #endif
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #ifndef KIV_SOURCE_DIR
@@ -141,51 +147,106 @@ unsigned ScreenPixel(int X, int Y) {
   std::free(R);
   return Pixel & 0xFFFFFF;
 }
-struct TPixelWatch::TState {
-  std::atomic<bool> Stop{false}, Found{false};
+namespace {
+// One thread with a connection of its own, made at the first watch and kept: making them costs
+// the program's thread and the server more than a showing takes, and would fall inside the
+// time measured. Between watches it sleeps and asks the server nothing.
+struct TScreenReader {
+  std::mutex Lock;
+  std::condition_variable Wake;
+  // Set by the program's thread: the spot and colour of the current watch (Generation counts
+  // them; 0 for none).
+  int X = 0, Y = 0;
+  unsigned Colour = 0;
+  uint64_t Generation = 0;
+  bool Armed = false;
+  // Set by the watching thread: the watch it has read the screen for at least once, and the
+  // moment the colour showed.
+  uint64_t Polling = 0;
+  std::atomic<bool> Found{false};
   std::atomic<double> At{0};
-  std::thread Thread;
-};
+  bool Failed = false;
 
-TPixelWatch::TPixelWatch(int X, int Y, unsigned Colour) : S(new TState) {
-  S->Thread = std::thread([State = S, X, Y, Colour] {
+  TScreenReader() {
+    std::thread([this] { Run(); }).detach();
+  }
+
+  void Run() {
     xcb_connection_t *C = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(C)) {
-      xcb_disconnect(C);
+      std::lock_guard<std::mutex> G(Lock);
+      Failed = true;
+      Wake.notify_all();
       return;
     }
     const xcb_window_t Root = xcb_setup_roots_iterator(xcb_get_setup(C)).data->root;
-    while (!State->Stop) {
-      xcb_get_image_reply_t *R = xcb_get_image_reply(
-          C,
-          xcb_get_image(C, XCB_IMAGE_FORMAT_Z_PIXMAP, Root, static_cast<int16_t>(X),
-                        static_cast<int16_t>(Y), 1, 1, ~0u),
-          nullptr);
-      const double Now = std::chrono::duration<double, std::micro>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count();
-      unsigned Pixel = 0;
-      if (R && xcb_get_image_data_length(R) >= 4) std::memcpy(&Pixel, xcb_get_image_data(R), 4);
-      std::free(R);
-      if ((Pixel & 0xFFFFFF) == Colour) {
-        State->At = Now;
-        State->Found = true;
-        break;
+    for (;;) {
+      int WX, WY;
+      unsigned WColour;
+      uint64_t Gen;
+      {
+        std::unique_lock<std::mutex> G(Lock);
+        Wake.wait(G, [this] { return Armed && Polling != Generation; });
+        WX = X, WY = Y, WColour = Colour, Gen = Generation;
+      }
+      bool First = true;
+      for (;;) {
+        xcb_get_image_reply_t *R = xcb_get_image_reply(
+            C,
+            xcb_get_image(C, XCB_IMAGE_FORMAT_Z_PIXMAP, Root, static_cast<int16_t>(WX),
+                          static_cast<int16_t>(WY), 1, 1, ~0u),
+            nullptr);
+        const double Now = std::chrono::duration<double, std::micro>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+        unsigned Pixel = 0;
+        if (R && xcb_get_image_data_length(R) >= 4) std::memcpy(&Pixel, xcb_get_image_data(R), 4);
+        std::free(R);
+        std::lock_guard<std::mutex> G(Lock);
+        if (!Armed || Generation != Gen) break;
+        if ((Pixel & 0xFFFFFF) == WColour) {
+          At = Now;
+          Found = true;
+        }
+        if (First) {
+          Polling = Gen;
+          First = false;
+          Wake.notify_all();
+        }
+        if (Found) break;
       }
     }
-    xcb_disconnect(C);
-  });
+  }
+};
+
+TScreenReader &Reader() {
+  static TScreenReader *R = new TScreenReader;
+  return *R;
+}
+} // namespace
+
+TPixelWatch::TPixelWatch(int X, int Y, unsigned Colour) {
+  TScreenReader &W = Reader();
+  std::unique_lock<std::mutex> G(W.Lock);
+  W.X = X, W.Y = Y, W.Colour = Colour;
+  W.Found = false;
+  W.Armed = true;
+  const uint64_t Gen = ++W.Generation;
+  W.Wake.notify_all();
+  // The clock starts once the screen is being read.
+  W.Wake.wait(G, [&] { return W.Polling == Gen || W.Failed; });
 }
 
 TPixelWatch::~TPixelWatch() {
-  S->Stop = true;
-  S->Thread.join();
-  delete S;
+  TScreenReader &W = Reader();
+  std::lock_guard<std::mutex> G(W.Lock);
+  W.Armed = false;
 }
 
 bool TPixelWatch::Seen(double &At) const {
-  if (!S->Found) return false;
-  At = S->At;
+  TScreenReader &W = Reader();
+  if (!W.Found) return false;
+  At = W.At;
   return true;
 }
 #else
@@ -193,8 +254,7 @@ bool OnX() {
   return false;
 }
 
-struct TPixelWatch::TState {};
-TPixelWatch::TPixelWatch(int, int, unsigned) : S(nullptr) {}
+TPixelWatch::TPixelWatch(int, int, unsigned) {}
 TPixelWatch::~TPixelWatch() = default;
 bool TPixelWatch::Seen(double &) const {
   return false;
@@ -204,6 +264,35 @@ unsigned ScreenPixel(int, int) {
   return 0;
 }
 #endif
+
+namespace {
+void *WaylandDisplay() {
+  if (QGuiApplication::platformName() != QLatin1String("wayland")) return nullptr;
+  QPlatformNativeInterface *N = QGuiApplication::platformNativeInterface();
+  return N ? N->nativeResourceForIntegration("wl_display") : nullptr;
+}
+
+// libwayland-client's, which Qt's platform plugin loaded: the benchmarks build without its
+// headers.
+using TDisplayFlush = int (*)(void *);
+TDisplayFlush DisplayFlush() {
+  static const TDisplayFlush F = [] {
+    void *Lib = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
+    return Lib ? reinterpret_cast<TDisplayFlush>(dlsym(Lib, "wl_display_flush")) : nullptr;
+  }();
+  return F;
+}
+} // namespace
+
+bool OnWayland() {
+  return WaylandDisplay() && DisplayFlush();
+}
+
+void SendWaylandRequests() {
+  static void *Display = nullptr;
+  if (!Display) Display = WaylandDisplay();
+  if (Display && DisplayFlush()) DisplayFlush()(Display);
+}
 
 void *BuildMainForm(const THelpTexts &Help) {
   auto *Form = new QWidget(nullptr);

@@ -28,22 +28,28 @@ void WhatsThisRect(int &X, int &Y, int &W, int &H);
 // program sent before to be done).
 bool OnX();
 // Watches one screen pixel from a connection and a thread of its own until it shows a colour:
-// the moment the server has it, whatever the program's own thread is busy with meanwhile.
-// Seen() turns true once it has (At: the bench::NowUs() reading then); End() stops and frees it.
+// the moment the server has it, whatever the program's own thread is busy with meanwhile. The
+// thread and its connection are made at the first watch and kept; the constructor returns once
+// the pixel is being read. Seen() turns true once the colour showed (At: the bench::NowUs()
+// reading then).
 class TPixelWatch {
 public:
   TPixelWatch(int X, int Y, unsigned Colour);
   ~TPixelWatch();
+  TPixelWatch(const TPixelWatch &) = delete;
+  TPixelWatch &operator=(const TPixelWatch &) = delete;
   bool Seen(double &At) const;
-
-private:
-  struct TState;
-  TState *S;
 };
 // Keys go to the top window at this screen point: it holds the keyboard grab, is Qt's popup, or
 // is the focus window.
 bool KeysGoToWindowAt(int X, int Y);
 unsigned ScreenPixel(int X, int Y);
+
+// The Wayland compositor that Qt speaks to, on its wayland platform: whether there is one, and
+// the requests the program has made sent to it now (wl_display_flush), as Qt's event loop
+// does before it waits.
+bool OnWayland();
+void SendWaylandRequests();
 
 // The main demonstration form's controls, built in code with Qt directly (same classes of
 // control, geometry, captions, fonts and items), each with its help text as What's This text;

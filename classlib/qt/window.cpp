@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -274,29 +275,19 @@ void ShowTopLevel(TWnd *W, bool Activate) {
   TellShowing(Wg, QAccessible::ObjectShow);
   // A window shown goes on top of the others, whether or not it takes the activation.
   Wg->setProperty("kivStacked", QVariant::fromValue<qint64>(++RaisedCount));
+  const HWND H = W->Handle;
+  if (Activate) RaiseWnd(W);
   // On X a window that goes past the window manager is mapped by the server at once, but Qt
   // paints a window only once the server has reported it exposed, a round trip later: told that
-  // it is mapped, it paints at the next turn of the event loop (after what the showing asked to
-  // repaint), and the report then finds it painted.
-  const bool PastManager = SkipsWindowManager(W);
-  if (Activate) {
-    RaiseWnd(W);
-    ActivateTopLevel(W);
+  // it is mapped, it paints at once (the report then finds it painted), and its pixels go out
+  // before the grabs of its activation, which wait for the server twice.
+  if (SkipsWindowManager(W) && QGuiApplication::platformName() == QLatin1String("xcb") &&
+      !Wg->testAttribute(Qt::WA_Mapped)) {
+    Wg->setAttribute(Qt::WA_Mapped);
+    Wg->repaint();
+    if (!(W = FindWnd(H)) || !W->Widget || !W->Widget->isVisible()) return;
   }
-  if (!PastManager || QGuiApplication::platformName() != QLatin1String("xcb")) return;
-  const HWND H = W->Handle;
-  QMetaObject::invokeMethod(
-      Wg,
-      [H] {
-        TWnd *Shown = FindWnd(H);
-        QWidget *Wg = Shown ? Shown->Widget.data() : nullptr;
-        if (!Wg || !Wg->isVisible()) return;
-        if (!Wg->testAttribute(Qt::WA_Mapped)) {
-          Wg->setAttribute(Qt::WA_Mapped);
-          Wg->repaint();
-        }
-      },
-      Qt::QueuedConnection);
+  if (Activate) ActivateTopLevel(W);
 }
 
 // Where the program's own windows lie beneath a snapshot window that goes, their last paint
@@ -311,10 +302,41 @@ void ShowOwnWindowsBeneath(const QRect &Area) {
   }
 }
 
+// Qt on X waits for the server before it paints into pixels it sent last (the server may be
+// reading them still): a window that goes past the window manager would wait so at the first
+// paint of its next showing. Once it is off the screen it makes that wait, outside any showing
+// (a paint of one pixel, which the next showing paints over).
+void SettleLastPixels(TWnd *W) {
+  if (!SkipsWindowManager(W) || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  QPointer<QWidget> Wg = W->Widget;
+  QTimer::singleShot(0, Wg, [Wg] {
+    QBackingStore *B = Wg && !Wg->isVisible() ? Wg->backingStore() : nullptr;
+    if (!B || B->size().isEmpty()) return;
+    B->beginPaint(QRect(0, 0, 1, 1));
+    B->endPaint();
+  });
+}
+
+// The window goes off the screen, and what it covered comes back.
+void LeaveScreen(TWnd *W) {
+  W->Widget->hide();
+  if (W->SavesScreen() && !W->SeeThrough) {
+    ShowOwnWindowsBeneath(W->Placed);
+    SendRequestsNow();
+  }
+  SettleLastPixels(W);
+}
+
 void HideTopLevel(TWnd *W) {
   DropScreenArea(W->PendingSnapshot);
   const bool WasActive = ActiveWnd() == W;
   const bool Grabbed = GrabWnd() == W;
+  // On X a window that holds the grab leaves the screen before the grab goes: the server ends
+  // the grab of a window it unmaps, and letting go of the pointer waits for the server, a round
+  // trip that the screen beneath need not wait for. Elsewhere the grab goes first, as it did:
+  // letting it go waits for nothing there.
+  const bool LeaveFirst = Grabbed && QGuiApplication::platformName() == QLatin1String("xcb");
+  if (LeaveFirst) LeaveScreen(W);
   ReleaseGrab(W);
   // The window that takes the activation on: the one the platform kept active under a popup
   // that grabbed the input; for another window its owner (the window it blocked), else the
@@ -338,12 +360,8 @@ void HideTopLevel(TWnd *W) {
     if (Next && !Grabbed && Next->Widget->windowHandle() != QGuiApplication::focusWindow())
       Next->Widget->activateWindow();
   }
-  W->Widget->hide();
+  if (!LeaveFirst) LeaveScreen(W);
   TellShowing(W->Widget, QAccessible::ObjectHide);
-  if (W->SavesScreen() && !W->SeeThrough) {
-    ShowOwnWindowsBeneath(W->Placed);
-    SendRequestsNow();
-  }
   if (WasActive && ActiveWnd() == W) ActivateNow(Next);
 }
 
