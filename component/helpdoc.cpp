@@ -1,5 +1,7 @@
 #include <kiv/help/helpdoc.h>
 
+#include <kiv/core/filereplace.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -77,43 +79,13 @@ std::string ReadWholeFile(const std::string &FileName, int &Error) {
   throw EWriteError(Format("Cannot save %s: %s", {FileName, std::strerror(Error)}));
 }
 
-// Bytes into a new file beside Target, which then takes Target's name (and its permissions).
+// Bytes in place of the file's, whole or not at all (through a symbolic link to the file it
+// names, so that the link stays a link).
 void WriteReplacing(const std::string &FileName, const std::string &Bytes) {
-  // Through a symbolic link to the file it names, so that the link stays a link.
-  std::string Target = FileName;
-  if (char *Real = ::realpath(FileName.c_str(), nullptr)) {
-    Target = Real;
-    std::free(Real);
-  }
-  const size_t Slash = Target.rfind('/');
-  const std::string Dir = Slash == std::string::npos ? "." : Target.substr(0, Slash + 1);
-  const std::string Base = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
-  std::string Temp = (Slash == std::string::npos ? "" : Dir) + "." + Base + ".kivhedit-XXXXXX";
-  int Fd = ::mkstemp(Temp.data());
-  if (Fd < 0) CannotSave(FileName, errno);
-  auto Fail = [&](int Error) {
-    ::close(Fd);
-    ::unlink(Temp.c_str());
-    CannotSave(FileName, Error);
-  };
-  struct stat St;
-  if (::stat(Target.c_str(), &St) == 0 && ::fchmod(Fd, St.st_mode & 07777) != 0) Fail(errno);
-  for (size_t Done = 0; Done < Bytes.size();) {
-    ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
-    if (N < 0 && errno == EINTR) continue;
-    if (N < 0) Fail(errno);
-    Done += static_cast<size_t>(N);
-  }
-  if (::fsync(Fd) != 0) Fail(errno);
-  if (::close(Fd) != 0) {
-    int Error = errno;
-    ::unlink(Temp.c_str());
-    CannotSave(FileName, Error);
-  }
-  if (::rename(Temp.c_str(), Target.c_str()) != 0) {
-    int Error = errno;
-    ::unlink(Temp.c_str());
-    CannotSave(FileName, Error);
+  try {
+    ReplaceFile(FileName, Bytes);
+  } catch (const EReplaceFile &E) {
+    CannotSave(FileName, E.Error());
   }
 }
 

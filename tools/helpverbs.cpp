@@ -13,6 +13,7 @@
 #include "helptable_json.h"
 #include "kivform_classes.h"
 #include <kiv/core/filer.h>
+#include <kiv/core/filereplace.h>
 #include <kiv/core/generic.h>
 #include <kiv/core/helpfile.h>
 #include <kiv/help/formhelptables.h>
@@ -37,58 +38,9 @@ std::string ReadFile(const std::string &Path) {
   return {reinterpret_cast<const char *>(S.Memory()), static_cast<size_t>(S.Size())};
 }
 
-void Print(const std::string &S) {
-  if (std::fwrite(S.data(), 1, S.size(), stdout) != S.size() || std::fflush(stdout) != 0)
-    throw EWriteError(SysMsg::WriteError);
-}
-
-// Writes Bytes to Path through a temporary file beside it, renamed over it once it is whole: a
-// failed write leaves Path as it was. A file that is there keeps its permissions.
-void WriteWhole(const std::string &Path, const std::string &Bytes) {
-  std::string Temp = Path + ".kivform-XXXXXX";
-  int Fd = mkstemp(Temp.data());
-  if (Fd < 0)
-    throw EWriteError(
-        Format("Cannot create a temporary file beside it: %s", {std::strerror(errno)}));
-  auto Fail = [&](const char *What) {
-    int Error = errno;
-    close(Fd);
-    unlink(Temp.c_str());
-    throw EWriteError(Format("%s %s: %s", {What, Temp, std::strerror(Error)}));
-  };
-  struct stat Old;
-  mode_t Mode;
-  if (stat(Path.c_str(), &Old) == 0) {
-    Mode = Old.st_mode & 07777;
-  } else {
-    mode_t Mask = umask(0);
-    umask(Mask);
-    Mode = 0666 & ~Mask;
-  }
-  if (fchmod(Fd, Mode) != 0) Fail("Cannot set the permissions of");
-  for (size_t Done = 0; Done < Bytes.size();) {
-    ssize_t N = write(Fd, Bytes.data() + Done, Bytes.size() - Done);
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) Fail("Cannot write");
-    Done += static_cast<size_t>(N);
-  }
-  if (fsync(Fd) != 0) Fail("Cannot write");
-  if (close(Fd) != 0) {
-    Fd = -1;
-    int Error = errno;
-    unlink(Temp.c_str());
-    throw EWriteError(Format("Cannot write %s: %s", {Temp, std::strerror(Error)}));
-  }
-  if (rename(Temp.c_str(), Path.c_str()) != 0) {
-    int Error = errno;
-    unlink(Temp.c_str());
-    throw EWriteError(Format("Cannot replace %s: %s", {Path, std::strerror(Error)}));
-  }
-}
-
 int HelpTable(bool AsJson, const std::string &File) {
   TFormHelpTables Tables(ReadFile(File));
-  Print(AsJson ? HelpTablesToJson(Tables) : HelpTablesForPeople(Tables));
+  WriteToStandardOutput(AsJson ? HelpTablesToJson(Tables) : HelpTablesForPeople(Tables));
   return 0;
 }
 
@@ -109,7 +61,7 @@ int SetHelpTable(const std::string &File, const std::string &JsonFile, const std
       throw EWriteError("The rewritten description does not read back as the tables given");
   if (Out == File && Result == Original) return 0; // nothing to change
   try {
-    WriteWhole(Out, Result);
+    ReplaceFile(Out, Result);
   } catch (const Exception &E) {
     throw TFailure{Out, E.Message()};
   }
@@ -143,7 +95,7 @@ int Lint(const std::string &File, const std::string &HelpFileName) {
     }
   }
   if (!Any) Report += File + ": note: the form has no help component\n";
-  Print(Report);
+  WriteToStandardOutput(Report);
   return Errors ? 1 : 0;
 }
 
@@ -183,4 +135,12 @@ int RunHelpVerb(int argc, char **argv) {
     std::fprintf(stderr, "kivform: %s: %s\n", File.c_str(), E.what());
   }
   return 1;
+}
+
+void WriteToStandardOutput(std::string_view Bytes) {
+  // A short write leaves the stream's error flag set and its buffer empty, which a flush does
+  // not report: both are asked.
+  if (std::fwrite(Bytes.data(), 1, Bytes.size(), stdout) != Bytes.size() ||
+      std::fflush(stdout) != 0 || std::ferror(stdout))
+    throw EWriteError(SysMsg::WriteError);
 }

@@ -12,8 +12,14 @@
 //                                      exit status 1 on an error, not on a note
 #pragma once
 
+#include <string_view>
+
 // Runs the verb that argv names: its exit status, or -1 when argv names none of these.
 int RunHelpVerb(int argc, char **argv);
 
 // Their lines of kivform's usage.
 extern const char HelpVerbsUsage[];
+
+// Bytes on standard output, whole and flushed; EWriteError ("Stream write error") when they are
+// not.
+void WriteToStandardOutput(std::string_view Bytes);

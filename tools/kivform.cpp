@@ -44,8 +44,8 @@ int Usage() {
 }
 
 void WriteOut(TMemoryStream &S) {
-  std::fwrite(S.Memory(), 1, static_cast<size_t>(S.Size()), stdout);
-  if (std::fflush(stdout) != 0) throw EWriteError(SysMsg::WriteError);
+  WriteToStandardOutput(
+      {reinterpret_cast<const char *>(S.Memory()), static_cast<size_t>(S.Size())});
 }
 
 // Anything without the binary signature is read as text, so that a description that is neither
@@ -103,9 +103,11 @@ int Run(const std::string &Command, const std::string &Arg, const std::string &F
       Report += "\n";
     }
     for (const std::string &N : Kept.Notes) Report += File + ": note: " + N + "\n";
-    std::fputs(Report.c_str(), Strict ? stderr : stdout);
-    if (Strict && !Report.empty()) return 1;
-    if (std::fflush(stdout) != 0) throw EWriteError(SysMsg::WriteError);
+    if (Strict) {
+      std::fputs(Report.c_str(), stderr);
+      return Report.empty() ? 0 : 1;
+    }
+    WriteToStandardOutput(Report);
     return 0;
   }
   TMemoryStream Written;

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "formhelp.h"
 #include "helppo.h"
+#include "helpverbs.h"
+#include <kiv/core/filereplace.h>
 #include <kiv/core/streams.h>
 #include <kiv/core/sysutils.h>
 
@@ -33,53 +33,6 @@ std::string BaseName(const std::string &Path) {
   return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
 }
 
-[[noreturn]] void Failed(const char *What) {
-  throw EWriteError(std::string(What) + ": " + std::strerror(errno));
-}
-
-// A temporary file beside Path, renamed over it once it is whole, so that Path is either what it
-// was or the new bytes. It gets Path's permissions, or a new file's.
-void WriteWhole(const std::string &Path, const std::string &Bytes) {
-  std::string Temp = Path + ".XXXXXX";
-  int Fd = mkstemp(Temp.data());
-  if (Fd < 0) Failed("cannot make a temporary file beside it");
-  auto Fail = [&](const char *What) {
-    int Saved = errno;
-    close(Fd);
-    unlink(Temp.c_str());
-    errno = Saved;
-    Failed(What);
-  };
-  struct stat St;
-  mode_t Mode;
-  if (stat(Path.c_str(), &St) == 0) {
-    Mode = St.st_mode & 07777;
-  } else {
-    mode_t Mask = umask(0);
-    umask(Mask);
-    Mode = 0666 & ~Mask;
-  }
-  if (fchmod(Fd, Mode) != 0) Fail("cannot write");
-  for (size_t Done = 0; Done < Bytes.size();) {
-    ssize_t N = write(Fd, Bytes.data() + Done, Bytes.size() - Done);
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) Fail("cannot write");
-    Done += static_cast<size_t>(N);
-  }
-  if (fsync(Fd) != 0) Fail("cannot write");
-  if (close(Fd) != 0) {
-    int Saved = errno;
-    unlink(Temp.c_str());
-    errno = Saved;
-    Failed("cannot write");
-  }
-  if (rename(Temp.c_str(), Path.c_str()) != 0) {
-    int Saved = errno;
-    unlink(Temp.c_str());
-    errno = Saved;
-    Failed("cannot replace");
-  }
-}
 } // namespace
 
 int PoCommand(int argc, char **argv) {
@@ -98,8 +51,7 @@ int PoCommand(int argc, char **argv) {
     TDescriptionHelp Help(LoadFile(Form));
     if (!Apply) {
       std::string Pot = HelpPoTemplate(Help, BaseName(Form));
-      std::fwrite(Pot.data(), 1, Pot.size(), stdout);
-      if (std::fflush(stdout) != 0) throw EWriteError(SysMsg::WriteError);
+      WriteToStandardOutput(Pot);
       return 0;
     }
     std::string Po = argv[3], Out = argv[5];
@@ -107,7 +59,7 @@ int PoCommand(int argc, char **argv) {
     ApplyHelpPo(Help, Po, Applied);
     Warn();
     Where = Out;
-    WriteWhole(Out, Help.Write());
+    ReplaceFile(Out, Help.Write());
     std::fprintf(stderr,
                  "kivform: %s: %d translated; %d fuzzy and %d untranslated kept as they were\n",
                  Out.c_str(), Applied.Translated, Applied.Fuzzy, Applied.Untranslated);

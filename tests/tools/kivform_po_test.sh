@@ -273,7 +273,7 @@ expect "an unknown charset" 1 "kivform: warning: $tmp/charset.po: Charset \"NO-S
 kivform: $tmp/charset.po: the charset of its header, NO-SUCH-CHARSET, is unknown" \
   "$kivform" --apply-po "$tmp/mixed.kfm" "$tmp/charset.po" -o "$tmp/kept"
 [ "$(cat "$tmp/kept")" = "as it was" ] || fail "a refused translation was written"
-expect "no directory to write in" 1 "kivform: $tmp/none/out.kfm: cannot make a temporary file beside it: No such file or directory" \
+expect "no directory to write in" 1 "kivform: $tmp/none/out.kfm: Cannot create a temporary file beside it: No such file or directory" \
   "$kivform" --apply-po "$tmp/mixed.kfm" "$tmp/en.po" -o "$tmp/none/out.kfm"
 [ -z "$(find "$tmp" -name '*.XXXXXX' -o -name '*.kfm.??????' -o -name 'kept.??????')" ] ||
   fail "a temporary file was left"

@@ -125,6 +125,34 @@ expect "--lint of the change" 1 "$tmp/new.kfm: KivHelp1: Button1: error: context
   "$kivform" --lint "$tmp/new.kfm" --help-file "$hlp"
 expect "--lint without the help file" 0 "" "$kivform" --lint "$tmp/new.kfm"
 
+# Through a symbolic link, in place and with -o: the link stays a link and the file it names
+# (in another folder, named relatively) takes the change, with its permissions.
+mkdir "$tmp/real"
+cp "$tmp/kivhdem3.kfm" "$tmp/real/form.kfm"
+chmod 640 "$tmp/real/form.kfm"
+ln -s real/form.kfm "$tmp/link.kfm"
+expect "--set-help-table through a link" 0 "" "$kivform" --set-help-table "$tmp/link.kfm" "$tmp/new.json"
+[ -L "$tmp/link.kfm" ] || fail "--set-help-table made the link a plain file"
+cmp -s "$tmp/real/form.kfm" "$tmp/new.kfm" || fail "--set-help-table left the link's file unchanged"
+[ "$(stat -c %a "$tmp/real/form.kfm")" = 640 ] || fail "--set-help-table changed the permissions"
+cp "$tmp/kivhdem3.kfm" "$tmp/real/form.kfm"
+expect "--set-help-table -o a link" 0 "" \
+  "$kivform" --set-help-table "$tmp/kivhdem3.kfm" "$tmp/new.json" -o "$tmp/link.kfm"
+[ -L "$tmp/link.kfm" ] && cmp -s "$tmp/real/form.kfm" "$tmp/new.kfm" || fail "-o a link"
+[ -z "$(find "$tmp" -name '*.kiv-*')" ] || fail "a temporary file was left beside a link's file"
+
+# Output that cannot be written all is an error, whatever the verb (a short write to a full
+# device leaves nothing for the flush to report).
+if [ -w /dev/full ]; then
+  for verb in "--to text" "--to binary" "--rewrite" "--po" "--help-table" "--help-table --json"; do
+    # shellcheck disable=SC2086
+    expect "$verb to a full device" 1 "kivform: $tmp/kivhdem1.kfm: Stream write error" \
+      sh -c "\"\$0\" $verb \"\$1\" >/dev/full" "$kivform" "$tmp/kivhdem1.kfm"
+  done
+else
+  echo "note: no /dev/full here; the writes to a full device are not tried"
+fi
+
 # Refusals name the place and write nothing: the file stays, no temporary file is left.
 cp "$tmp/kivhdem3.kfm" "$tmp/keep.kfm"
 refuse() {
@@ -132,7 +160,7 @@ refuse() {
   printf '%s' "$json" >"$tmp/bad.json"
   expect "$what" 1 "$out" "$kivform" --set-help-table "$tmp/keep.kfm" "$tmp/bad.json"
   cmp -s "$tmp/keep.kfm" "$tmp/kivhdem3.kfm" || fail "$what: the file changed"
-  [ -z "$(find "$tmp" -name '*.kivform-*')" ] || fail "$what: a temporary file was left"
+  [ -z "$(find "$tmp" -name '*.kiv-*')" ] || fail "$what: a temporary file was left"
 }
 refuse "bad JSON" '{"KivHelp1": [' "kivform: $tmp/bad.json: not JSON: parse error at line 1, column 15: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"
 refuse "a missing component" '{"KivHelp2": []}' "kivform: $tmp/bad.json: KivHelp2: the description has no help component of this name"

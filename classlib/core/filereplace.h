@@ -1,0 +1,30 @@
+// Replacing a file's contents so that it is at every moment either what it was or the new bytes:
+// a temporary file beside it is written, flushed to the disk and renamed over it. A symbolic
+// link stays a link and the file it names is replaced; the file keeps its permissions (a new
+// one gets those a new file gets).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <kiv/core/sysutils.h>
+
+namespace kiv {
+
+// What failed, and the system's reason (errno): the message says both, naming Path (or, for
+// the temporary file, where it was to be made).
+class EReplaceFile : public EWriteError {
+public:
+  enum class TStep { MakeTemporary, Write, Replace };
+  EReplaceFile(TStep Step, int Error, const std::string &Path);
+  TStep Step() const { return FStep; }
+  int Error() const { return FError; }
+
+private:
+  TStep FStep;
+  int FError;
+};
+
+void ReplaceFile(const std::string &Path, std::string_view Bytes);
+
+} // namespace kiv
