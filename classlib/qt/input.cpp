@@ -134,11 +134,14 @@ QtMessageHandler GPreviousHandler = nullptr;
 
 // The offscreen platform says, at every raise and grab, that it cannot do them, and Wayland's at
 // every grab of the pointer for a window that is not a popup; Qt routes the program's input as
-// asked all the same, so the notices only bury what matters.
+// asked all the same, so the notices only bury what matters. Where the session has no runtime
+// folder (a container, a CI machine, su), Qt says it takes one of its own: nothing the user of
+// a program can act on.
 void FilterPlatformNotices(QtMsgType Type, const QMessageLogContext &Context, const QString &Msg) {
   if (Type == QtWarningMsg &&
       (Msg.startsWith(QLatin1String("This plugin does not support")) ||
-       Msg.startsWith(QLatin1String("This plugin supports grabbing the mouse only for popup"))))
+       Msg.startsWith(QLatin1String("This plugin supports grabbing the mouse only for popup")) ||
+       Msg.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))))
     return;
   if (GPreviousHandler) GPreviousHandler(Type, Context, Msg);
 }

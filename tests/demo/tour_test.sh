@@ -9,12 +9,19 @@ OUT=${3:?usage: tour_test.sh KIVHDEMO PICTURES OUT}
 command -v compare >/dev/null || { echo "SKIP: ImageMagick's compare is not installed"; exit 77; }
 rm -rf "$OUT"
 mkdir -p "$OUT"
-if ! "$DEMO" --tour "$OUT" >"$OUT/written" 2>"$OUT/stderr"; then
+# Played where the session has no runtime folder (a container, a CI machine), as anywhere it
+# says nothing on standard error.
+if ! env -u XDG_RUNTIME_DIR "$DEMO" --tour "$OUT" >"$OUT/written" 2>"$OUT/stderr"; then
   cat "$OUT/stderr"
   echo "FAIL: the tour did not play to its end"
   exit 1
 fi
 fails=0 checked=0
+if [ -s "$OUT/stderr" ]; then
+  echo "FAIL: the tour said on standard error:"
+  sed 's/^/  /' "$OUT/stderr"
+  fails=1
+fi
 for want in "$WANT"/*.png; do
   name=$(basename "$want")
   checked=$((checked + 1))
