@@ -45,8 +45,16 @@ int main(int argc, char **argv) {
   std::filesystem::path TourScreen;
   if (argc == 3 && std::string(argv[1]) == "--tour") {
     TourDir = argv[2];
+    // The folder is made if its parent is there, as mkdir makes one; a path that names no
+    // folder is refused before anything is played.
     std::error_code Error;
-    std::filesystem::create_directories(TourDir, Error);
+    std::filesystem::create_directory(TourDir, Error);
+    if (!std::filesystem::is_directory(TourDir)) {
+      const std::string Why =
+          std::filesystem::exists(TourDir) || !Error ? "not a folder" : Error.message();
+      std::fprintf(stderr, "kivhdemo: %s: %s\n", TourDir.c_str(), Why.c_str());
+      return 1;
+    }
     // The tour needs no display: it draws on an offscreen screen and saves what it shows.
     TourScreen = ScaledTourScreen();
     const std::string Platform =

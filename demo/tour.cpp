@@ -1,5 +1,8 @@
 #include "tour.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -63,7 +66,8 @@ void Key(WORD VirtKey) {
 
 void Shot(const char *Name) {
   std::string Path = Tour->Dir + "/" + Name;
-  if (!SaveScreenImage(Path.c_str())) throw Exception("could not write " + Path);
+  if (!SaveScreenImage(Path.c_str()))
+    throw Exception("could not write " + Path + ": " + std::strerror(errno));
   std::printf("%s\n", Path.c_str());
 }
 

@@ -1,10 +1,12 @@
 #include "backend.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QBuffer>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
@@ -20,6 +22,7 @@
 #include <qpa/qplatformbackingstore.h>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <kiv/core/filereplace.h>
 #include <kiv/winapi/windows.h>
 #include <kiv/winapi/winsim.h>
 
@@ -169,12 +172,31 @@ void SimulateClick(int X, int Y, int Button) {
   Mouse(W, Global, Qt::NoButton, B, QEvent::MouseButtonRelease);
 }
 
+namespace {
+// The picture as a PNG file, whole or not at all: Qt's writer does not see a write that fails
+// once its bytes are handed to the file (a full disk), and would leave the part it wrote.
+BOOL SavePng(const QImage &Picture, const char *FileName) {
+  QByteArray Bytes;
+  QBuffer Out(&Bytes);
+  if (!Out.open(QIODevice::WriteOnly) || !Picture.save(&Out, "PNG")) {
+    errno = EINVAL;
+    return FALSE;
+  }
+  try {
+    ReplaceFile(FileName, {Bytes.constData(), static_cast<size_t>(Bytes.size())});
+  } catch (const EReplaceFile &E) {
+    errno = E.Error();
+    return FALSE;
+  }
+  return TRUE;
+}
+} // namespace
+
 BOOL SaveScreenImage(const char *FileName) {
   QScreen *S = QGuiApplication::primaryScreen();
   if (!S) return FALSE;
-  const QString Name = QString::fromLocal8Bit(FileName);
   if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-    return S->grabWindow(0).toImage().save(Name, "PNG") ? TRUE : FALSE;
+    return SavePng(S->grabWindow(0).toImage(), FileName);
   // The offscreen screen has no desktop and stacks windows in the order they were made: compose
   // the picture as a screen would show it, over a plain desktop, the windows in the order they
   // went on top (the active one above windows not of ours), the modal window above the others
@@ -213,7 +235,7 @@ BOOL SaveScreenImage(const char *FileName) {
     }
   }
   P.end();
-  return Picture.save(Name, "PNG") ? TRUE : FALSE;
+  return SavePng(Picture, FileName);
 }
 
 void PostCallAfter(UINT Milliseconds, TQueuedProc Proc, void *Data) {
