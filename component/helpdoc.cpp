@@ -1,20 +1,16 @@
 #include <kiv/help/helpdoc.h>
 
-#include <kiv/core/filereplace.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <kiv/core/charsets.h>
 #include <kiv/core/filer.h>
+#include <kiv/core/filereplace.h>
 #include <kiv/help/kivhedit.h>
 #include <kiv/ui/menus.h>
 #include <kiv/ui/stdreg.h>

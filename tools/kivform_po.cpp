@@ -1,6 +1,5 @@
 #include "kivform_po.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>

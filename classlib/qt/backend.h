@@ -162,6 +162,8 @@ TWnd *CaptureWnd();
 void ForgetWnd(TWnd *W); // a window going away
 
 // ---- Which window a point names (pointer.cpp)
+// The program runs on Qt's Wayland platform.
+bool OnWayland();
 // False where windows are not told where they are (Wayland): each window's coordinates start
 // at its own top left corner there.
 bool WindowPlacesKnown();

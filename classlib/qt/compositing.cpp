@@ -152,13 +152,7 @@ TCompositorWatch *Watch() {
 
 } // namespace
 
-namespace {
 // Every Wayland compositor blends the windows it shows.
-bool OnWayland() {
-  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-} // namespace
-
 bool CanBlendWindows() {
   if (OnWayland()) return true;
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
@@ -176,11 +170,11 @@ bool CompositorRunning() {
 #else
 
 bool CanBlendWindows() {
-  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  return OnWayland();
 }
 
 bool CompositorRunning() {
-  return CanBlendWindows();
+  return OnWayland();
 }
 
 #endif

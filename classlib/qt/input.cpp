@@ -100,7 +100,7 @@ bool DecodeCursor(std::span<const uint8_t> D, QCursor &Out) {
   const int HX = std::clamp(HotX, 0, W - 1), HY = std::clamp(HotY, 0, H - 1);
   // Qt's Wayland platform shows a cursor by its picture, which a cursor of two bitmaps has none
   // of there (it showed nothing): there it is made of its picture.
-  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+  if (OnWayland())
     Out = QCursor(QPixmap::fromImage(Picture), HX, HY);
   else
     Out = QCursor(QBitmap::fromImage(Bits, Qt::MonoOnly), QBitmap::fromImage(Mask, Qt::MonoOnly),

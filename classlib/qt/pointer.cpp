@@ -25,14 +25,12 @@ public:
   bool eventFilter(QObject *O, QEvent *E) override {
     if (!O->isWindowType()) return false;
     switch (E->type()) {
+    case QEvent::KeyPress: GPressSeen = true; break;
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress: GPressSeen = true; [[fallthrough]];
+    case QEvent::MouseButtonDblClick: GPressSeen = true; [[fallthrough]];
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
-    case QEvent::Enter:
-      if (E->type() != QEvent::KeyPress) GPointerWindow = static_cast<QWindow *>(O);
-      break;
+    case QEvent::Enter: GPointerWindow = static_cast<QWindow *>(O); break;
     case QEvent::Leave:
       if (O == GPointerWindow) GPointerWindow = nullptr;
       break;
@@ -44,8 +42,12 @@ public:
 
 } // namespace
 
+bool OnWayland() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 bool WindowPlacesKnown() {
-  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  return !OnWayland();
 }
 
 void WatchPointer() {

@@ -263,8 +263,8 @@ void ShowTopLevel(TWnd *W, bool Activate) {
       if (SkipsWindowManager(W) && !WindowPlacesKnown()) {
         if (QWindow *O = OwnerWindowOf(W))
           Parent = O;
-        else if (QGuiApplication::focusWindow() != Own && QGuiApplication::focusWindow())
-          Parent = QGuiApplication::focusWindow();
+        else if (QWindow *F = QGuiApplication::focusWindow(); F && F != Own)
+          Parent = F;
         MakePopupOf(W, Parent);
       } else {
         Own->setTransientParent(Parent);
