@@ -8,8 +8,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "formhelp.h"
-#include "helppo.h"
+#include <kiv/helpfiles/formhelp.h>
+#include <kiv/helpfiles/helppo.h>
 #include <kiv/core/streams.h>
 #include <kiv/core/textform.h>
 

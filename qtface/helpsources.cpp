@@ -1,6 +1,6 @@
 #include "helpsources.h"
 
-#include <kiv/help/formhelptables.h>
+#include <kiv/helpfiles/formhelptables.h>
 
 #include <QFile>
 #include <QJsonArray>

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "formhelp.h"
-#include "helppo.h"
+#include <kiv/helpfiles/formhelp.h>
+#include <kiv/helpfiles/helppo.h>
 #include "helpverbs.h"
 #include <kiv/core/filereplace.h>
 #include <kiv/core/streams.h>

@@ -1,4 +1,4 @@
-#include "helptable_json.h"
+#include <kiv/helpfiles/helptable_json.h>
 
 #include <cstring>
 #include <set>
@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <kiv/core/charsets.h>
-#include <kiv/help/formhelptables.h>
+#include <kiv/helpfiles/formhelptables.h>
 
 namespace kiv {
 

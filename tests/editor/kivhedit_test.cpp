@@ -15,8 +15,8 @@
 
 #include "kivtest.h"
 #include <kiv/core/resources.h>
-#include <kiv/help/helpdoc.h>
-#include <kiv/help/kivhedit.h>
+#include <kiv/editor/helpdoc.h>
+#include <kiv/editor/kivhedit.h>
 #include <kiv/help/kivhelpp.h>
 #include <kiv/ui/stdreg.h>
 #include <kiv/winapi/winsim.h>

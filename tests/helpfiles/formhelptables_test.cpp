@@ -8,7 +8,7 @@
 
 #include "formtest.h"
 #include "kivtest.h"
-#include <kiv/help/formhelptables.h>
+#include <kiv/helpfiles/formhelptables.h>
 
 using namespace kiv;
 using kivtest::ErrorOf;

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "formtest.h"
-#include <kiv/help/formhelptables.h>
-#include <kiv/help/helpdoc.h>
+#include <kiv/helpfiles/formhelptables.h>
+#include <kiv/editor/helpdoc.h>
 
 using namespace kiv;
 

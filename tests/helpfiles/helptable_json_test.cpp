@@ -6,9 +6,9 @@
 #include <string>
 
 #include "formtest.h"
-#include "helptable_json.h"
+#include <kiv/helpfiles/helptable_json.h>
 #include "kivtest.h"
-#include <kiv/help/formhelptables.h>
+#include <kiv/helpfiles/formhelptables.h>
 
 using namespace kiv;
 using kivtest::ErrorOf;

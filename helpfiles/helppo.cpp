@@ -1,4 +1,4 @@
-#include "helppo.h"
+#include <kiv/helpfiles/helppo.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +14,7 @@
 
 #include <gettext-po.h>
 
-#include "formhelp.h"
+#include <kiv/helpfiles/formhelp.h>
 #include <kiv/core/charsets.h>
 #include <kiv/core/streams.h>
 #include <kiv/core/sysutils.h>

@@ -1,4 +1,4 @@
-#include <kiv/help/helpdoc.h>
+#include <kiv/editor/helpdoc.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +11,7 @@
 #include <kiv/core/charsets.h>
 #include <kiv/core/filer.h>
 #include <kiv/core/filereplace.h>
-#include <kiv/help/kivhedit.h>
+#include <kiv/editor/kivhedit.h>
 #include <kiv/ui/menus.h>
 #include <kiv/ui/stdreg.h>
 

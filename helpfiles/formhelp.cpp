@@ -1,4 +1,4 @@
-#include "formhelp.h"
+#include <kiv/helpfiles/formhelp.h>
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include <kiv/help/formhelptables.h>
+#include <kiv/helpfiles/formhelptables.h>
 
 #include <algorithm>
 #include <cstring>
