@@ -137,8 +137,11 @@ void TFormHelpTables::Scan() {
     if (FDescription.starts_with("\xEF\xBB\xBF")) FBom = 3;
     FUtf8 = IsUtf8(std::string_view(FDescription).substr(FBom));
     FText = TextFormToUtf8(FDescription);
-    size_t Nl = FDescription.find('\n');
-    if (Nl != std::string::npos && Nl > 0 && FDescription[Nl - 1] == '\r') FNewLine = "\r\n";
+    // New lines end as the first line does: CR LF, LF or a lone CR.
+    if (size_t Nl = FDescription.find_first_of("\r\n"); Nl != std::string::npos)
+      FNewLine = FDescription[Nl] == '\n'                                       ? "\n"
+                 : Nl + 1 < FDescription.size() && FDescription[Nl + 1] == '\n' ? "\r\n"
+                                                                                : "\r";
     TCustomMemoryStream In(FDescription.data(), static_cast<int64_t>(FDescription.size()));
     TMemoryStream Out;
     TTextLines Lines;
@@ -253,7 +256,7 @@ size_t TFormHelpTables::FileOffset(size_t At) const {
 
 // The length of the blanks that begin the text's line through At.
 size_t TFormHelpTables::TextIndent(size_t At) const {
-  size_t Start = FText.rfind('\n', At == 0 ? 0 : At - 1);
+  size_t Start = FText.find_last_of("\r\n", At == 0 ? 0 : At - 1);
   Start = Start == std::string::npos || At == 0 ? 0 : Start + 1;
   size_t End = Start;
   while (End < FText.size() && (FText[End] == ' ' || FText[End] == '\t')) ++End;
@@ -329,7 +332,7 @@ void TFormHelpTables::AddEdits(const TComponentInfo &C, std::vector<TEdit> &Edit
   };
   // The blanks that begin the text's line through At.
   auto Blanks = [&](size_t At) {
-    size_t Start = At == 0 ? std::string::npos : FText.rfind('\n', At - 1);
+    size_t Start = At == 0 ? std::string::npos : FText.find_last_of("\r\n", At - 1);
     Start = Start == std::string::npos ? 0 : Start + 1;
     return FText.substr(Start, TextIndent(At));
   };
@@ -357,11 +360,11 @@ void TFormHelpTables::AddEdits(const TComponentInfo &C, std::vector<TEdit> &Edit
       size_t LB = B;
       while (LB > 0 && (FText[LB - 1] == ' ' || FText[LB - 1] == '\t')) --LB;
       size_t LE = E;
-      while (LE < FText.size() && (FText[LE] == ' ' || FText[LE] == '\t' || FText[LE] == '\r'))
-        ++LE;
-      if ((LB == 0 || FText[LB - 1] == '\n') && (LE == FText.size() || FText[LE] == '\n')) {
+      while (LE < FText.size() && (FText[LE] == ' ' || FText[LE] == '\t')) ++LE;
+      auto LineEnd = [&](size_t I) { return FText[I] == '\n' || FText[I] == '\r'; };
+      if ((LB == 0 || LineEnd(LB - 1)) && (LE == FText.size() || LineEnd(LE))) {
         B = LB;
-        E = LE < FText.size() ? LE + 1 : LE;
+        E = LE == FText.size() ? LE : LE + (FText.compare(LE, 2, "\r\n") == 0 ? 2 : 1);
       }
     }
     Add(B, E, "");

@@ -2,6 +2,7 @@
 // lines go, that nothing else changes, and the failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +128,15 @@ TEST(FormHelpTables, OtherBytesStayAsTheyWere) {
             "object KivHelp1: TKivHelp\r\n  HelpText.Strings = (\r\n    'A')\r\n"
             "  HelpText.HelpData = {\r\n    " +
                 Hex(*A) + "}\r\n  Caption = 'caf\xE9'\r\nend\r\n");
+  // Lone CRs end lines as well: what is put in, replaced or taken out, lines and all, is what
+  // the same description with LFs gets, each LF a CR.
+  std::string Lf = "object KivHelp1: TKivHelp\n  HelpText.HelpData = {\n    0000}\n"
+                   "  HelpText.Strings = (\n    'Z')\n  Caption = 'x'\nend\n";
+  auto Cr = [](std::string S) {
+    std::replace(S.begin(), S.end(), '\n', '\r');
+    return S;
+  };
+  EXPECT_EQ(Set(Cr(Lf), A.get()), Cr(Set(Lf, A.get())));
   std::string Bom = "\xEF\xBB\xBFobject KivHelp1: TKivHelp\n  HelpText.Strings = (\n    'Z')\n"
                     "  Caption = 'caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D'\nend\n";
   EXPECT_EQ(Set(Bom, A.get()), "\xEF\xBB\xBFobject KivHelp1: TKivHelp\n  HelpText.Strings = (\n"
