@@ -13,6 +13,7 @@
 #include <kiv/core/filer.h>
 #include <kiv/core/filereplace.h>
 #include <kiv/editor/kivhedit.h>
+#include <kiv/helpfiles/helpcomponents.h>
 #include <kiv/ui/menus.h>
 #include <kiv/ui/stdreg.h>
 
@@ -98,21 +99,6 @@ const TKeptObject *FindKept(const TKeptObject &From, const TComponent *Component
   return nullptr;
 }
 
-// The help components below From, in the description's order (as the description's tables are
-// found in its bytes), each with its owner path: Owner, any inline frame it lies in, its name.
-void CollectHelp(const TKeptObject &From, const std::string &Owner,
-                 std::vector<std::pair<std::string, TKivHelp *>> &Out) {
-  for (const auto &Child : From.Children) {
-    TComponent *C = Child->Component;
-    if (!C) continue;
-    std::string Path = Owner + "/" + C->Name();
-    if (Is<TKivHelp>(C)) Out.emplace_back(Path, static_cast<TKivHelp *>(C));
-    // Inside an inline frame the components are the frame's; elsewhere the nesting is only the
-    // controls' parents.
-    CollectHelp(*Child, (Child->Flags & ffInline) ? Path : Owner, Out);
-  }
-}
-
 bool IsControlLike(TComponent *C, const TKeptObject *Kept) {
   if (Is<TControl>(C)) return true;
   // A class of another program read generically: a control is one that has a size.
@@ -166,10 +152,7 @@ TKivHelpDocument::TKivHelpDocument(std::string FileName) : FFileName(std::move(F
   S.SetPosition(0);
   TReader Reader(&S);
   Reader.KeepUnknown(&FKept);
-  if (FTables)
-    for (int I = 0; I < FTables->Count(); ++I)
-      if (!GetClass(FTables->ClassName(I)))
-        Reader.ReadClassAs(FTables->ClassName(I), TKivHelp::StaticClass());
+  if (FTables) ReadTableClassesAsHelp(*FTables, Reader);
   try {
     FRoot.reset(Reader.ReadRootComponent(nullptr));
   } catch (const Exception &E) {
@@ -186,16 +169,14 @@ TKivHelpDocument::~TKivHelpDocument() {
 }
 
 std::vector<std::string> TKivHelpDocument::HelpComponents() const {
-  std::vector<std::pair<std::string, TKivHelp *>> Found;
-  CollectHelp(FKept.Root, FRoot->Name(), Found);
   std::vector<std::string> Names;
-  for (auto &[Name, Help] : Found) Names.push_back(Name);
+  for (const THelpComponentRead &H : HelpComponentsRead(FKept)) Names.push_back(H.Path);
   return Names;
 }
 
 void TKivHelpDocument::Choose(std::string_view Name) {
   std::vector<std::pair<std::string, TKivHelp *>> Found;
-  CollectHelp(FKept.Root, FRoot->Name(), Found);
+  for (const THelpComponentRead &H : HelpComponentsRead(FKept)) Found.emplace_back(H.Path, H.Help);
   TKivHelp *Help = nullptr;
   std::string Chosen;
   if (Name.empty()) {
@@ -584,7 +565,7 @@ void TKivHelpDocument::Remove(int Line) {
 
 std::vector<THelpFinding> TKivHelpDocument::Check(const THelpFile *HelpFile) const {
   if (!FHelp || !FHelp->Owner()) return {};
-  return CheckHelp(FHelp->Owner(), FHelp, HelpFile, &FKept);
+  return CheckHelp(FHelp->Owner(), FHelp, HelpFile, &FKept, FComponentName);
 }
 
 bool TKivHelpDocument::Modified() const {

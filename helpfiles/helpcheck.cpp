@@ -95,11 +95,12 @@ void Enclosures(const TKeptObject &K, std::map<TComponent *, TComponent *> &Out)
 } // namespace
 
 std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THelpFile *HelpFile,
-                                    const TKeptDescription *Kept) {
+                                    const TKeptDescription *Kept, std::string_view TableName) {
   std::vector<THelpFinding> Out;
   const TKivHelpText &T = *Help->HelpText();
+  const std::string Table = TableName.empty() ? Help->Name() : std::string(TableName);
   auto Add = [&](bool Error, std::string Control, int Entry, std::string Message) {
-    Out.push_back({Error, Help->Name(), std::move(Control), Entry, std::move(Message)});
+    Out.push_back({Error, Table, std::move(Control), Entry, std::move(Message)});
   };
   std::vector<TComponent *> All;
   Collect(Form, All);

@@ -34,10 +34,12 @@ struct THelpFinding {
 // within which comes from the controls' parents, or, with Kept (what a reader that kept what it
 // did not know read), from the description's nesting, which also covers controls that lie
 // within a component read generically.
+// Findings name the help component by TableName where given (its owner path), else by its name.
 std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THelpFile *HelpFile,
-                                    const TKeptDescription *Kept = nullptr);
+                                    const TKeptDescription *Kept = nullptr,
+                                    std::string_view TableName = {});
 
-// "FILE: KivHelp1: bExit: error: MESSAGE", one line without its line end.
+// "FILE: Form1/KivHelp1: bExit: error: MESSAGE", one line without its line end.
 std::string FormatHelpFinding(std::string_view File, const THelpFinding &Finding);
 
 } // namespace kiv

@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include <kiv/helpfiles/helptable_json.h>
 #include "kivform_classes.h"
 #include <kiv/core/filer.h>
 #include <kiv/core/filereplace.h>
 #include <kiv/core/generic.h>
 #include <kiv/core/helpfile.h>
+#include <kiv/help/kivhelp.h>
 #include <kiv/helpfiles/formhelptables.h>
 #include <kiv/helpfiles/helpcheck.h>
-#include <kiv/help/kivhelp.h>
+#include <kiv/helpfiles/helpcomponents.h>
+#include <kiv/helpfiles/helptable_json.h>
 
 using namespace kiv;
 
@@ -77,15 +78,17 @@ int Lint(const std::string &File, const std::string &HelpFileName) {
   RegisterFormClasses();
   TMemoryStream In;
   In.LoadFromFile(File);
+  // Every table the other verbs find, a frame's and another program's descendant's included,
+  // checked against the form or frame it belongs to.
+  TFormHelpTables Tables(
+      std::string(reinterpret_cast<const char *>(In.Memory()), static_cast<size_t>(In.Size())));
   TKeptDescription Kept;
-  std::unique_ptr<TComponent> Root = ReadKeepingUnknown(&In, Kept);
+  std::unique_ptr<TComponent> Root = ReadKeepingUnknown(&In, Kept, &Tables);
   std::string Report;
   bool Errors = false, Any = false;
-  for (int I = 0; I < Root->ComponentCount(); ++I) {
-    if (!Is<TKivHelp>(Root->Components(I))) continue;
+  for (const THelpComponentRead &H : HelpComponentsRead(Kept)) {
     Any = true;
-    auto *Help = static_cast<TKivHelp *>(Root->Components(I));
-    for (const THelpFinding &F : CheckHelp(Root.get(), Help, HelpFile.get(), &Kept)) {
+    for (const THelpFinding &F : CheckHelp(H.Owner, H.Help, HelpFile.get(), &Kept, H.Path)) {
       Report += FormatHelpFinding(File, F) + "\n";
       Errors = Errors || F.Error;
     }

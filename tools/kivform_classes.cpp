@@ -4,6 +4,7 @@
 #include <kiv/core/sysutils.h>
 #include <kiv/editor/kivhedit.h>
 #include <kiv/help/kivhelpp.h>
+#include <kiv/helpfiles/helpcomponents.h>
 #include <kiv/ui/stdreg.h>
 
 using namespace kiv;
@@ -14,9 +15,11 @@ void RegisterFormClasses() {
   RegisterClasses({TKivHelpEditor::StaticClass()});
 }
 
-std::unique_ptr<TComponent> ReadKeepingUnknown(TStream *Stream, TKeptDescription &Kept) {
+std::unique_ptr<TComponent> ReadKeepingUnknown(TStream *Stream, TKeptDescription &Kept,
+                                               const TFormHelpTables *Tables) {
   TReader Reader(Stream);
   Reader.KeepUnknown(&Kept);
+  if (Tables) ReadTableClassesAsHelp(*Tables, Reader);
   try {
     return std::unique_ptr<TComponent>(Reader.ReadRootComponent(nullptr));
   } catch (const Exception &E) {

@@ -10,7 +10,13 @@
 
 void RegisterFormClasses();
 
+namespace kiv {
+class TFormHelpTables;
+}
+
 // Reads a description from Stream, keeping in Kept what no class of the tool takes; a failure
-// of a text description says its line.
+// of a text description says its line. With Tables (the description's), the tables' classes
+// that the tool lacks are read as the help component.
 std::unique_ptr<kiv::TComponent> ReadKeepingUnknown(kiv::TStream *Stream,
-                                                    kiv::TKeptDescription &Kept);
+                                                    kiv::TKeptDescription &Kept,
+                                                    const kiv::TFormHelpTables *Tables = nullptr);

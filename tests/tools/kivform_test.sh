@@ -104,7 +104,7 @@ for f in kivhdem1.kfm kivhdem2.kfm kivhdem3.kfm; do
   expect "$f --lint" 0 "$("$kivform" --lint "$tmp/$f" --help-file "$hlp")" \
     "$kivform" --lint "$tmp/$f" --help-file "$hlp"
 done
-expect "kivhdem2.kfm --lint" 0 "$tmp/kivhdem2.kfm: KivHelp1: Bevel1: note: gets no help, neither its own nor from a control around it" \
+expect "kivhdem2.kfm --lint" 0 "$tmp/kivhdem2.kfm: ModalDialog/KivHelp1: Bevel1: note: gets no help, neither its own nor from a control around it" \
   "$kivform" --lint "$tmp/kivhdem2.kfm" --help-file "$hlp"
 "$kivform" --help-table "$tmp/kivhdem3.kfm" >"$tmp/people" || fail "--help-table"
 head -5 "$tmp/people" >"$tmp/people5"
@@ -136,6 +136,8 @@ json=$("$kivform" --help-table --json "$tmp/framed.kfm" | grep -o '"[A-Za-z0-9/]
 contexts=$("$kivform" --po "$tmp/framed.kfm" | grep '^msgctxt' | tr '\n' ' ')
 [ "$contexts" = 'msgctxt "Dialog/KivHelp1/OK" msgctxt "Dialog/Frame1/KivHelp1/Edit1" ' ] ||
   fail "--po of frames: $contexts"
+lint=$("$kivform" --lint "$tmp/framed.kfm" | cut -d: -f2-3 | sort -u | tr '\n' ' ')
+[ "$lint" = ' Dialog/Frame1/KivHelp1: Edit1  Dialog/KivHelp1: OK ' ] || fail "--lint of frames: $lint"
 
 # Changing a text and a context id changes only the table's lines, and the checker sees it.
 "$kivform" --help-table --json "$tmp/kivhdem3.kfm" |
@@ -147,7 +149,7 @@ diff "$tmp/kivhdem3.kfm" "$tmp/new.kfm" | grep '^[<>]' | grep -qv '^[<>]       [
 "$kivform" --help-table "$tmp/new.kfm" | sed -n 3,4p >"$tmp/people2"
 printf 'Button1  context id 1234\n  | Schlie\xc3\x9ft das \xe2\x80\x9eFenster\xe2\x80\x9c\n' | cmp -s - "$tmp/people2" ||
   fail "--help-table after the change: $(cat "$tmp/people2")"
-expect "--lint of the change" 1 "$tmp/new.kfm: KivHelp1: Button1: error: context id 1234 has no topic in the help file" \
+expect "--lint of the change" 1 "$tmp/new.kfm: fModeless/KivHelp1: Button1: error: context id 1234 has no topic in the help file" \
   "$kivform" --lint "$tmp/new.kfm" --help-file "$hlp"
 expect "--lint without the help file" 0 "" "$kivform" --lint "$tmp/new.kfm"
 

@@ -1,0 +1,31 @@
+// The help components of a description read as components: the same tables that
+// TFormHelpTables finds in its bytes, by the same owner paths, for the code that needs the
+// components themselves (the checker, the editor).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kiv {
+
+class TComponent;
+class TFormHelpTables;
+class TKeptDescription;
+class TKivHelp;
+class TReader;
+
+// Makes Reader read the tables' classes that this program does not register (another program's
+// own descendants of the help component) as the help component, so that their tables are
+// components too.
+void ReadTableClassesAsHelp(const TFormHelpTables &Tables, TReader &Reader);
+
+struct THelpComponentRead {
+  std::string Path;  // as TFormHelpTables::Name gives it
+  TKivHelp *Help;    // the component
+  TComponent *Owner; // the form or the frame it belongs to
+};
+
+// The help components of a description read keeping what was unknown, in the description's order.
+std::vector<THelpComponentRead> HelpComponentsRead(const TKeptDescription &Kept);
+
+} // namespace kiv
