@@ -165,18 +165,16 @@ void TKivHelpMask::Release() {
 void TKivHelp::MouseHelp() {
   CurrentOnHelpDone = FOnHelpDone;
   FMask = new TKivHelpMask(Owner());
-  TWinControl *Parent = nullptr;
-  try {
-    Parent = As<TWinControl>(Owner());
-    // Without an owner there is no form to hold the mask, and nobody would free it.
-    if (!Parent) throw EInvalidCast();
-  } catch (...) {
+  if (!Is<TWinControl>(Owner())) {
+    // Without an owner there is no form to hold the mask, and nobody would free it; an owner of
+    // another class frees it with itself.
     if (!Owner()) {
       delete FMask;
       FMask = nullptr;
     }
-    throw;
+    throw EInvalidCast();
   }
+  auto *Parent = static_cast<TWinControl *>(Owner());
   FMask->SetParent(Parent);
   FMask->SetBounds(0, 0, 0, 0);
   FMask->BringToFront();

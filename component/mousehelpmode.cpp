@@ -1,5 +1,6 @@
 #include <kiv/help/mousehelpmode.h>
 
+#include <kiv/core/scopeexit.h>
 namespace kiv {
 
 namespace {
@@ -12,19 +13,17 @@ TMouseHelpMode::~TMouseHelpMode() {
 
 void TMouseHelpMode::Start() {
   FHolding = true;
-  try {
-    SetModeCursor(crWhatsThis);
-    TakeHold();
-  } catch (...) {
-    if (!FDone) {
-      FDone = true;
-      FHolding = false;
-      ReleaseHold(THoldEnd::FailedStart);
-      SetModeCursor(crDefault);
-      Release();
-    }
-    throw;
-  }
+  TScopeExit Failed([this] {
+    if (FDone) return;
+    FDone = true;
+    FHolding = false;
+    ReleaseHold(THoldEnd::FailedStart);
+    SetModeCursor(crDefault);
+    Release();
+  });
+  SetModeCursor(crWhatsThis);
+  TakeHold();
+  Failed.Release();
 }
 
 void TMouseHelpMode::KeyDown(WORD Key) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <kiv/core/scopeexit.h>
 #include <kiv/ui/controls.h>
 
 namespace kiv {
@@ -60,14 +61,15 @@ protected:
 template <class F> void TMouseHelpMode::EndMode(F &&CallOut) {
   FHolding = false;
   std::shared_ptr<bool> Alive = FAlive;
-  try {
+  {
+    TScopeExit Failed([&Alive, this] {
+      if (*Alive) Release();
+    });
     CallOut();
     if (*Alive) RestoreFocus();
-  } catch (...) {
-    if (*Alive) Release();
-    throw;
+    Failed.Release();
   }
-  if (*Alive) Release();
+  if (*Alive) Release(); // outside the guard, so that its own failure reaches the caller
 }
 
 } // namespace kiv

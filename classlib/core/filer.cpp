@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <kiv/core/generic.h>
 #include <kiv/core/resources.h>
+#include <kiv/core/scopeexit.h>
 #include <kiv/core/textform.h>
 
 namespace kiv {
@@ -166,17 +167,15 @@ TComponent *TReader::ReadRootComponent(TComponent *Root) {
     FKeptObject = &FKept->Root;
   }
   BeginLoading(Root);
-  try {
-    Root->SetName(Name);
-    ReadProperties(Root, Root);
-    while (!FValues->NextIsEnd()) ReadComponent(Root, Root, FKept ? &FKept->Root : nullptr);
-    FValues->ReadEnd();
-    if (!FValues->AtEnd()) FValues->Error("data after the end of the description");
-    ResolveFixups();
-  } catch (...) {
-    Root->SetComponentState(TComponentStateItem::csReading, false);
-    throw; // a component made here goes with Created
-  }
+  // A failure leaves a root of the caller's not reading; one made here goes with Created.
+  TScopeExit Failed([Root] { Root->SetComponentState(TComponentStateItem::csReading, false); });
+  Root->SetName(Name);
+  ReadProperties(Root, Root);
+  while (!FValues->NextIsEnd()) ReadComponent(Root, Root, FKept ? &FKept->Root : nullptr);
+  FValues->ReadEnd();
+  if (!FValues->AtEnd()) FValues->Error("data after the end of the description");
+  ResolveFixups();
+  Failed.Release();
   for (TComponent *C : FLoaded) {
     C->SetComponentState(TComponentStateItem::csReading, false);
     C->Loaded();

@@ -17,8 +17,16 @@ void ErrorFromPlatform(std::exception_ptr E) {
 void Wake(void *) {}
 } // namespace
 
-TApplication *Application = new TApplication(nullptr);
-TScreen *Screen = new TScreen(nullptr);
+// Never destroyed: windows and statics of the program may reach them until its very end.
+TApplication *TheApplication() {
+  static TApplication *const A = new TApplication(nullptr);
+  return A;
+}
+
+TScreen *TheScreen() {
+  static TScreen *const S = new TScreen(nullptr);
+  return S;
+}
 
 TClass TApplication::StaticClass() {
   static const TClassInfo Info("TApplication", TComponent::StaticClass(), nullptr);

@@ -3,6 +3,7 @@
 #include <kiv/ui/forms.h>
 
 #include <kiv/core/filer.h>
+#include <kiv/core/scopeexit.h>
 
 #include <algorithm>
 #include <utility>
@@ -243,12 +244,9 @@ void TForm::VisibleChanged() {
     if (FPosition == TPosition::poScreenCenter)
       SetBounds((Screen->Width() - FWidth) / 2, (Screen->Height() - FHeight) / 2, FWidth, FHeight);
     FShowing = true;
-    try {
-      DoShow();
-    } catch (...) {
-      FShowing = false;
-      throw;
-    }
+    TScopeExit Failed([this] { FShowing = false; });
+    DoShow();
+    Failed.Release();
     // The platform may nudge a framed window as it maps it; the form keeps the place it asked.
     FPlacing = true;
     if (FVisible && FHandle) ShowWindow(FHandle, SW_SHOW);
@@ -356,7 +354,8 @@ TModalResult TForm::ShowModal() {
     if (FHandle) SetWindowModal(FHandle, FALSE);
     FModal = false;
   };
-  try {
+  {
+    TScopeExit Failed(End);
     Show();
     while (FModalResult == mrNone) {
       Application->HandleMessage();
@@ -365,11 +364,9 @@ TModalResult TForm::ShowModal() {
       else if (FModalResult != mrNone)
         CloseModal();
     }
-  } catch (...) {
-    End();
-    throw;
+    Failed.Release();
   }
-  End();
+  End(); // outside the guard, so that its own failure reaches the caller
   return FModalResult;
 }
 

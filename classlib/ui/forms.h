@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 
+#include <kiv/core/scopeexit.h>
 #include <kiv/ui/canvas.h>
 #include <kiv/ui/controls.h>
 
@@ -177,12 +178,9 @@ class TApplication : public TComponent {
   template <class T> void CreateForm(T *&Reference) {
     T *Instance = new T(this);
     Reference = Instance;
-    try {
-      FormCreated(Instance);
-    } catch (...) {
-      Reference = nullptr;
-      throw;
-    }
+    TScopeExit Failed([&Reference] { Reference = nullptr; });
+    FormCreated(Instance);
+    Failed.Release();
   }
   // Shows the main form and runs the message loop until Terminate.
   void Run();
@@ -241,7 +239,18 @@ private:
   std::map<int, HCURSOR> FCursors;
 };
 
-extern TApplication *Application;
-extern TScreen *Screen;
+// The program's one application and screen, made at their first use: a host program's own
+// statics may use them, whatever the order in which libraries are initialised.
+TApplication *TheApplication();
+TScreen *TheScreen();
+
+// Stands for the object that Get makes at its first use, as a pointer to it would.
+template <class T, T *(*Get)()> struct TMadeAtFirstUse {
+  T *operator->() const { return Get(); }
+  T &operator*() const { return *Get(); }
+  operator T *() const { return Get(); }
+};
+inline constexpr TMadeAtFirstUse<TApplication, &TheApplication> Application{};
+inline constexpr TMadeAtFirstUse<TScreen, &TheScreen> Screen{};
 
 } // namespace kiv

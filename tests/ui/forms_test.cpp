@@ -31,6 +31,16 @@ protected:
   TForm *Other = nullptr;
 };
 
+// A program's own static, made before main in whatever order the libraries are initialised,
+// finds the application and the screen there already.
+const TApplication *const ApplicationAtStart = &*Application;
+TScreen *const ScreenAtStart = Screen;
+
+TEST(Application, TheApplicationAndTheScreenExistFromTheirFirstUse) {
+  EXPECT_EQ(ApplicationAtStart, static_cast<TApplication *>(Application));
+  EXPECT_EQ(ScreenAtStart, static_cast<TScreen *>(Screen));
+}
+
 TEST_F(FormTest, DescriptionMakesTheFormWithItsControlsInPlace) {
   ASSERT_NE(Form, nullptr);
   EXPECT_EQ(Application->MainForm(), Form);
