@@ -7,8 +7,8 @@
 #include <kiv/helpfiles/formhelp.h>
 #include <kiv/helpfiles/helppo.h>
 #include "helpverbs.h"
+#include <kiv/core/fileread.h>
 #include <kiv/core/filereplace.h>
-#include <kiv/core/streams.h>
 #include <kiv/core/sysutils.h>
 
 using namespace kiv;
@@ -19,12 +19,6 @@ int Usage() {
              "       kivform --apply-po FILE LANG.po -o OUT\n",
              stderr);
   return 1;
-}
-
-std::string LoadFile(const std::string &Path) {
-  TMemoryStream S;
-  S.LoadFromFile(Path);
-  return std::string(reinterpret_cast<const char *>(S.Memory()), static_cast<size_t>(S.Size()));
 }
 
 std::string BaseName(const std::string &Path) {
@@ -38,6 +32,7 @@ int PoCommand(int argc, char **argv) {
   std::string Command = argv[1];
   bool Apply = Command == "--apply-po";
   if (Apply ? argc != 6 || std::strcmp(argv[4], "-o") != 0 : argc != 3) return Usage();
+  if (Apply && !CheckOutputName(argv[5])) return 1;
   std::string Form = argv[2];
   std::string Where = Form; // what a failure names
   TPoApplied Applied;
@@ -47,7 +42,7 @@ int PoCommand(int argc, char **argv) {
     Applied.Warnings.clear();
   };
   try {
-    TDescriptionHelp Help(LoadFile(Form));
+    TDescriptionHelp Help(ReadInput(Form, MaxFormFileSize));
     if (!Apply) {
       std::string Pot = HelpPoTemplate(Help, BaseName(Form));
       WriteToStandardOutput(Pot);
@@ -55,7 +50,7 @@ int PoCommand(int argc, char **argv) {
     }
     std::string Po = argv[3], Out = argv[5];
     Where = Po;
-    ApplyHelpPo(Help, Po, Applied);
+    ApplyHelpPo(Help, ReadInput(Po, MaxTableFileSize), Po, Applied);
     Warn();
     Where = Out;
     ReplaceFile(Out, Help.Write());
@@ -63,6 +58,8 @@ int PoCommand(int argc, char **argv) {
                  "kivform: %s: %d translated; %d fuzzy and %d untranslated kept as they were\n",
                  Out.c_str(), Applied.Translated, Applied.Fuzzy, Applied.Untranslated);
     return 0;
+  } catch (const TFailure &F) {
+    ReportFailure(F);
   } catch (const EPoError &E) {
     Warn();
     // Each line names its place already.
