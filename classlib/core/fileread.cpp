@@ -46,8 +46,9 @@ std::string SizeText(int64_t Bytes) {
 }
 
 std::string ReadFileBytes(const std::string &FileName, int64_t MaxSize) {
-  // Without O_NONBLOCK the open of a named pipe waits for a writer, before it can be refused.
-  TFd Fd(::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  // Without O_NONBLOCK the open of a named pipe waits for a writer, before it can be refused; a
+  // terminal named by mistake must not become the program's own.
+  TFd Fd(::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat St;
   if (Fd.Get() < 0) {
     const int Error = errno;
