@@ -1,16 +1,14 @@
 #include <kiv/editor/helpdoc.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include <kiv/core/charsets.h>
 #include <kiv/core/filer.h>
+#include <kiv/core/fileread.h>
 #include <kiv/core/filereplace.h>
 #include <kiv/editor/kivhedit.h>
 #include <kiv/helpfiles/helpcomponents.h>
@@ -47,31 +45,6 @@ namespace {
 constexpr int32_t MaxContextId = INT32_MAX;
 // A stored text's length, with its terminating NUL, is 16 bits.
 constexpr size_t MaxTextBytes = 0xFFFE;
-
-// The file's bytes; Error 0, or the error that reading it met.
-std::string ReadWholeFile(const std::string &FileName, int &Error) {
-  Error = 0;
-  int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) {
-    Error = errno;
-    return {};
-  }
-  std::string Bytes;
-  char Buf[65536];
-  for (;;) {
-    ssize_t N = ::read(Fd, Buf, sizeof Buf);
-    if (N < 0 && errno == EINTR) continue;
-    if (N < 0) {
-      Error = errno;
-      ::close(Fd);
-      return {};
-    }
-    if (N == 0) break;
-    Bytes.append(Buf, static_cast<size_t>(N));
-  }
-  ::close(Fd);
-  return Bytes;
-}
 
 [[noreturn]] void CannotSave(const std::string &FileName, int Error) {
   throw EWriteError(Format("Cannot save %s: %s", {FileName, std::strerror(Error)}));
@@ -133,10 +106,7 @@ TKivHelpDocument::TKivHelpDocument(std::string FileName) : FFileName(std::move(F
   RegisterStandardClasses();
   RegisterKivHelpClasses();
   RegisterClasses({TKivHelpEditor::StaticClass()});
-  int Error = 0;
-  FBytes = ReadWholeFile(FFileName, Error);
-  if (Error)
-    throw EFOpenError(Format("Cannot open file %s: %s", {FFileName, std::strerror(Error)}));
+  FBytes = ReadFileBytes(FFileName, MaxFormFileSize);
   FBinary = TestStreamFormat(reinterpret_cast<const uint8_t *>(FBytes.data()), FBytes.size()) ==
             TStreamOriginalFormat::sofBinary;
   // The tables first: a program's own descendant of the help component is read as the help
@@ -573,9 +543,11 @@ bool TKivHelpDocument::Modified() const {
 }
 
 bool TKivHelpDocument::ChangedOnDisk() const {
-  int Error = 0;
-  std::string Now = ReadWholeFile(FFileName, Error);
-  return Error || Now != FBytes;
+  try {
+    return ReadFileBytes(FFileName, MaxFormFileSize) != FBytes;
+  } catch (const EStreamError &) {
+    return true; // gone, or no longer a form that could be opened
+  }
 }
 
 TKivHelpDocument::TSaveResult TKivHelpDocument::Save(bool Overwrite) {

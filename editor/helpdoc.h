@@ -45,7 +45,8 @@ class TKivHelpDocument {
 public:
   // Reads FileName (text or binary form) into the class library's and the component's classes,
   // reading any other class generically as the form tool does. Fails with the reader's message
-  // (and line, for a text description).
+  // (and line, for a text description); a file that is no regular one, or over MaxFormFileSize,
+  // is refused before it is read (fileread.h).
   explicit TKivHelpDocument(std::string FileName);
   ~TKivHelpDocument();
   TKivHelpDocument(const TKivHelpDocument &) = delete;

@@ -34,6 +34,9 @@ int main(int argc, char **argv) {
   std::unique_ptr<TKivHelpDocument> Document;
   try {
     Document = std::make_unique<TKivHelpDocument>(argv[1]);
+  } catch (const EFOpenError &E) {
+    std::fprintf(stderr, "kivhedit: %s\n", E.Message().c_str()); // it names the file
+    return 1;
   } catch (const Exception &E) {
     std::fprintf(stderr, "kivhedit: %s: %s\n", argv[1], E.Message().c_str());
     return 1;

@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
+#include <string_view>
 
 #include <kiv/core/streams.h>
 #include <kiv/core/textform.h>
@@ -16,8 +15,7 @@
 using namespace kiv;
 
 namespace {
-std::string TextForm, BinaryForm, PoPath;
-int PoFd = -1;
+std::string TextForm, BinaryForm;
 
 std::string ToBinary(const std::string &Text) {
   TCustomMemoryStream In(Text.data(), static_cast<int64_t>(Text.size()));
@@ -32,11 +30,11 @@ std::string ToBinary(const std::string &Text) {
 }
 
 // The description with the PO file's translations, or false when it was refused.
-bool Apply(const std::string &Form, std::string &Out) {
+bool Apply(const std::string &Form, std::string_view Po, std::string &Out) {
   TFormHelpTables Help(Form);
   TPoApplied Applied;
   try {
-    ApplyHelpPo(Help, PoPath, Applied);
+    ApplyHelpPo(Help, Po, "input.po", Applied);
   } catch (const EPoError &) {
     return false;
   }
@@ -63,19 +61,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   S.LoadFromFile(KIV_SOURCE_DIR "/resources/kivhdem1.kfm");
   TextForm.assign(reinterpret_cast<const char *>(S.Memory()), static_cast<size_t>(S.Size()));
   BinaryForm = ToBinary(TextForm);
-  // gettext's library reads a file by its name: one in memory, written anew for each input.
-  PoFd = memfd_create("po", 0);
-  if (PoFd < 0) Broken("no memory file");
-  PoPath = "/proc/self/fd/" + std::to_string(PoFd);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
-  if (ftruncate(PoFd, 0) != 0 || pwrite(PoFd, Data, Size, 0) != static_cast<ssize_t>(Size))
-    Broken("cannot write the memory file");
+  const std::string_view Po(reinterpret_cast<const char *>(Data), Size);
   std::string Text, Binary;
-  bool TextDone = Apply(TextForm, Text);
-  bool BinaryDone = Apply(BinaryForm, Binary);
+  bool TextDone = Apply(TextForm, Po, Text);
+  bool BinaryDone = Apply(BinaryForm, Po, Binary);
   if (TextDone != BinaryDone) Broken("the text and the binary form took it differently");
   if (!TextDone) return 0;
   if (ToBinary(Text) != Binary) Broken("the text and the binary form translated differ");

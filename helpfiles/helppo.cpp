@@ -10,12 +10,13 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <utility>
 
 #include <gettext-po.h>
 
 #include <kiv/core/charsets.h>
-#include <kiv/core/streams.h>
 #include <kiv/core/sysutils.h>
 #include <kiv/helpfiles/formhelptables.h>
 
@@ -104,13 +105,14 @@ void AppendKeyword(std::string &Out, std::string_view Keyword, std::string_view 
 // the caller keeps that promise should one come.
 struct THandlerState {
   std::string File;
+  std::string ReadAs; // the name the library was given for it
   std::vector<std::string> Errors, Warnings;
   std::jmp_buf Fatal;
 };
 THandlerState *Handling = nullptr;
 
 std::string Place(const char *File, size_t Line) {
-  std::string Where = File ? File : Handling->File;
+  std::string Where = File && File != Handling->ReadAs ? File : Handling->File;
   if (File && Line != static_cast<size_t>(-1)) Where += ":" + std::to_string(Line);
   return Where;
 }
@@ -146,6 +148,35 @@ struct TPoFileFree {
   void operator()(po_file_t F) const { po_file_free(F); }
 };
 using TPoFile = std::unique_ptr<std::remove_pointer_t<po_file_t>, TPoFileFree>;
+
+// gettext's library reads a PO file only by its name. The bytes already read and checked are
+// handed to it as a file in memory, so that it reads those and no other (the path may name a
+// pipe, or a file changed since).
+class TMemoryFile {
+public:
+  TMemoryFile(std::string_view Bytes, const std::string &PoPath)
+      : FFd(memfd_create("po", MFD_CLOEXEC)) {
+    int Error = FFd < 0 ? errno : 0;
+    for (size_t Done = 0; !Error && Done < Bytes.size();) {
+      const ssize_t N = ::write(FFd, Bytes.data() + Done, Bytes.size() - Done);
+      if (N < 0 && errno == EINTR) continue;
+      if (N <= 0)
+        Error = N < 0 ? errno : ENOSPC;
+      else
+        Done += static_cast<size_t>(N);
+    }
+    if (!Error) return;
+    if (FFd >= 0) ::close(FFd);
+    throw EPoError(PoPath + ": " + std::strerror(Error));
+  }
+  ~TMemoryFile() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  std::string Path() const { return "/proc/self/fd/" + std::to_string(FFd); }
+
+private:
+  int FFd;
+};
 
 // Kept apart from anything with a destructor, for the jump.
 po_file_t ReadWithHandler(const char *Path, const po_xerror_handler *Handler,
@@ -311,16 +342,16 @@ std::string HelpPoTemplate(const TFormHelpTables &Help, std::string_view Title) 
   return Out;
 }
 
-void ApplyHelpPo(TFormHelpTables &Help, const std::string &PoPath, TPoApplied &Applied) {
-  TMemoryStream Raw;
-  Raw.LoadFromFile(PoPath);
-  std::vector<size_t> Lines = MessageLines(std::string_view(
-      reinterpret_cast<const char *>(Raw.Memory()), static_cast<size_t>(Raw.Size())));
+void ApplyHelpPo(TFormHelpTables &Help, std::string_view Po, const std::string &PoPath,
+                 TPoApplied &Applied) {
+  std::vector<size_t> Lines = MessageLines(Po);
 
+  const TMemoryFile Memory(Po, PoPath);
   THandlerState State;
   State.File = PoPath;
+  State.ReadAs = Memory.Path();
   const po_xerror_handler Handler = {XError, XError2};
-  TPoFile File(ReadWithHandler(PoPath.c_str(), &Handler, State));
+  TPoFile File(ReadWithHandler(State.ReadAs.c_str(), &Handler, State));
   auto Joined = [](const std::vector<std::string> &Lines) {
     std::string S;
     for (const std::string &L : Lines) S += (S.empty() ? "" : "\n") + L;

@@ -38,11 +38,12 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// Reads the PO file at PoPath and puts each translated message, neither fuzzy nor obsolete, into
-// the entries it is the message of. A translation with a
-// character that the code page has no byte for, one that would make a redirect, or one too long
-// to store is refused, as is a PO file that gettext's library reports errors in. Applied holds
-// what was done and the warnings, also when it fails.
-void ApplyHelpPo(TFormHelpTables &Help, const std::string &PoPath, TPoApplied &Applied);
+// Reads the PO file whose bytes are Po (read once, by the caller; PoPath names it in messages)
+// and puts each translated message, neither fuzzy nor obsolete, into the entries it is the
+// message of. A translation with a character that the code page has no byte for, one that would
+// make a redirect, or one too long to store is refused, as is a PO file that gettext's library
+// reports errors in. Applied holds what was done and the warnings, also when it fails.
+void ApplyHelpPo(TFormHelpTables &Help, std::string_view Po, const std::string &PoPath,
+                 TPoApplied &Applied);
 
 } // namespace kiv

@@ -1,5 +1,6 @@
 #include "helpsources.h"
 
+#include <kiv/core/fileread.h>
 #include <kiv/helpfiles/formhelptables.h>
 #include <kiv/helpfiles/helptable_json.h>
 
@@ -102,13 +103,18 @@ void THelpSources::Forget(const QWidget *W) {
 }
 
 bool THelpSources::Load(const QString &Path, QWidget *Window, QString *Error) {
-  QFile F(Path);
-  if (!F.open(QIODevice::ReadOnly)) {
-    if (Error) *Error = QStringLiteral("Cannot open %1: %2").arg(Path, F.errorString());
+  // A table file is a form description or its JSON, the larger of the two limits. Whatever the
+  // file is, the host program gets false and the reason, never an exception.
+  QByteArray Bytes;
+  try {
+    const std::string Raw = ReadFileBytes(QFile::encodeName(Path).toStdString(), MaxFormFileSize);
+    Bytes = CheckedAlloc([&] { return QByteArray(Raw.data(), qsizetype(Raw.size())); });
+  } catch (const Exception &E) {
+    if (Error) *Error = QString::fromStdString(E.Message());
     return false;
   }
   QHash<QString, TSource> Read;
-  if (!ReadHelpTable(F.readAll(), Read, Error)) return false;
+  if (!ReadHelpTable(Bytes, Read, Error)) return false;
   TNames &Names = NamesOf(Window);
   for (auto I = Read.begin(); I != Read.end(); ++I) Names[I.key()] = I.value();
   return true;

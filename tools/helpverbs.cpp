@@ -8,6 +8,7 @@
 
 #include "kivform_classes.h"
 #include <kiv/core/filer.h>
+#include <kiv/core/fileread.h>
 #include <kiv/core/filereplace.h>
 #include <kiv/core/generic.h>
 #include <kiv/core/helpfile.h>
@@ -23,28 +24,38 @@ const char HelpVerbsUsage[] = "       kivform --help-table [--json] FILE\n"
                               "       kivform --set-help-table FILE TABLE.json [-o OUT]\n"
                               "       kivform --lint FILE [--help-file FILE.hlp]\n";
 
-namespace {
-// A failure that the message names the file of.
-struct TFailure {
-  std::string File, Message;
-};
-
-std::string ReadFile(const std::string &Path) {
-  TMemoryStream S;
-  S.LoadFromFile(Path);
-  return {reinterpret_cast<const char *>(S.Memory()), static_cast<size_t>(S.Size())};
+void ReportFailure(const TFailure &F) {
+  if (F.File.empty())
+    std::fprintf(stderr, "kivform: %s\n", F.Message.c_str());
+  else
+    std::fprintf(stderr, "kivform: %s: %s\n", F.File.c_str(), F.Message.c_str());
 }
 
+std::string ReadInput(const std::string &Path, int64_t MaxSize) {
+  try {
+    return ReadFileBytes(Path, MaxSize);
+  } catch (const EStreamError &E) {
+    throw TFailure{{}, E.Message()};
+  }
+}
+
+bool CheckOutputName(const std::string &Out) {
+  if (!Out.empty()) return true;
+  ReportFailure({{}, "-o: an empty output file name"});
+  return false;
+}
+
+namespace {
 int HelpTable(bool AsJson, const std::string &File) {
-  TFormHelpTables Tables(ReadFile(File));
+  TFormHelpTables Tables(ReadInput(File, MaxFormFileSize));
   WriteToStandardOutput(AsJson ? HelpTablesToJson(Tables) : HelpTablesForPeople(Tables));
   return 0;
 }
 
 int SetHelpTable(const std::string &File, const std::string &JsonFile, const std::string &Out) {
-  std::string Original = ReadFile(File);
+  std::string Original = ReadInput(File, MaxFormFileSize);
   TFormHelpTables Tables(Original);
-  std::string Json = ReadFile(JsonFile);
+  std::string Json = ReadInput(JsonFile, MaxTableFileSize);
   try {
     SetHelpTablesFromJson(Tables, Json);
   } catch (const Exception &E) {
@@ -69,19 +80,21 @@ int Lint(const std::string &File, const std::string &HelpFileName) {
   std::unique_ptr<THelpFile> HelpFile;
   if (!HelpFileName.empty()) {
     HelpFile = std::make_unique<THelpFile>();
+    const std::string Text = ReadInput(HelpFileName, THelpFile::MaxFileSize);
     try {
-      HelpFile->LoadFromFile(HelpFileName);
+      HelpFile->LoadFromString(Text, HelpFileName);
+    } catch (const EHelpFileError &E) {
+      throw TFailure{{}, E.Message()}; // it names the file, and the line
     } catch (const Exception &E) {
       throw TFailure{HelpFileName, E.Message()};
     }
   }
   RegisterFormClasses();
-  TMemoryStream In;
-  In.LoadFromFile(File);
+  const std::string Form = ReadInput(File, MaxFormFileSize);
+  TCustomMemoryStream In(Form.data(), static_cast<int64_t>(Form.size()));
   // Every table the other verbs find, a frame's and another program's descendant's included,
   // checked against the form or frame it belongs to.
-  TFormHelpTables Tables(
-      std::string(reinterpret_cast<const char *>(In.Memory()), static_cast<size_t>(In.Size())));
+  TFormHelpTables Tables(Form);
   TKeptDescription Kept;
   std::unique_ptr<TComponent> Root = ReadKeepingUnknown(&In, Kept, &Tables);
   std::string Report;
@@ -120,6 +133,7 @@ int RunHelpVerb(int argc, char **argv) {
     }
     if (Verb == "--set-help-table") {
       if (Args.size() != 3 && !(Args.size() == 5 && Args[3] == "-o")) return Usage();
+      if (Args.size() == 5 && !CheckOutputName(Args[4])) return 1;
       File = Args[1];
       return SetHelpTable(File, Args[2], Args.size() == 5 ? Args[4] : File);
     }
@@ -127,7 +141,7 @@ int RunHelpVerb(int argc, char **argv) {
     File = Args[1];
     return Lint(File, Args.size() == 4 ? Args[3] : "");
   } catch (const TFailure &F) {
-    std::fprintf(stderr, "kivform: %s: %s\n", F.File.c_str(), F.Message.c_str());
+    ReportFailure(F);
   } catch (const Exception &E) {
     std::fprintf(stderr, "kivform: %s: %s\n", File.c_str(), E.Message().c_str());
   } catch (const std::exception &E) {

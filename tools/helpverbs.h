@@ -12,7 +12,28 @@
 //                                      exit status 1 on an error, not on a note
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+
+// The largest file of each kind that kivform reads: form descriptions MaxFormFileSize
+// (fileread.h), help files THelpFile::MaxFileSize; JSON tables and PO files, which hold only a
+// form's help texts:
+inline constexpr int64_t MaxTableFileSize = int64_t{16} << 20;
+
+// A failure whose message names File, or whose message names its file itself (File empty).
+struct TFailure {
+  std::string File, Message;
+};
+// "kivform: FILE: MESSAGE" on standard error.
+void ReportFailure(const TFailure &F);
+
+// The bytes of a file the user named, at most MaxSize; a file that cannot be read is a TFailure
+// (ReadFileBytes, fileread.h, says which).
+std::string ReadInput(const std::string &Path, int64_t MaxSize);
+
+// An output file named by -o: an empty name is refused before anything is done.
+bool CheckOutputName(const std::string &Out);
 
 // Runs the verb that argv names: its exit status, or -1 when argv names none of these.
 int RunHelpVerb(int argc, char **argv);

@@ -26,6 +26,7 @@
 #include "kivform_classes.h"
 #include "kivform_po.h"
 #include <kiv/core/filer.h>
+#include <kiv/core/fileread.h>
 #include <kiv/core/generic.h>
 #include <kiv/core/textform.h>
 
@@ -72,7 +73,9 @@ void ToBinary(TMemoryStream &In, TMemoryStream &Out) {
 int Run(const std::string &Command, const std::string &Arg, const std::string &File) {
   bool Strict = Arg == "--strict";
   TMemoryStream In;
-  In.LoadFromFile(File);
+  const std::string Bytes = ReadInput(File, MaxFormFileSize);
+  In.WriteBuffer(Bytes.data(), static_cast<int32_t>(Bytes.size()));
+  In.SetPosition(0);
   TMemoryStream Out;
   if (Command == "--to") {
     if (Arg != "text" && Arg != "binary") return Usage();
@@ -136,6 +139,8 @@ int main(int argc, char **argv) {
     return Usage();
   try {
     return Run(Command, Arg, argv[argc - 1]);
+  } catch (const TFailure &F) {
+    ReportFailure(F);
   } catch (const Exception &E) {
     std::fprintf(stderr, "kivform: %s: %s\n", argv[argc - 1], E.Message().c_str());
   } catch (const std::exception &E) {

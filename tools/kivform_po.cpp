@@ -5,8 +5,8 @@
 #include <string>
 
 #include "helpverbs.h"
+#include <kiv/core/fileread.h>
 #include <kiv/core/filereplace.h>
-#include <kiv/core/streams.h>
 #include <kiv/core/sysutils.h>
 #include <kiv/helpfiles/formhelptables.h>
 #include <kiv/helpfiles/helppo.h>
@@ -21,12 +21,6 @@ int Usage() {
   return 1;
 }
 
-std::string LoadFile(const std::string &Path) {
-  TMemoryStream S;
-  S.LoadFromFile(Path);
-  return std::string(reinterpret_cast<const char *>(S.Memory()), static_cast<size_t>(S.Size()));
-}
-
 std::string BaseName(const std::string &Path) {
   size_t Slash = Path.find_last_of('/');
   return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
@@ -38,6 +32,7 @@ int PoCommand(int argc, char **argv) {
   std::string Command = argv[1];
   bool Apply = Command == "--apply-po";
   if (Apply ? argc != 6 || std::strcmp(argv[4], "-o") != 0 : argc != 3) return Usage();
+  if (Apply && !CheckOutputName(argv[5])) return 1;
   std::string Form = argv[2];
   std::string Where = Form; // what a failure names
   TPoApplied Applied;
@@ -47,7 +42,7 @@ int PoCommand(int argc, char **argv) {
     Applied.Warnings.clear();
   };
   try {
-    TFormHelpTables Help(LoadFile(Form));
+    TFormHelpTables Help(ReadInput(Form, MaxFormFileSize));
     if (!Apply) {
       std::string Pot = HelpPoTemplate(Help, BaseName(Form));
       WriteToStandardOutput(Pot);
@@ -55,7 +50,7 @@ int PoCommand(int argc, char **argv) {
     }
     std::string Po = argv[3], Out = argv[5];
     Where = Po;
-    ApplyHelpPo(Help, Po, Applied);
+    ApplyHelpPo(Help, ReadInput(Po, MaxTableFileSize), Po, Applied);
     Warn();
     Where = Out;
     ReplaceFile(Out, Help.Description());
@@ -63,6 +58,8 @@ int PoCommand(int argc, char **argv) {
                  "kivform: %s: %d translated; %d fuzzy and %d untranslated kept as they were\n",
                  Out.c_str(), Applied.Translated, Applied.Fuzzy, Applied.Untranslated);
     return 0;
+  } catch (const TFailure &F) {
+    ReportFailure(F);
   } catch (const EPoError &E) {
     Warn();
     // Each line names its place already.

@@ -1,7 +1,7 @@
 #include <kiv/core/helpfile.h>
 
-#include <filesystem>
-#include <fstream>
+#include <kiv/core/fileread.h>
+
 #include <set>
 #include <utility>
 
@@ -319,21 +319,7 @@ std::string THelpTopic::PlainText() const {
 }
 
 void THelpFile::LoadFromFile(const std::string &Path) {
-  std::error_code Error;
-  if (!std::filesystem::is_regular_file(Path, Error))
-    throw EFOpenError("Cannot open file \"" + Path + "\"");
-  std::ifstream In(Path, std::ios::binary);
-  if (!In) throw EFOpenError("Cannot open file \"" + Path + "\"");
-  std::string Text;
-  char Buffer[65536];
-  while (In.read(Buffer, sizeof Buffer) || In.gcount() > 0) {
-    Text.append(Buffer, static_cast<std::size_t>(In.gcount()));
-    if (Text.size() > MaxFileSize)
-      throw EHelpFileError(
-          Path + ": the file is larger than " + std::to_string(MaxFileSize >> 20) + " MiB", 0);
-  }
-  if (In.bad()) throw EFOpenError("Cannot read file \"" + Path + "\"");
-  LoadFromString(Text, Path);
+  LoadFromString(ReadFileBytes(Path, MaxFileSize), Path);
 }
 
 void THelpFile::LoadFromString(std::string_view Text, std::string_view SourceName) {

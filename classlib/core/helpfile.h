@@ -56,10 +56,11 @@ public:
   // Context numbers are 1 .. MaxContext, so that they fit a help entry's signed 32-bit id.
   static constexpr int32_t MaxContext = 2147483647;
   // Larger files are refused rather than read into memory.
-  static constexpr std::size_t MaxFileSize = 16u << 20;
+  static constexpr int64_t MaxFileSize = int64_t{16} << 20;
 
-  // Both replace the whole content, or leave it untouched and throw: EFOpenError when the file
-  // cannot be opened or read, EHelpFileError when its text is not a valid help file.
+  // Both replace the whole content, or leave it untouched and throw: EFOpenError or EReadError
+  // when the file cannot be read (ReadFileBytes, fileread.h: a regular file of at most
+  // MaxFileSize), EHelpFileError when its text is not a valid help file.
   void LoadFromFile(const std::string &Path);
   // SourceName, when given, begins every error message ("kivhelpp.hlp, line 3: ...").
   void LoadFromString(std::string_view Text, std::string_view SourceName = {});

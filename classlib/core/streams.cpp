@@ -139,20 +139,31 @@ void TMemoryStream::Clear() {
 
 void TMemoryStream::LoadFromStream(TStream *Source) {
   Source->SetPosition(0);
-  int64_t N = Source->Size();
+  const int64_t N = Source->Size();
   SetSize(N);
   FPosition = 0;
-  if (N > 0) Source->ReadBuffer(FMemory, static_cast<int32_t>(N));
+  // A stream moves at most 2 GiB a call.
+  for (int64_t Done = 0; Done < N;) {
+    const auto Part = static_cast<int32_t>(std::min<int64_t>(N - Done, int64_t{1} << 30));
+    Source->ReadBuffer(FMemory + Done, Part);
+    Done += Part;
+  }
 }
 
-void TMemoryStream::LoadFromFile(const std::string &FileName) {
-  TFileStream F(FileName, fmOpenRead);
-  LoadFromStream(&F);
+void TMemoryStream::LoadFromFile(const std::string &FileName, int64_t MaxSize) {
+  const std::string Bytes = ReadFileBytes(FileName, MaxSize);
+  SetSize(static_cast<int64_t>(Bytes.size()));
+  if (!Bytes.empty()) std::memcpy(FMemory, Bytes.data(), Bytes.size());
+  FPosition = 0;
 }
 
 void TMemoryStream::SaveToFile(const std::string &FileName) {
   TFileStream F(FileName, fmCreate);
-  F.WriteBuffer(FMemory, static_cast<int32_t>(FSize));
+  for (int64_t Done = 0; Done < FSize;) {
+    const auto Part = static_cast<int32_t>(std::min<int64_t>(FSize - Done, int64_t{1} << 30));
+    F.WriteBuffer(FMemory + Done, Part);
+    Done += Part;
+  }
 }
 
 TFileStream::TFileStream(const std::string &FileName, TFileMode Mode) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include <kiv/core/fileread.h>
 #include <kiv/core/object.h>
 
 namespace kiv {
@@ -62,7 +63,9 @@ class TMemoryStream : public TCustomMemoryStream {
   void Clear();
   uint8_t *Memory() { return FMemory; }
   void LoadFromStream(TStream *Source);
-  void LoadFromFile(const std::string &FileName);
+  // The whole of a regular file of at most MaxSize bytes; ReadFileBytes (fileread.h) says what
+  // it refuses.
+  void LoadFromFile(const std::string &FileName, int64_t MaxSize = MaxFormFileSize);
   void SaveToFile(const std::string &FileName);
 
 private:

@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+#include "kivtest.h"
+
 using namespace kiv;
 
 namespace {
@@ -192,6 +194,11 @@ TEST(HelpFile, LoadFromFileReadsOrReportsTheFile) {
   EXPECT_THROW(File.LoadFromFile((Dir / "missing.hlp").string()), EFOpenError);
   EXPECT_THROW(File.LoadFromFile(Dir.string()), EFOpenError); // a folder is no file
   EXPECT_THROW(File.LoadFromFile(""), EFOpenError);
+  const std::string Over = (Dir / "over.hlp").string();
+  std::ofstream(Over) << "@topic 1 One\n";
+  std::filesystem::resize_file(Over, THelpFile::MaxFileSize + 1);
+  EXPECT_EQ(kivtest::ErrorOf<EFOpenError>([&] { File.LoadFromFile(Over); }),
+            "Cannot open file \"" + Over + "\": it is larger than 16 MiB");
   EXPECT_NE(File.FindTopic(12), nullptr);
   std::filesystem::remove_all(Dir);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "formtest.h"
+#include <kiv/core/fileread.h>
 #include <kiv/editor/helpdoc.h>
 #include <kiv/helpfiles/formhelptables.h>
 
@@ -396,6 +397,32 @@ TEST_F(HelpDoc, AFileChangedSinceItWasOpenedIsNotOverwrittenUnlessAsked) {
   EXPECT_TRUE(D->ChangedOnDisk()); // gone
 }
 
+TEST_F(HelpDoc, WhatIsNoFormFileIsRefusedByNameBeforeItIsReadAndOneAtTheLimitOpens) {
+  fs::create_directory(Dir / "folder");
+  ASSERT_EQ(mkfifo((Dir / "fifo").c_str(), 0600), 0);
+  fs::path Over = Write("over.kfm", "");
+  fs::resize_file(Over, MaxFormFileSize + 1);
+  const struct {
+    fs::path File;
+    const char *Why;
+  } Cases[] = {{Dir / "folder", "it is a folder"},
+               {Dir / "fifo", "it is a named pipe (FIFO)"}, // no writer: it must not wait for one
+               {"/dev/zero", "it is a device"},
+               {Over, "it is larger than 64 MiB"}};
+  for (const auto &C : Cases)
+    EXPECT_EQ(ErrorOf<EFOpenError>([&] { TKivHelpDocument D(C.File.string()); }),
+              "Cannot open file \"" + C.File.string() + "\": " + C.Why);
+  std::string Padded = Described();
+  Padded.resize(static_cast<size_t>(MaxFormFileSize), '\n');
+  fs::path P = Write("form.kfm", Padded);
+  auto D = Open(P);
+  EXPECT_EQ(D->TextOf(Line(*D, "Button1")), "Presses the button.\r\nSecond line");
+  EXPECT_FALSE(D->ChangedOnDisk());
+  fs::remove(P);
+  fs::create_directory(P);
+  EXPECT_TRUE(D->ChangedOnDisk());
+}
+
 TEST_F(HelpDoc, AFailedWriteLeavesTheOldFileWholeAndNothingBesideIt) {
   const std::string Original = Described();
   fs::path P = Write("form.kfm", Original);
@@ -467,7 +494,8 @@ TEST_F(HelpDoc, TheHelpComponentIsTheOnlyOneOrTheOneNamed) {
   EXPECT_EQ(ErrorOf<EReadError>([&] { TKivHelpDocument B(Bad.string()); }),
             "Invalid form description at line 2: a value of Left expected, found '='");
   EXPECT_EQ(ErrorOf<EFOpenError>([&] { TKivHelpDocument M((Dir / "missing.kfm").string()); }),
-            "Cannot open file " + (Dir / "missing.kfm").string() + ": No such file or directory");
+            "Cannot open file \"" + (Dir / "missing.kfm").string() +
+                "\": No such file or directory");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QWhatsThis>
 
+#include <kiv/core/fileread.h>
 #include <kiv/help/kivhelp.h>
 #include <kiv/help/popup.h>
 #include <kiv/ui/extctrls.h>
@@ -22,6 +24,8 @@
 #include <kiv/ui/stdctrls.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace kiv;
 
@@ -170,6 +174,42 @@ TEST_F(PopupHelpTest, TablesLoadFromAFormDescriptionOrTheFormToolsJson) {
   EXPECT_FALSE(Help->loadHelpTable(Dir.filePath("missing"), nullptr, &Error));
   EXPECT_TRUE(Error.contains("Cannot open")) << Error.toStdString();
   EXPECT_EQ(Help->helpContext(Ok), Context);
+}
+
+// A file that is no table file (a folder, a pipe, a device, one too large) is refused at once
+// with the reason, the program going on with what it had; one of exactly the limit is read.
+TEST_F(PopupHelpTest, ATableFileThatCannotBeReadIsRefusedWithTheReasonAndTheHostGoesOn) {
+  QTemporaryDir Dir;
+  const QString Json = Dir.filePath("table.json");
+  QByteArray Bytes = R"({ "KivHelp1": [ { "name": "okButton", "text": "Accepts it all." } ] })";
+  Bytes.append(QByteArray(MaxFormFileSize - Bytes.size(), ' '));
+  QFile J(Json);
+  ASSERT_TRUE(J.open(QIODevice::WriteOnly));
+  ASSERT_EQ(J.write(Bytes), Bytes.size());
+  J.close();
+  QString Error;
+  ASSERT_TRUE(Help->loadHelpTable(Json, nullptr, &Error)) << Error.toStdString();
+  EXPECT_EQ(Help->helpText(Ok), "Accepts it all.");
+  ASSERT_TRUE(QDir(Dir.path()).mkdir("folder"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(Dir.filePath("fifo")).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link("/dev/zero", Dir.filePath("zero")));
+  ASSERT_TRUE(J.open(QIODevice::Append));
+  J.write(" ");
+  J.close();
+  const struct {
+    const char *Name, *Why;
+  } Cases[] = {{"folder", "it is a folder"},
+               {"fifo", "it is a named pipe (FIFO)"},
+               {"zero", "it is a device"},
+               {"table.json", "it is larger than 64 MiB"}};
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Error.clear();
+    const QString Path = Dir.filePath(C.Name);
+    EXPECT_FALSE(Help->loadHelpTable(Path, nullptr, &Error));
+    EXPECT_EQ(Error, QStringLiteral("Cannot open file \"%1\": %2").arg(Path, C.Why));
+  }
+  EXPECT_EQ(Help->helpText(Ok), "Accepts it all.");
 }
 
 TEST_F(PopupHelpTest, F1ShiftF1AndTheWhatsThisEventShowThePopupBesideTheWidget) {

@@ -11,6 +11,9 @@ trap 'rm -rf "$tmp"' EXIT
 # Qt's own complaints about the session would mix with the tool's messages.
 export XDG_RUNTIME_DIR=$tmp/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# Under the leak checker, gettext's own leaks (when a PO file is read) are suppressed without a
+# table of them in the tool's messages.
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0
 failed=0
 fail() {
   echo "FAIL: $*"
@@ -201,13 +204,57 @@ expect "a text too long" 1 "kivform: $tmp/long.json: KivHelp1, entry 1 (Memo1): 
   "$kivform" --set-help-table "$tmp/keep.kfm" "$tmp/long.json"
 expect "an unwritable output" 1 "kivform: $tmp/no/such/dir/out.kfm: Cannot create a temporary file beside it: No such file or directory" \
   "$kivform" --set-help-table "$tmp/keep.kfm" "$tmp/table.json" -o "$tmp/no/such/dir/out.kfm"
-expect "a help file that does not read" 1 "kivform: $tmp/bad.json: $tmp/bad.json, line 1: text before the first topic (a topic begins with a line \"@topic\")" \
+expect "a help file that does not read" 1 "kivform: $tmp/bad.json, line 1: text before the first topic (a topic begins with a line \"@topic\")" \
   "$kivform" --lint "$tmp/keep.kfm" --help-file "$tmp/bad.json"
-expect "no such form" 1 "kivform: $tmp/none.kfm: Cannot open file \"$tmp/none.kfm\": No such file or directory" \
+expect "no such form" 1 "kivform: Cannot open file \"$tmp/none.kfm\": No such file or directory" \
   "$kivform" --help-table "$tmp/none.kfm"
-expect "usage" 1 "usage: kivform --help-table [--json] FILE
-       kivform --set-help-table FILE TABLE.json [-o OUT]
-       kivform --lint FILE [--help-file FILE.hlp]" "$kivform" --set-help-table "$tmp/keep.kfm"
+# Refused before anything is read: neither file exists.
+for verb in --set-help-table --apply-po; do
+  expect "$verb -o ''" 1 "kivform: -o: an empty output file name" \
+    "$kivform" $verb "$tmp/none.kfm" "$tmp/none.other" -o ""
+done
+
+# Every file the tool reads, whatever its kind, is refused at once with its name and why when it is
+# no regular file or larger than its kind's limit (a hang shows as timeout's status 124); a file of
+# exactly the limit is read as the same file without the padding is.
+mkdir "$tmp/folder"
+mkfifo "$tmp/fifo"
+printf '@topic 1 One\nA topic.\n' >"$tmp/small.hlp"
+printf 'msgid ""\nmsgstr "Content-Type: text/plain; charset=UTF-8\\n"\n' >"$tmp/small.po"
+cp "$top/resources/kivhelpp.kfm" "$tmp/small.form"
+cp "$tmp/table.json" "$tmp/small.json"
+# read_as KIND FILE: the tool reading FILE as a file of that kind
+read_as() {
+  case $1 in
+  form) timeout 20 "$kivform" --check "$2" ;;
+  json) timeout 20 "$kivform" --set-help-table "$tmp/keep.kfm" "$2" -o "$tmp/unread.kfm" ;;
+  po) timeout 20 "$kivform" --apply-po "$tmp/keep.kfm" "$2" -o "$tmp/unread.kfm" ;;
+  hlp) timeout 20 "$kivform" --lint "$tmp/keep.kfm" --help-file "$2" ;;
+  esac
+}
+limit_of() { [ $1 = form ] && echo $((64 << 20)) || echo $((16 << 20)); }
+for kind in form json po hlp; do
+  limit=$(limit_of $kind)
+  truncate -s $((limit + 1)) "$tmp/over.$kind"
+  for c in "folder|it is a folder" "fifo|it is a named pipe (FIFO)" "/dev/zero|it is a device" \
+    "over.$kind|it is larger than $((limit >> 20)) MiB"; do
+    f=${c%%|*}
+    [ "$f" = /dev/zero ] || f=$tmp/$f
+    expect "$kind: ${c%%|*}" 1 "kivform: Cannot open file \"$f\": ${c#*|}" read_as $kind "$f"
+  done
+done
+[ ! -e "$tmp/unread.kfm" ] || fail "a file that was not read made an output"
+for kind in form json po hlp; do
+  f=$tmp/small.$kind
+  small=$(read_as $kind "$f" 2>&1; echo "status $?")
+  head -c $(($(limit_of $kind) - $(stat -c %s "$f"))) /dev/zero | tr '\0' '\n' >>"$f"
+  padded=$(read_as $kind "$f" 2>&1; echo "status $?")
+  [ "${small##*status }" = 0 ] && [ "$padded" = "$small" ] ||
+    fail "$kind: a file of exactly the limit: got
+$padded
+expected
+$small"
+done
 
 [ "$failed" -eq 0 ] && echo "all passed"
 [ "$failed" -eq 0 ]
