@@ -9,7 +9,7 @@
 #include <kiv/core/filer.h>
 #include <kiv/core/generic.h>
 #include <kiv/core/textform.h>
-#include <kiv/help/formhelptables.h>
+#include <kiv/helpfiles/formhelptables.h>
 #include <kiv/help/kivhelpp.h>
 #include <kiv/ui/stdreg.h>
 

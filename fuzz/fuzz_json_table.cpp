@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "helptable_json.h"
+#include <kiv/helpfiles/helptable_json.h>
 #include <kiv/core/streams.h>
 #include <kiv/core/textform.h>
-#include <kiv/help/formhelptables.h>
+#include <kiv/helpfiles/formhelptables.h>
 
 using namespace kiv;
 

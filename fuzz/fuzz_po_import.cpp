@@ -8,10 +8,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "formhelp.h"
-#include "helppo.h"
 #include <kiv/core/streams.h>
 #include <kiv/core/textform.h>
+#include <kiv/helpfiles/formhelptables.h>
+#include <kiv/helpfiles/helppo.h>
 
 using namespace kiv;
 
@@ -33,35 +33,28 @@ std::string ToBinary(const std::string &Text) {
 
 // The description with the PO file's translations, or false when it was refused.
 bool Apply(const std::string &Form, std::string &Out) {
-  TDescriptionHelp Help(Form);
+  TFormHelpTables Help(Form);
   TPoApplied Applied;
   try {
     ApplyHelpPo(Help, PoPath, Applied);
   } catch (const EPoError &) {
     return false;
   }
-  Out = Help.Write();
+  Out = Help.Description();
   return true;
 }
 
-// Between (and around) the HelpData values, the bytes of Out are those of In.
+// Out says what In says but for the texts of its tables: with In's tables put back, it is In
+// again, byte for byte (a binary description's tables are written as they were read).
 void CheckOnlyHelpData(const std::string &In, const std::string &Out) {
-  TDescriptionHelp A(In), B(Out);
-  if (A.Tables().size() != B.Tables().size()) Broken("tables lost or made");
-  size_t FromA = 0, FromB = 0;
-  for (size_t I = 0; I <= A.Tables().size(); ++I) {
-    size_t ToA = I < A.Tables().size() ? A.Tables()[I].ValueAt : In.size();
-    size_t ToB = I < B.Tables().size() ? B.Tables()[I].ValueAt : Out.size();
-    if (In.compare(FromA, ToA - FromA, Out, FromB, ToB - FromB) != 0)
-      Broken("more than the HelpData changed");
-    if (I < A.Tables().size()) {
-      if (A.Tables()[I].Path != B.Tables()[I].Path ||
-          A.Tables()[I].Table->Count() != B.Tables()[I].Table->Count())
-        Broken("a table's names changed");
-      FromA = A.Tables()[I].ValueEnd;
-      FromB = B.Tables()[I].ValueEnd;
-    }
+  TFormHelpTables A(In), B(Out);
+  if (A.Count() != B.Count()) Broken("tables lost or made");
+  for (int I = 0; I < A.Count(); ++I) {
+    if (A.Name(I) != B.Name(I) || A.Table(I)->Count() != B.Table(I)->Count())
+      Broken("a table's names changed");
+    CopyHelpTable(*A.Table(I), *B.Table(I));
   }
+  if (B.Description() != In) Broken("more than the help texts changed");
 }
 } // namespace
 

@@ -1,11 +1,9 @@
 #include "helpsources.h"
 
-#include <kiv/help/formhelptables.h>
+#include <kiv/helpfiles/formhelptables.h>
+#include <kiv/helpfiles/helptable_json.h>
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTextDocumentFragment>
 #include <QWidget>
 
@@ -22,40 +20,25 @@ void Add(TKivHelpText &Table, const std::string &Key, const THelpSources::TSourc
   E.release();
 }
 
-// The JSON of the form tool's help tables: each component's entries, in order; a later table's
-// entry for a name takes the place of an earlier one's.
+// The JSON of the form tool's help tables, read as the tool reads it (strictly), with texts in
+// UTF-8: each table's entries in the file's order, a later table's entry for a name taking the
+// place of an earlier one's.
 bool ReadJson(const QByteArray &Bytes, QHash<QString, THelpSources::TSource> &Out, QString *Error) {
-  QJsonParseError Parse;
-  const QJsonDocument Doc = QJsonDocument::fromJson(Bytes, &Parse);
-  if (Doc.isNull()) {
-    if (Error) *Error = QStringLiteral("Not valid JSON: %1").arg(Parse.errorString());
+  THelpTables Tables;
+  try {
+    Tables = HelpTablesFromJson(std::string_view(Bytes.constData(), size_t(Bytes.size())), true);
+  } catch (const std::exception &E) {
+    if (Error) *Error = QString::fromUtf8(E.what());
     return false;
   }
-  if (!Doc.isObject()) {
-    if (Error) *Error = QStringLiteral("The JSON is not an object of help tables");
-    return false;
-  }
-  const QJsonObject Tables = Doc.object();
-  for (auto T = Tables.begin(); T != Tables.end(); ++T) {
-    if (!T.value().isArray()) {
-      if (Error) *Error = QStringLiteral("The help table %1 is not an array").arg(T.key());
-      return false;
-    }
-    const QJsonArray Entries = T.value().toArray();
-    for (int I = 0; I < Entries.size(); ++I) {
-      const QJsonObject E = Entries[I].toObject();
-      if (!Entries[I].isObject() || !E.value(QLatin1String("name")).isString()) {
-        if (Error) *Error = QStringLiteral("Entry %1 of %2 has no name").arg(I + 1).arg(T.key());
-        return false;
-      }
+  for (const auto &[Name, T] : Tables)
+    for (int J = 0; J < T->Count(); ++J) {
+      const TObject *O = T->Objects(J);
+      const auto *E = Is<TKivHelpData>(O) ? static_cast<const TKivHelpData *>(O) : nullptr;
       // No entry, or an entry without a text: no help of its own.
-      if (E.value(QLatin1String("entry")) == QJsonValue(false) ||
-          !E.value(QLatin1String("text")).isString())
-        continue;
-      Out[E.value(QLatin1String("name")).toString()] = {
-          E.value(QLatin1String("text")).toString(), E.value(QLatin1String("contextId")).toInt()};
+      if (!E || !E->Text) continue;
+      Out[QString::fromStdString(T->Strings(J))] = {QString::fromUtf8(E->Text), E->ContextId};
     }
-  }
   return true;
 }
 

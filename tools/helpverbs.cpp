@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "helptable_json.h"
+#include <kiv/helpfiles/helptable_json.h>
 #include "kivform_classes.h"
 #include <kiv/core/filer.h>
 #include <kiv/core/filereplace.h>
 #include <kiv/core/generic.h>
 #include <kiv/core/helpfile.h>
-#include <kiv/help/formhelptables.h>
-#include <kiv/help/helpcheck.h>
+#include <kiv/helpfiles/formhelptables.h>
+#include <kiv/helpfiles/helpcheck.h>
 #include <kiv/help/kivhelp.h>
 
 using namespace kiv;

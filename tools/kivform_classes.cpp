@@ -2,7 +2,7 @@
 
 #include <kiv/core/filer.h>
 #include <kiv/core/sysutils.h>
-#include <kiv/help/kivhedit.h>
+#include <kiv/editor/kivhedit.h>
 #include <kiv/help/kivhelpp.h>
 #include <kiv/ui/stdreg.h>
 

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "formhelp.h"
-#include "helppo.h"
 #include "helpverbs.h"
 #include <kiv/core/filereplace.h>
 #include <kiv/core/streams.h>
 #include <kiv/core/sysutils.h>
+#include <kiv/helpfiles/formhelptables.h>
+#include <kiv/helpfiles/helppo.h>
 
 using namespace kiv;
 
@@ -47,7 +47,7 @@ int PoCommand(int argc, char **argv) {
     Applied.Warnings.clear();
   };
   try {
-    TDescriptionHelp Help(LoadFile(Form));
+    TFormHelpTables Help(LoadFile(Form));
     if (!Apply) {
       std::string Pot = HelpPoTemplate(Help, BaseName(Form));
       WriteToStandardOutput(Pot);
@@ -58,7 +58,7 @@ int PoCommand(int argc, char **argv) {
     ApplyHelpPo(Help, Po, Applied);
     Warn();
     Where = Out;
-    ReplaceFile(Out, Help.Write());
+    ReplaceFile(Out, Help.Description());
     std::fprintf(stderr,
                  "kivform: %s: %d translated; %d fuzzy and %d untranslated kept as they were\n",
                  Out.c_str(), Applied.Translated, Applied.Fuzzy, Applied.Untranslated);

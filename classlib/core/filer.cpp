@@ -129,6 +129,13 @@ void TReader::DefineBinaryProperty(std::string_view Name, const TStreamProc &Rea
   ReadData(&View);
 }
 
+TClass TReader::ClassNamed(std::string_view Name) const {
+  if (TClass C = GetClass(Name)) return C;
+  for (const auto &[As, C] : FReadAs)
+    if (SameText(As, Name)) return C;
+  return FKept ? nullptr : FindClass(Name);
+}
+
 TComponent *TReader::ReadRootComponent(TComponent *Root) {
   FValues->ReadSignature();
   int32_t Position;
@@ -137,7 +144,7 @@ TComponent *TReader::ReadRootComponent(TComponent *Root) {
   std::string Name(FValues->ReadShortStr());
   std::unique_ptr<TComponent> Created;
   if (!Root) {
-    TClass C = FKept ? GetClass(ClassName) : FindClass(ClassName);
+    TClass C = ClassNamed(ClassName);
     if (!C) {
       Created =
           std::make_unique<TGenericComponent>(nullptr, TGenericComponent::ClassFor(ClassName));
@@ -209,7 +216,7 @@ void TReader::ReadComponent(TComponent *Parent, TComponent *Owner, TKeptObject *
         Existing && SameText(Existing->ClassName(), ClassName))
       Child = Existing;
   if (!Child) {
-    TClass C = FKept ? GetClass(ClassName) : FindClass(ClassName);
+    TClass C = ClassNamed(ClassName);
     if (!C) {
       Child = new TGenericComponent(Owner, TGenericComponent::ClassFor(ClassName));
       auto &Generic = FKept->GenericClasses;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <kiv/core/component.h>
@@ -56,6 +57,10 @@ class TReader : public TFiler {
   // objects of classes that are not registered, properties that a class does not publish, and
   // values that belong to the program the description was written for.
   void KeepUnknown(TKeptDescription *Kept) { FKept = Kept; }
+  // Makes the objects of the class named Name, which this program does not register, as
+  // objects of C: a program's own descendant of a class this one has, read as that class (what
+  // C does not publish is kept as for any class).
+  void ReadClassAs(std::string Name, TClass C) { FReadAs.emplace_back(std::move(Name), C); }
   // After reading a text description failed: the line of the object or property whose reading
   // failed; 0 for a binary description.
   int FailedLine() const { return FLines.LineAt(FAt); }
@@ -111,6 +116,8 @@ private:
   bool FPropFound = false;
   int FDepth = 0; // of the component being read, below the root
   TKeptDescription *FKept = nullptr;
+  std::vector<std::pair<std::string, TClass>> FReadAs;
+  TClass ClassNamed(std::string_view Name) const;
   TKeptObject *FKeptObject = nullptr; // the object being read, when keeping
   // When keeping: the published properties set, with the value read for each.
   struct TApplied {

@@ -13,7 +13,7 @@
 
 #include "formtest.h"
 #include <kiv/core/generic.h>
-#include <kiv/help/kivhedit.h>
+#include <kiv/editor/kivhedit.h>
 #include <kiv/help/kivhelpp.h>
 #include <kiv/ui/stdreg.h>
 

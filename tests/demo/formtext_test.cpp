@@ -26,7 +26,7 @@
 #include "kivhdem1.h"
 #include "kivhdem2.h"
 #include "kivhdem3.h"
-#include <kiv/help/kivhedit.h>
+#include <kiv/editor/kivhedit.h>
 #include <kiv/ui/buttons.h>
 #include <kiv/ui/stdedits.h>
 #include <kiv/ui/stdreg.h>

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Every include of a library header names its layer (<kiv/LAYER/name.h>), and a layer includes
 # only its own headers and those of the layers below it:
-#   core <- winapi <- qt (the backend), and core, winapi <- ui <- help (the component).
+#   core <- winapi <- qt (the backend), and core, winapi <- ui <- help (the component)
+#   <- helpfiles (help tables in files) <- editor.
 # Usage: check_includes.sh PROJECT_ROOT
 set -u
 root=${1:?usage: check_includes.sh PROJECT_ROOT}
@@ -11,6 +12,8 @@ declare -A allowed=(
   [classlib/qt]="winapi core"
   [classlib/ui]="ui winapi core"
   [component]="help ui winapi core"
+  [helpfiles]="helpfiles help ui winapi core"
+  [editor]="editor helpfiles help ui winapi core"
 )
 faults=0
 for folder in "${!allowed[@]}"; do

@@ -125,13 +125,18 @@ TEST_F(PopupHelpTest, TablesLoadFromAFormDescriptionOrTheFormToolsJson) {
   const QString Json = Dir.filePath("help.json");
   QFile J(Json);
   ASSERT_TRUE(J.open(QIODevice::WriteOnly));
-  J.write(R"({ "KivHelp1": [ { "name": "okButton", "contextId": 12, "text": "Accepts it all." },
+  // Tables in the file's order, a later one's entry for a name in the place of an earlier one's;
+  // texts in UTF-8 whatever a form description's code page holds.
+  J.write(R"({ "Zeta": [ { "name": "okButton", "contextId": 1, "text": "Not this one." },
+                 { "name": "loudCheck", "text": "\u041f\u0443\u0441\u043a" } ],
+               "KivHelp1": [ { "name": "okButton", "contextId": 12, "text": "Accepts it all." },
                  { "name": "nameEdit", "text": null }, { "name": "Panel1", "entry": false } ] })");
   J.close();
   QString Error;
   ASSERT_TRUE(Help->loadHelpTable(Json, nullptr, &Error)) << Error.toStdString();
   EXPECT_EQ(Help->helpText(Ok), "Accepts it all.");
   EXPECT_EQ(Help->helpContext(Ok), 12);
+  EXPECT_EQ(Help->helpText(Check), QString::fromUtf8("\u041f\u0443\u0441\u043a"));
   EXPECT_EQ(Help->helpText(Name), "Type your name here."); // a null text is no entry
   // The demonstration's main form, a text description: its help table by control names.
   ASSERT_TRUE(Help->loadHelpTable(KIV_SOURCE_DIR "/resources/kivhdem1.kfm", Window.get(), &Error))
@@ -144,9 +149,13 @@ TEST_F(PopupHelpTest, TablesLoadFromAFormDescriptionOrTheFormToolsJson) {
   const struct {
     const char *Bytes;
     const char *Says;
-  } Bad[] = {{"{ \"T\": [ { \"text\": \"x\" } ] }", "has no name"},
-             {"{ \"T\": 3 }", "not an array"},
-             {"{ oops", "Not valid JSON"},
+  } Bad[] = {{"{ \"T\": [ { \"text\": \"x\" } ] }", "T, entry 1: \"name\" (a string) expected"},
+             {"{ \"T\": 3 }", "T: an array of entries expected"},
+             {"{ oops", "not JSON"},
+             // Read as strictly as the form tool reads it.
+             {"{ \"T\": [ { \"name\": \"bExit\", \"colour\": 1 } ] }", "unknown key \"colour\""},
+             {"{ \"T\": [ { \"name\": \"bExit\", \"contextId\": 99999999999 } ] }",
+              "\"contextId\" is 99999999999, not a whole number"},
              {"object Form1: TForm\n  Left = \n", "line"}};
   for (const auto &B : Bad) {
     SCOPED_TRACE(B.Bytes);

@@ -132,8 +132,34 @@ expect "kivhdem2.kfm --lint" 0 "$tmp/kivhdem2.kfm: KivHelp1: Bevel1: note: gets 
   "$kivform" --lint "$tmp/kivhdem2.kfm" --help-file "$hlp"
 "$kivform" --help-table "$tmp/kivhdem3.kfm" >"$tmp/people" || fail "--help-table"
 head -5 "$tmp/people" >"$tmp/people5"
-printf 'KivHelp1: 4 entries\n\nButton1  context id 0\n  | This button closes this modeless window\n\n' |
+printf 'fModeless/KivHelp1: 4 entries\n\nButton1  context id 0\n  | This button closes this modeless window\n\n' |
   cmp -s - "$tmp/people5" || fail "--help-table: $(cat "$tmp/people5")"
+
+# A frame's own table beside its form's, and another program's descendant of the component:
+# every verb finds the same tables by the same paths.
+cat >"$tmp/framed.kfm" <<'FORM'
+object Dialog: TDialog
+  object KivHelp1: TMyHelp
+    HelpText.Strings = (
+      'OK')
+  end
+  inline Frame1: TFrame1
+    object KivHelp1: TKivHelp
+      HelpText.Strings = (
+        'Edit1')
+    end
+  end
+end
+FORM
+printf '{"Dialog/KivHelp1": [{"name": "OK", "text": "Ok"}], "Frame1/KivHelp1": [{"name": "Edit1", "text": "Ed"}]}' >"$tmp/framed.json"
+expect "--set-help-table by paths" 0 "" "$kivform" --set-help-table "$tmp/framed.kfm" "$tmp/framed.json"
+paths=$("$kivform" --help-table "$tmp/framed.kfm" | grep ' entr')
+[ "$paths" = $'Dialog/KivHelp1: 1 entry\nDialog/Frame1/KivHelp1: 1 entry' ] || fail "--help-table of frames: $paths"
+json=$("$kivform" --help-table --json "$tmp/framed.kfm" | grep -o '"[A-Za-z0-9/]*": \[' | tr '\n' ' ')
+[ "$json" = '"Dialog/KivHelp1": [ "Dialog/Frame1/KivHelp1": [ ' ] || fail "--help-table --json of frames: $json"
+contexts=$("$kivform" --po "$tmp/framed.kfm" | grep '^msgctxt' | tr '\n' ' ')
+[ "$contexts" = 'msgctxt "Dialog/KivHelp1/OK" msgctxt "Dialog/Frame1/KivHelp1/Edit1" ' ] ||
+  fail "--po of frames: $contexts"
 
 # Changing a text and a context id changes only the table's lines, and the checker sees it.
 "$kivform" --help-table --json "$tmp/kivhdem3.kfm" |

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <kiv/help/helpdoc.h>
+#include <kiv/editor/helpdoc.h>
 #include <kiv/help/kivhelp.h>
 #include <kiv/ui/extctrls.h>
 #include <kiv/ui/forms.h>

@@ -10,8 +10,8 @@
 #include <kiv/core/filer.h>
 #include <kiv/core/generic.h>
 #include <kiv/core/helpfile.h>
-#include <kiv/help/formhelptables.h>
-#include <kiv/help/helpcheck.h>
+#include <kiv/helpfiles/formhelptables.h>
+#include <kiv/helpfiles/helpcheck.h>
 #include <kiv/help/kivhelpp.h>
 #include <kiv/ui/stdreg.h>
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "formtest.h"
-#include <kiv/help/formhelptables.h>
-#include <kiv/help/helpdoc.h>
+#include <kiv/editor/helpdoc.h>
+#include <kiv/helpfiles/formhelptables.h>
 
 using namespace kiv;
 
@@ -423,13 +423,36 @@ TEST_F(HelpDoc, TheHelpComponentIsTheOnlyOneOrTheOneNamed) {
   Two.insert(Two.rfind("end"), "  object KivHelp2: TKivHelp\n  end\n");
   fs::path P = Write("two.kfm", Two);
   TKivHelpDocument D(P.string());
-  EXPECT_EQ(D.HelpComponents(), (std::vector<std::string>{"KivHelp1", "KivHelp2"}));
+  EXPECT_EQ(D.HelpComponents(), (std::vector<std::string>{"Form1/KivHelp1", "Form1/KivHelp2"}));
   EXPECT_EQ(ErrorOf<EComponentError>([&] { D.Choose(""); }),
-            P.string() + " has several help components (KivHelp1, KivHelp2): name one");
+            P.string() + " has several help components (Form1/KivHelp1, Form1/KivHelp2): name one");
   EXPECT_EQ(ErrorOf<EComponentError>([&] { D.Choose("KivHelp3"); }),
             P.string() + " has no help component named KivHelp3");
   D.Choose("KivHelp2");
-  EXPECT_EQ(D.ComponentName(), "KivHelp2");
+  EXPECT_EQ(D.ComponentName(), "Form1/KivHelp2");
+  // The tables the tools see, by the same names: a frame's own and another program's descendant
+  // of the component, which the editor reads as the component.
+  std::string Framed = Base;
+  Framed.insert(Framed.rfind("end"),
+                "  inline Frame1: TFrame1\n    object KivHelp1: TMyOwnHelp\n"
+                "      HelpText.Strings = ('Edit1')\n      HelpText.HelpData = {\n"
+                "        0100000000}\n    end\n  end\n");
+  fs::path F = Write("framed.kfm", Framed);
+  TKivHelpDocument FD(F.string());
+  EXPECT_EQ(FD.HelpComponents(),
+            (std::vector<std::string>{"Form1/KivHelp1", "Form1/Frame1/KivHelp1"}));
+  EXPECT_EQ(ErrorOf<EComponentError>([&] { FD.Choose("KivHelp1"); }),
+            F.string() + " has several help components named KivHelp1 (Form1/KivHelp1, "
+                         "Form1/Frame1/KivHelp1): name one by its path");
+  FD.Choose("Frame1/KivHelp1");
+  EXPECT_EQ(FD.ComponentName(), "Form1/Frame1/KivHelp1");
+  std::string Error;
+  ASSERT_TRUE(FD.SetText(Line(FD, "Edit1"), "Framed help", Error)) << Error;
+  FD.Save();
+  TFormHelpTables Saved(Slurp(F));
+  ASSERT_EQ(Saved.Count(), 2);
+  EXPECT_STREQ(HelpEntryText(static_cast<TKivHelpData *>(Saved.Table(1)->Objects(0))).c_str(),
+               "Framed help");
   // A form of a class the editor knows, its own: every control listed, none with help yet.
   TKivHelpDocument Own((fs::path(KIV_SOURCE_DIR) / "resources" / "kivhedit.kfm").string());
   Own.Choose("");

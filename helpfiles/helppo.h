@@ -18,10 +18,10 @@
 
 namespace kiv {
 
-class TDescriptionHelp;
+class TFormHelpTables;
 
 // The template (.pot) of a description's help texts; Title names it in the header.
-std::string HelpPoTemplate(const TDescriptionHelp &Help, std::string_view Title);
+std::string HelpPoTemplate(const TFormHelpTables &Help, std::string_view Title);
 
 // What applying a PO file did.
 struct TPoApplied {
@@ -39,10 +39,10 @@ public:
 };
 
 // Reads the PO file at PoPath and puts each translated message, neither fuzzy nor obsolete, into
-// the entries it is the message of, marking their tables changed. A translation with a
+// the entries it is the message of. A translation with a
 // character that the code page has no byte for, one that would make a redirect, or one too long
 // to store is refused, as is a PO file that gettext's library reports errors in. Applied holds
 // what was done and the warnings, also when it fails.
-void ApplyHelpPo(TDescriptionHelp &Help, const std::string &PoPath, TPoApplied &Applied);
+void ApplyHelpPo(TFormHelpTables &Help, const std::string &PoPath, TPoApplied &Applied);
 
 } // namespace kiv

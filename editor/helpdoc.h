@@ -11,8 +11,8 @@
 #include <vector>
 
 #include <kiv/core/generic.h>
-#include <kiv/help/formhelptables.h>
-#include <kiv/help/helpcheck.h>
+#include <kiv/helpfiles/formhelptables.h>
+#include <kiv/helpfiles/helpcheck.h>
 #include <kiv/help/kivhelp.h>
 #include <kiv/help/popup.h>
 #include <kiv/help/resolution.h>

@@ -1,4 +1,4 @@
-#include <kiv/help/helpcheck.h>
+#include <kiv/helpfiles/helpcheck.h>
 
 #include <algorithm>
 #include <cstring>

@@ -15,8 +15,8 @@
 
 #include "kivtest.h"
 #include <kiv/core/resources.h>
-#include <kiv/help/helpdoc.h>
-#include <kiv/help/kivhedit.h>
+#include <kiv/editor/helpdoc.h>
+#include <kiv/editor/kivhedit.h>
 #include <kiv/help/kivhelpp.h>
 #include <kiv/ui/stdreg.h>
 #include <kiv/winapi/winsim.h>
@@ -230,7 +230,7 @@ TEST_F(HelpEditor, ClosingWithAnUnsavedChangeAsks) {
             mrOk);
   ASSERT_EQ(Questions.size(), 2u);
   EXPECT_EQ(Questions[0],
-            "Save the changes to the help table of KivHelp1 in " + File.string() + "?");
+            "Save the changes to the help table of Form1/KivHelp1 in " + File.string() + "?");
   EXPECT_EQ(Slurp(File), Original);
   Answers = {IDYES};
   EXPECT_EQ(Run({[&] { Send(VK_RETURN); }}), mrOk);

@@ -29,12 +29,21 @@ public:
   ~TFormHelpTables();
 
   bool Binary() const { return FBinary; }
-  // The help components, objects of class TKivHelp, in the description's order.
+  // The help components in the description's order: the objects of the help component's class
+  // or of a registered class derived from it, and any other object that stores
+  // HelpText.Strings or HelpText.HelpData (a descendant of another program's, read generically).
   int Count() const { return static_cast<int>(FComponents.size()); }
+  // Its owner path: the form's name, any frame's on the way, its own, joined by '/'
+  // (Form1/Frame1/KivHelp1). Objects nested in controls belong to their form or frame.
   const std::string &Name(int Index) const;
+  const std::string &ComponentName(int Index) const; // its own name (KivHelp1)
+  const std::string &ClassName(int Index) const;     // as the description names it
   // Its table, read from the description; change it in place to change the description.
   TKivHelpText *Table(int Index) const;
-  int IndexOf(std::string_view Name) const; // -1 when no help component has that name
+  // The table that Name names: its owner path, else its path below the form (Frame1/KivHelp1)
+  // or its component's name alone where that names one table only.
+  static constexpr int NoTable = -1, AmbiguousName = -2;
+  int IndexOf(std::string_view Name) const;
 
   // The description with the tables as they are now, in its own format. EWriteError when a
   // table cannot be stored (a text too long, too many names).
@@ -44,7 +53,7 @@ private:
   struct TComponentInfo;
   struct TEdit;
   void Scan();
-  void ScanObject(TValueReader &In, int Depth);
+  void ScanObject(TValueReader &In, int Depth, const std::string &Owner);
   void AddEdits(const TComponentInfo &C, std::vector<TEdit> &Edits) const;
   std::string PropertyText(std::string_view Name, const std::string &Value,
                            const std::string &Pad) const;

@@ -1,9 +1,10 @@
-#include <kiv/help/helpdoc.h>
+#include <kiv/editor/helpdoc.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
@@ -11,7 +12,7 @@
 #include <kiv/core/charsets.h>
 #include <kiv/core/filer.h>
 #include <kiv/core/filereplace.h>
-#include <kiv/help/kivhedit.h>
+#include <kiv/editor/kivhedit.h>
 #include <kiv/ui/menus.h>
 #include <kiv/ui/stdreg.h>
 
@@ -98,18 +99,17 @@ const TKeptObject *FindKept(const TKeptObject &From, const TComponent *Component
 }
 
 // The help components below From, in the description's order (as the description's tables are
-// found in its bytes): each one's name, dotted after the inline frames it lies in.
-void CollectHelp(const TKeptObject &From, const std::string &Prefix,
+// found in its bytes), each with its owner path: Owner, any inline frame it lies in, its name.
+void CollectHelp(const TKeptObject &From, const std::string &Owner,
                  std::vector<std::pair<std::string, TKivHelp *>> &Out) {
   for (const auto &Child : From.Children) {
     TComponent *C = Child->Component;
     if (!C) continue;
-    if (Is<TKivHelp>(C) && SameText(C->ClassName(), "TKivHelp"))
-      Out.emplace_back(Prefix + C->Name(), static_cast<TKivHelp *>(C));
+    std::string Path = Owner + "/" + C->Name();
+    if (Is<TKivHelp>(C)) Out.emplace_back(Path, static_cast<TKivHelp *>(C));
     // Inside an inline frame the components are the frame's; elsewhere the nesting is only the
     // controls' parents.
-    bool Frame = (Child->Flags & ffInline) != 0;
-    CollectHelp(*Child, Frame ? Prefix + C->Name() + "." : Prefix, Out);
+    CollectHelp(*Child, (Child->Flags & ffInline) ? Path : Owner, Out);
   }
 }
 
@@ -153,11 +153,23 @@ TKivHelpDocument::TKivHelpDocument(std::string FileName) : FFileName(std::move(F
     throw EFOpenError(Format("Cannot open file %s: %s", {FFileName, std::strerror(Error)}));
   FBinary = TestStreamFormat(reinterpret_cast<const uint8_t *>(FBytes.data()), FBytes.size()) ==
             TStreamOriginalFormat::sofBinary;
+  // The tables first: a program's own descendant of the help component is read as the help
+  // component. Where they do not read, the reader's message (with its line) comes first.
+  std::exception_ptr TablesFailed;
+  try {
+    FTables = std::make_unique<TFormHelpTables>(FBytes);
+  } catch (const Exception &) {
+    TablesFailed = std::current_exception();
+  }
   TMemoryStream S;
-  S.WriteBuffer(FBytes.data(), static_cast<int32_t>(FBytes.size()));
+  S.WriteBuffer(FBytes.data(), static_cast<int64_t>(FBytes.size()));
   S.SetPosition(0);
   TReader Reader(&S);
   Reader.KeepUnknown(&FKept);
+  if (FTables)
+    for (int I = 0; I < FTables->Count(); ++I)
+      if (!GetClass(FTables->ClassName(I)))
+        Reader.ReadClassAs(FTables->ClassName(I), TKivHelp::StaticClass());
   try {
     FRoot.reset(Reader.ReadRootComponent(nullptr));
   } catch (const Exception &E) {
@@ -165,7 +177,7 @@ TKivHelpDocument::TKivHelpDocument(std::string FileName) : FFileName(std::move(F
       throw EReadError(Format("%s (line %s)", {E.Message(), std::to_string(Line)}));
     throw;
   }
-  FTables = std::make_unique<TFormHelpTables>(FBytes);
+  if (TablesFailed) std::rethrow_exception(TablesFailed);
 }
 
 TKivHelpDocument::~TKivHelpDocument() {
@@ -175,7 +187,7 @@ TKivHelpDocument::~TKivHelpDocument() {
 
 std::vector<std::string> TKivHelpDocument::HelpComponents() const {
   std::vector<std::pair<std::string, TKivHelp *>> Found;
-  CollectHelp(FKept.Root, "", Found);
+  CollectHelp(FKept.Root, FRoot->Name(), Found);
   std::vector<std::string> Names;
   for (auto &[Name, Help] : Found) Names.push_back(Name);
   return Names;
@@ -183,7 +195,7 @@ std::vector<std::string> TKivHelpDocument::HelpComponents() const {
 
 void TKivHelpDocument::Choose(std::string_view Name) {
   std::vector<std::pair<std::string, TKivHelp *>> Found;
-  CollectHelp(FKept.Root, "", Found);
+  CollectHelp(FKept.Root, FRoot->Name(), Found);
   TKivHelp *Help = nullptr;
   std::string Chosen;
   if (Name.empty()) {
@@ -198,8 +210,18 @@ void TKivHelpDocument::Choose(std::string_view Name) {
     Chosen = Found[0].first;
     Help = Found[0].second;
   } else {
+    // As the tables are named everywhere: the path, the path below the form, the name alone.
+    int I = FTables->IndexOf(Name);
+    if (I == TFormHelpTables::AmbiguousName) {
+      std::string All;
+      for (auto &[N, H] : Found)
+        if (H->Name() == Name) All += (All.empty() ? "" : ", ") + N;
+      throw EComponentError(Format("%s has several help components named %s (%s): name one by "
+                                   "its path",
+                                   {FFileName, Name, All}));
+    }
     for (auto &[N, H] : Found)
-      if (N == Name) {
+      if (I >= 0 && N == FTables->Name(I)) {
         Chosen = N;
         Help = H;
       }
@@ -208,10 +230,8 @@ void TKivHelpDocument::Choose(std::string_view Name) {
   }
   FHelp = Help;
   FComponentName = Chosen;
-  FTableIndex = static_cast<int>(
-      std::find_if(Found.begin(), Found.end(), [&](const auto &F) { return F.second == Help; }) -
-      Found.begin());
-  if (FTableIndex >= FTables->Count() || FTables->Name(FTableIndex) != FHelp->Name())
+  FTableIndex = FTables->IndexOf(Chosen);
+  if (FTableIndex < 0 || FTables->Name(FTableIndex) != Chosen)
     throw EComponentError(
         Format("%s: the table of %s is not where it was read", {FFileName, Chosen}));
   CopyHelpTable(*FHelp->HelpText(), FSaved);

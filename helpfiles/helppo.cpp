@@ -1,4 +1,4 @@
-#include "helppo.h"
+#include <kiv/helpfiles/helppo.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,10 +14,10 @@
 
 #include <gettext-po.h>
 
-#include "formhelp.h"
 #include <kiv/core/charsets.h>
 #include <kiv/core/streams.h>
 #include <kiv/core/sysutils.h>
+#include <kiv/helpfiles/formhelptables.h>
 
 namespace kiv {
 
@@ -256,11 +256,6 @@ std::string CharName(char32_t C) {
   return Out + "' (" + Code + ")";
 }
 
-struct TTarget {
-  THelpTableSite *Site;
-  TKivHelpData *Entry;
-};
-
 void SetText(TKivHelpData &Entry, const std::string &Bytes) {
   char *Text = new char[Bytes.size() + 1];
   std::memcpy(Text, Bytes.c_str(), Bytes.size() + 1);
@@ -269,20 +264,20 @@ void SetText(TKivHelpData &Entry, const std::string &Bytes) {
 }
 
 // Each message of the description's tables: its context and msgid, and the entries it is for.
-template <class F> void ForEachMessage(const std::vector<THelpTableSite> &Sites, F &&Do) {
-  for (const THelpTableSite &Site : Sites) {
-    TKivHelpText &T = *Site.Table;
+template <class F> void ForEachMessage(const TFormHelpTables &Tables, F &&Do) {
+  for (int J = 0; J < Tables.Count(); ++J) {
+    TKivHelpText &T = *Tables.Table(J);
     for (int I = 0; I < T.Count(); ++I) {
       TObject *Obj = T.Objects(I);
       auto *E = Is<TKivHelpData>(Obj) ? static_cast<TKivHelpData *>(Obj) : nullptr;
       if (!E || !E->Text || !*E->Text || IsRedirect(E->Text)) continue;
-      Do(Site, Site.Path + "/" + T.Strings(I), StoredToMessage(E->Text), *E);
+      Do(Tables.Name(J) + "/" + T.Strings(I), StoredToMessage(E->Text), *E);
     }
   }
 }
 } // namespace
 
-std::string HelpPoTemplate(const TDescriptionHelp &Help, std::string_view Title) {
+std::string HelpPoTemplate(const TFormHelpTables &Help, std::string_view Title) {
   std::string Out = "# The help texts of ";
   Out += Title;
   Out += ", for translation.\n"
@@ -305,18 +300,18 @@ std::string HelpPoTemplate(const TDescriptionHelp &Help, std::string_view Title)
   }
   // An entry repeated under the same name is one message: gettext refuses duplicates.
   std::set<std::pair<std::string, std::string>> Done;
-  ForEachMessage(Help.Tables(), [&](const THelpTableSite &, const std::string &Context,
-                                    const std::string &Text, const TKivHelpData &) {
-    if (!Done.emplace(Context, Text).second) return;
-    Out += '\n';
-    AppendKeyword(Out, "msgctxt", Context);
-    AppendKeyword(Out, "msgid", Text);
-    Out += "msgstr \"\"\n";
-  });
+  ForEachMessage(Help,
+                 [&](const std::string &Context, const std::string &Text, const TKivHelpData &) {
+                   if (!Done.emplace(Context, Text).second) return;
+                   Out += '\n';
+                   AppendKeyword(Out, "msgctxt", Context);
+                   AppendKeyword(Out, "msgid", Text);
+                   Out += "msgstr \"\"\n";
+                 });
   return Out;
 }
 
-void ApplyHelpPo(TDescriptionHelp &Help, const std::string &PoPath, TPoApplied &Applied) {
+void ApplyHelpPo(TFormHelpTables &Help, const std::string &PoPath, TPoApplied &Applied) {
   TMemoryStream Raw;
   Raw.LoadFromFile(PoPath);
   std::vector<size_t> Lines = MessageLines(std::string_view(
@@ -335,14 +330,13 @@ void ApplyHelpPo(TDescriptionHelp &Help, const std::string &PoPath, TPoApplied &
   if (!State.Errors.empty()) throw EPoError(Joined(State.Errors));
   if (!File) throw EPoError(PoPath + ": " + std::strerror(errno));
 
-  std::map<std::pair<std::string, std::string>, std::vector<TTarget>> Targets;
+  std::map<std::pair<std::string, std::string>, std::vector<TKivHelpData *>> Targets;
   std::set<std::string> Contexts;
-  ForEachMessage(Help.Tables(), [&](const THelpTableSite &Site, const std::string &Context,
-                                    const std::string &Text, const TKivHelpData &Entry) {
-    Targets[{Context, Text}].push_back(
-        {const_cast<THelpTableSite *>(&Site), const_cast<TKivHelpData *>(&Entry)});
-    Contexts.insert(Context);
-  });
+  ForEachMessage(Help,
+                 [&](const std::string &Context, const std::string &Text, TKivHelpData &Entry) {
+                   Targets[{Context, Text}].push_back(&Entry);
+                   Contexts.insert(Context);
+                 });
 
   TToUtf8 Convert(HeaderCharset(File.get()), PoPath);
   std::vector<std::string> Errors;
@@ -423,10 +417,7 @@ void ApplyHelpPo(TDescriptionHelp &Help, const std::string &PoPath, TPoApplied &
                        std::to_string(MaxStoredText) + " a help text can store");
       continue;
     }
-    for (TTarget &T : Found->second) {
-      SetText(*T.Entry, Bytes);
-      T.Site->Changed = true;
-    }
+    for (TKivHelpData *Entry : Found->second) SetText(*Entry, Bytes);
   }
   if (!Errors.empty()) throw EPoError(Joined(Errors));
 }

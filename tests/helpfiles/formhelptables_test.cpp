@@ -2,13 +2,15 @@
 // lines go, that nothing else changes, and the failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "formtest.h"
 #include "kivtest.h"
-#include <kiv/help/formhelptables.h>
+#include <kiv/help/kivhelp.h>
+#include <kiv/helpfiles/formhelptables.h>
 
 using namespace kiv;
 using kivtest::ErrorOf;
@@ -126,6 +128,15 @@ TEST(FormHelpTables, OtherBytesStayAsTheyWere) {
             "object KivHelp1: TKivHelp\r\n  HelpText.Strings = (\r\n    'A')\r\n"
             "  HelpText.HelpData = {\r\n    " +
                 Hex(*A) + "}\r\n  Caption = 'caf\xE9'\r\nend\r\n");
+  // Lone CRs end lines as well: what is put in, replaced or taken out, lines and all, is what
+  // the same description with LFs gets, each LF a CR.
+  std::string Lf = "object KivHelp1: TKivHelp\n  HelpText.HelpData = {\n    0000}\n"
+                   "  HelpText.Strings = (\n    'Z')\n  Caption = 'x'\nend\n";
+  auto Cr = [](std::string S) {
+    std::replace(S.begin(), S.end(), '\n', '\r');
+    return S;
+  };
+  EXPECT_EQ(Set(Cr(Lf), A.get()), Cr(Set(Lf, A.get())));
   std::string Bom = "\xEF\xBB\xBFobject KivHelp1: TKivHelp\n  HelpText.Strings = (\n    'Z')\n"
                     "  Caption = 'caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D'\nend\n";
   EXPECT_EQ(Set(Bom, A.get()), "\xEF\xBB\xBFobject KivHelp1: TKivHelp\n  HelpText.Strings = (\n"
@@ -172,18 +183,76 @@ TEST(FormHelpTables, BinaryDescriptionsChangeOnlyTheTablesBytes) {
   EXPECT_EQ(Tables.IndexOf("F"), -1);
 }
 
+// Which objects hold a table and what each is called: one rule for every tool and the editor.
+TEST(FormHelpTables, TablesAreTheHelpComponentsAndWhatStoresATableNamedByOwnerPath) {
+  // A program's own descendant, registered: its class information is all that counts here.
+  static const TClassInfo MyHelpInfo("TTestDerivedHelp", TKivHelp::StaticClass(), nullptr, {}, {},
+                                     {});
+  RegisterClass(&MyHelpInfo);
+  const std::string Data = "    HelpText.Strings = ('A')\n    HelpText.HelpData = {0100000000}\n";
+  const struct {
+    std::string Text;
+    std::vector<std::string> Names;
+  } Cases[] = {
+      // A registered class derived from the component, even without a table yet.
+      {"object F: TForm1\n  object H: TTestDerivedHelp\n  end\nend\n", {"F/H"}},
+      // Another program's descendant, read generically: it stores a table.
+      {"object F: TForm1\n  object H: TMyOwnHelp\n" + Data +
+           "  end\n  object B: TButton\n"
+           "    Caption = 'x'\n  end\nend\n",
+       {"F/H"}},
+      // A frame's table is the frame's; a panel's nesting is the controls' parents only.
+      {"object F: TForm1\n  object KivHelp1: TKivHelp\n  end\n  object P: TPanel\n"
+       "    inline Frame1: TFrame1\n      object KivHelp1: TKivHelp\n      end\n"
+       "      object Q: TPanel\n        object KivHelp2: TMyOwnHelp\n" +
+           Data + "        end\n      end\n    end\n  end\nend\n",
+       {"F/KivHelp1", "F/Frame1/KivHelp1", "F/Frame1/KivHelp2"}},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Text);
+    for (const std::string &Form : {C.Text, kivtest::TextToBinary(C.Text)}) {
+      TFormHelpTables T(Form);
+      std::vector<std::string> Names;
+      for (int I = 0; I < T.Count(); ++I) Names.push_back(T.Name(I));
+      EXPECT_EQ(Names, C.Names);
+    }
+  }
+  // A table is named by its path, its path below the form, or its own name where that is one.
+  TFormHelpTables T(Cases[2].Text);
+  const struct {
+    const char *Name;
+    int Index;
+  } Lookups[] = {{"F/Frame1/KivHelp1", 1},
+                 {"Frame1/KivHelp1", 1},
+                 {"KivHelp2", 2},
+                 {"KivHelp1", TFormHelpTables::AmbiguousName},
+                 {"F/KivHelp1", 0},
+                 {"Frame1", TFormHelpTables::NoTable},
+                 {"", TFormHelpTables::NoTable}};
+  for (const auto &L : Lookups) EXPECT_EQ(T.IndexOf(L.Name), L.Index) << L.Name;
+  EXPECT_EQ(T.ComponentName(2), "KivHelp2");
+  EXPECT_EQ(T.ClassName(2), "TMyOwnHelp");
+  // The generic one's table reads and changes like any other, in its place.
+  EXPECT_EQ(T.Table(2)->Count(), 1);
+  T.Table(2)->SetStrings(0, "B");
+  TFormHelpTables Back(T.Description());
+  EXPECT_EQ(Back.Table(2)->Strings(0), "B");
+  EXPECT_EQ(Back.Table(0)->Count(), 0);
+}
+
 TEST(FormHelpTables, Failures) {
   const std::string Head = "object KivHelp1: TKivHelp\n";
   struct TCase {
     std::string Description, Error;
   } Cases[] = {
-      {Head + "  HelpText.Strings = 3\nend\n", "KivHelp1.HelpText.Strings: not a list of strings"},
+      {Head + "  HelpText.Strings = 3\nend\n", "KivHelp1: HelpText.Strings: not a list of strings"},
       {Head + "  HelpText.Strings = (1)\nend\n",
-       "KivHelp1.HelpText.Strings: not a list of strings"},
-      {Head + "  HelpText.HelpData = 'x'\nend\n", "KivHelp1.HelpText.HelpData: not a binary value"},
+       "KivHelp1: HelpText.Strings: not a list of strings"},
+      {Head + "  HelpText.HelpData = 'x'\nend\n",
+       "KivHelp1: HelpText.HelpData: not a binary value"},
       // Two slots for no names.
       {Head + "  HelpText.HelpData = {020001}\nend\n",
-       "KivHelp1.HelpText.HelpData: List index out of bounds"},
+       "KivHelp1: HelpText.HelpData: List index out of bounds"},
       {Head + "  HelpText.Strings = (\n", "Invalid form description at line 3: ')' expected to "
                                           "close the list of HelpText.Strings, found the end of "
                                           "the text"},

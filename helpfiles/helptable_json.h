@@ -1,10 +1,10 @@
 // Help tables as readable data: for people (kivform --help-table) and as JSON for tools
 // (--help-table --json, --set-help-table).
 //
-// The JSON is an object with a member for each help component, by name, in the description's
-// order; each is an array of its entries in stored order:
+// The JSON is an object with a member for each help component, by its owner path, in the
+// description's order; each is an array of its entries in stored order:
 //
-//   { "KivHelp1": [
+//   { "Form1/KivHelp1": [
 //       { "name": "bExit", "contextId": 1, "text": "Leaves the program." },
 //       { "name": "RadioButton3", "contextId": 0, "text": "->RadioButton1" },
 //       { "name": "KivHelp1", "contextId": 0, "text": null },
@@ -13,8 +13,10 @@
 // "text" is null for an entry without text (no help), which differs from an empty text; a name
 // without an entry at all has "entry": false. "reservedWord" and "reservedByte" appear where they
 // differ from what the component writes for a new entry (0 and 1). Read back, "contextId" and
-// "text" may be left out (0 and null). Texts are UTF-8 in the JSON and stored in the Western code
-// page (cp1252): a character that it cannot hold is refused, naming the entry.
+// "text" may be left out (0 and null). Read back, a member may name its table as the description's
+// tables are looked up (TFormHelpTables::IndexOf: the path, or the component's name where it names
+// one table only, as JSON written before paths did). Texts are UTF-8 in the JSON and stored in the
+// Western code page (cp1252): a character that it cannot hold is refused, naming the entry.
 #pragma once
 
 #include <memory>
@@ -40,10 +42,12 @@ public:
 using THelpTables = std::vector<std::pair<std::string, std::unique_ptr<TKivHelpText>>>;
 
 // The tables as JSON, indented, with a line end; EHelpTableJson for two help components of one
-// name (in frames) or a name that is not valid UTF-8.
+// path or a name that is not valid UTF-8.
 std::string HelpTablesToJson(const TFormHelpTables &Tables);
-// The tables of such JSON, in its order; EHelpTableJson when it is not.
-THelpTables HelpTablesFromJson(std::string_view Json);
+// The tables of such JSON, in its order; EHelpTableJson when it is not. With Utf8Texts the texts
+// stay UTF-8 (their entries marked so), for a program that shows them as they are, not through a
+// form description's code page.
+THelpTables HelpTablesFromJson(std::string_view Json, bool Utf8Texts = false);
 // Replaces the tables of the components that the JSON names; EHelpTableJson, with nothing
 // changed, when the JSON is not such tables or names a component that the description lacks.
 void SetHelpTablesFromJson(TFormHelpTables &Tables, std::string_view Json);

@@ -1,4 +1,4 @@
-#include <kiv/help/formhelptables.h>
+#include <kiv/helpfiles/formhelptables.h>
 
 #include <algorithm>
 #include <cstring>
@@ -7,6 +7,7 @@
 #include <kiv/core/streams.h>
 #include <kiv/core/textform.h>
 #include <kiv/core/valuestream.h>
+#include <kiv/help/kivhelp.h>
 
 namespace kiv {
 
@@ -74,7 +75,7 @@ struct TProperty {
 };
 
 struct TFormHelpTables::TComponentInfo {
-  std::string Name;
+  std::string ClassName, Name, Path;
   size_t InsertAt = 0;     // binary: where its properties begin
   size_t TextInsertAt = 0; // text: its first property, else its first child, else its 'end'
   bool InsertBeforeEnd = false;
@@ -95,6 +96,14 @@ TFormHelpTables::TFormHelpTables(std::string Description) : FDescription(std::mo
 TFormHelpTables::~TFormHelpTables() = default;
 
 const std::string &TFormHelpTables::Name(int Index) const {
+  return FComponents.at(static_cast<size_t>(Index))->Path;
+}
+
+const std::string &TFormHelpTables::ClassName(int Index) const {
+  return FComponents.at(static_cast<size_t>(Index))->ClassName;
+}
+
+const std::string &TFormHelpTables::ComponentName(int Index) const {
   return FComponents.at(static_cast<size_t>(Index))->Name;
 }
 
@@ -104,8 +113,19 @@ TKivHelpText *TFormHelpTables::Table(int Index) const {
 
 int TFormHelpTables::IndexOf(std::string_view Name) const {
   for (size_t I = 0; I < FComponents.size(); ++I)
-    if (FComponents[I]->Name == Name) return static_cast<int>(I);
-  return -1;
+    if (FComponents[I]->Path == Name) return static_cast<int>(I);
+  // The path below the form, or the component's name alone, where it names one table only.
+  int Found = NoTable;
+  for (size_t I = 0; I < FComponents.size(); ++I) {
+    const std::string &Path = FComponents[I]->Path;
+    size_t Slash = Path.find('/');
+    bool Below = Slash != std::string::npos && std::string_view(Path).substr(Slash + 1) == Name;
+    if (Below || FComponents[I]->Name == Name) {
+      if (Found != NoTable) return AmbiguousName;
+      Found = static_cast<int>(I);
+    }
+  }
+  return Found;
 }
 
 void TFormHelpTables::Scan() {
@@ -117,8 +137,11 @@ void TFormHelpTables::Scan() {
     if (FDescription.starts_with("\xEF\xBB\xBF")) FBom = 3;
     FUtf8 = IsUtf8(std::string_view(FDescription).substr(FBom));
     FText = TextFormToUtf8(FDescription);
-    size_t Nl = FDescription.find('\n');
-    if (Nl != std::string::npos && Nl > 0 && FDescription[Nl - 1] == '\r') FNewLine = "\r\n";
+    // New lines end as the first line does: CR LF, LF or a lone CR.
+    if (size_t Nl = FDescription.find_first_of("\r\n"); Nl != std::string::npos)
+      FNewLine = FDescription[Nl] == '\n'                                       ? "\n"
+                 : Nl + 1 < FDescription.size() && FDescription[Nl + 1] == '\n' ? "\r\n"
+                                                                                : "\r";
     TCustomMemoryStream In(FDescription.data(), static_cast<int64_t>(FDescription.size()));
     TMemoryStream Out;
     TTextLines Lines;
@@ -129,18 +152,32 @@ void TFormHelpTables::Scan() {
   }
   TValueReader In(reinterpret_cast<const uint8_t *>(FBinaryForm.data()), FBinaryForm.size());
   In.ReadSignature();
-  ScanObject(In, 0);
+  ScanObject(In, 0, {});
   if (!In.AtEnd()) In.Error("data after the end of the description");
 }
 
-void TFormHelpTables::ScanObject(TValueReader &In, int Depth) {
+namespace {
+// The help component's class, or a registered class derived from it.
+bool IsHelpClass(std::string_view ClassName) {
+  if (SameText(ClassName, "TKivHelp")) return true;
+  TClass C = GetClass(ClassName);
+  return C && C->InheritsFrom(TKivHelp::StaticClass());
+}
+} // namespace
+
+void TFormHelpTables::ScanObject(TValueReader &In, int Depth, const std::string &Owner) {
   if (Depth > MaxObjectDepth) In.Error("objects nested too deeply");
   size_t ObjectAt = In.Position();
   int32_t Position;
-  In.ReadObjectPrefix(Position);
-  bool Help = SameText(In.ReadShortStr(), "TKivHelp");
+  uint8_t Flags = In.ReadObjectPrefix(Position);
   auto C = std::make_unique<TComponentInfo>();
+  C->ClassName = std::string(In.ReadShortStr());
+  bool Help = IsHelpClass(C->ClassName);
   C->Name = std::string(In.ReadShortStr());
+  C->Path = Depth == 0 ? C->Name : Owner + "/" + C->Name;
+  // The form owns what its description holds and a frame what is inside it, whatever parents
+  // the controls have.
+  const std::string &ChildOwner = Depth == 0 || (Flags & ffInline) ? C->Path : Owner;
   C->InsertAt = In.Position();
   // Where a first property goes in the text: before whatever comes first inside the object.
   auto SpanAt = [&](size_t BinaryAt) -> const std::pair<size_t, size_t> & {
@@ -164,9 +201,11 @@ void TFormHelpTables::ScanObject(TValueReader &In, int Depth) {
     bool Data = !Strings && SameText(Prop, DataProp);
     size_t ValueAt = In.Position();
     In.SkipValue();
-    if (Help && (Strings || Data)) C->Props.push_back({Begin, ValueAt, In.Position(), Strings});
+    if (Strings || Data) C->Props.push_back({Begin, ValueAt, In.Position(), Strings});
   }
   In.ReadEnd();
+  // A class of another program holds a table where it stores one, as the component does.
+  Help = Help || !C->Props.empty();
   if (Help) {
     // The table as reading the component makes it: each property in turn, a list of names
     // replacing the names and entries before it.
@@ -174,7 +213,7 @@ void TFormHelpTables::ScanObject(TValueReader &In, int Depth) {
     TValueReader Value(reinterpret_cast<const uint8_t *>(FBinaryForm.data()), FBinaryForm.size());
     for (const TProperty &P : C->Props) {
       Value.Seek(P.ValueAt);
-      std::string Where = C->Name + "." + std::string(P.Strings ? StringsProp : DataProp);
+      std::string Where = C->Path + ": " + std::string(P.Strings ? StringsProp : DataProp);
       if (P.Strings) {
         if (Value.ReadValue() != TValueType::vaList)
           throw EReadError(Where + ": not a list of strings");
@@ -201,7 +240,7 @@ void TFormHelpTables::ScanObject(TValueReader &In, int Depth) {
     CopyHelpTable(*C->Stored, *C->Table);
     FComponents.push_back(std::move(C));
   }
-  while (!In.NextIsEnd()) ScanObject(In, Depth + 1);
+  while (!In.NextIsEnd()) ScanObject(In, Depth + 1, ChildOwner);
   In.ReadEnd();
 }
 
@@ -217,7 +256,7 @@ size_t TFormHelpTables::FileOffset(size_t At) const {
 
 // The length of the blanks that begin the text's line through At.
 size_t TFormHelpTables::TextIndent(size_t At) const {
-  size_t Start = FText.rfind('\n', At == 0 ? 0 : At - 1);
+  size_t Start = FText.find_last_of("\r\n", At == 0 ? 0 : At - 1);
   Start = Start == std::string::npos || At == 0 ? 0 : Start + 1;
   size_t End = Start;
   while (End < FText.size() && (FText[End] == ' ' || FText[End] == '\t')) ++End;
@@ -262,7 +301,7 @@ void TFormHelpTables::AddEdits(const TComponentInfo &C, std::vector<TEdit> &Edit
       throw EWriteError(Format(
           "%s, entry %s (%s): help text of %s bytes, too long to store "
           "(at most 65534)",
-          {C.Name, std::to_string(I + 1), T.Strings(I), std::to_string(std::strlen(E->Text))}));
+          {C.Path, std::to_string(I + 1), T.Strings(I), std::to_string(std::strlen(E->Text))}));
   // The values as the component writes them: the names when there are any, the entries always.
   std::string Names, Data;
   {
@@ -276,7 +315,7 @@ void TFormHelpTables::AddEdits(const TComponentInfo &C, std::vector<TEdit> &Edit
     try {
       const_cast<TKivHelpText &>(T).WriteHelpData(&Block);
     } catch (const Exception &E) {
-      throw EWriteError(C.Name + ": " + E.Message());
+      throw EWriteError(C.Path + ": " + E.Message());
     }
     TMemoryStream V;
     TValueWriter(&V).WriteBinary({Block.Memory(), static_cast<size_t>(Block.Size())});
@@ -293,7 +332,7 @@ void TFormHelpTables::AddEdits(const TComponentInfo &C, std::vector<TEdit> &Edit
   };
   // The blanks that begin the text's line through At.
   auto Blanks = [&](size_t At) {
-    size_t Start = At == 0 ? std::string::npos : FText.rfind('\n', At - 1);
+    size_t Start = At == 0 ? std::string::npos : FText.find_last_of("\r\n", At - 1);
     Start = Start == std::string::npos ? 0 : Start + 1;
     return FText.substr(Start, TextIndent(At));
   };
@@ -321,11 +360,11 @@ void TFormHelpTables::AddEdits(const TComponentInfo &C, std::vector<TEdit> &Edit
       size_t LB = B;
       while (LB > 0 && (FText[LB - 1] == ' ' || FText[LB - 1] == '\t')) --LB;
       size_t LE = E;
-      while (LE < FText.size() && (FText[LE] == ' ' || FText[LE] == '\t' || FText[LE] == '\r'))
-        ++LE;
-      if ((LB == 0 || FText[LB - 1] == '\n') && (LE == FText.size() || FText[LE] == '\n')) {
+      while (LE < FText.size() && (FText[LE] == ' ' || FText[LE] == '\t')) ++LE;
+      auto LineEnd = [&](size_t I) { return FText[I] == '\n' || FText[I] == '\r'; };
+      if ((LB == 0 || LineEnd(LB - 1)) && (LE == FText.size() || LineEnd(LE))) {
         B = LB;
-        E = LE < FText.size() ? LE + 1 : LE;
+        E = LE == FText.size() ? LE : LE + (FText.compare(LE, 2, "\r\n") == 0 ? 2 : 1);
       }
     }
     Add(B, E, "");

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "formtest.h"
-#include "helptable_json.h"
 #include "kivtest.h"
-#include <kiv/help/formhelptables.h>
+#include <kiv/helpfiles/formhelptables.h>
+#include <kiv/helpfiles/helptable_json.h>
 
 using namespace kiv;
 using kivtest::ErrorOf;
@@ -129,17 +129,22 @@ TEST(HelpTableJson, WhatTheJsonHolds) {
                                          "  (empty text)\n");
 }
 
-TEST(HelpTableJson, FormsWithoutOneHelpComponentByName) {
+TEST(HelpTableJson, FormsWithoutOrWithSeveralHelpComponents) {
   TFormHelpTables None("object F: TForm1\n  Caption = 'x'\nend\n");
   EXPECT_EQ(HelpTablesToJson(None), "{}\n");
   EXPECT_EQ(HelpTablesForPeople(None), "No help component.\n");
-  // A frame's components are its own: its help component may share a name with the form's.
+  // A frame's components are its own: its help component may share a name with the form's,
+  // and the paths tell them apart.
   TFormHelpTables Two("object F: TForm1\n  object KivHelp1: TKivHelp\n  end\n"
                       "  inline Frame1: TFrame1\n    object KivHelp1: TKivHelp\n    end\n"
                       "  end\nend\n");
-  EXPECT_EQ(Two.Count(), 2);
-  EXPECT_EQ(ErrorOf<EHelpTableJson>([&] { HelpTablesToJson(Two); }),
-            "two help components are named KivHelp1, which JSON by name cannot tell apart");
+  EXPECT_EQ(HelpTablesToJson(Two), "{\n  \"F/KivHelp1\": [],\n  \"F/Frame1/KivHelp1\": []\n}\n");
+  SetHelpTablesFromJson(Two, R"({"Frame1/KivHelp1": [{"name": "A", "text": "a"}]})");
+  EXPECT_EQ(Two.Table(1)->Count(), 1);
+  EXPECT_EQ(Two.Table(0)->Count(), 0);
+  EXPECT_EQ(ErrorOf<EHelpTableJson>([&] { SetHelpTablesFromJson(Two, R"({"KivHelp1": []})"); }),
+            "KivHelp1: the description has several help components of this name (F/KivHelp1, "
+            "F/Frame1/KivHelp1): name one by its path");
 }
 
 TEST(HelpTableJson, RefusalsNameThePlace) {
@@ -155,8 +160,7 @@ TEST(HelpTableJson, RefusalsNameThePlace) {
       {"{\"KivHelp1\": [{\"name\": \"\xE9\"}]}",
        "not JSON: parse error at line 1, column 26: syntax error while parsing value - invalid "
        "string: ill-formed UTF-8 byte; last read: '\"\xE9\"'"},
-      {Entry + R"("contextId": 5e99999}]})",
-       "not JSON: number overflow parsing '5e99999'"},
+      {Entry + R"("contextId": 5e99999}]})", "not JSON: number overflow parsing '5e99999'"},
       {"[]", "an object with a member for each help component expected, found array"},
       {R"({"KivHelp1": 3})", "KivHelp1: an array of entries expected, found number"},
       {R"({"KivHelp1": [[]]})", "KivHelp1, entry 1: an object expected, found array"},

@@ -1,4 +1,4 @@
-#include "helptable_json.h"
+#include <kiv/helpfiles/helptable_json.h>
 
 #include <cstring>
 #include <set>
@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <kiv/core/charsets.h>
-#include <kiv/help/formhelptables.h>
+#include <kiv/helpfiles/formhelptables.h>
 
 namespace kiv {
 
@@ -70,7 +70,8 @@ int64_t WholeNumber(const Json &V, int64_t Min, int64_t Max, const std::string &
   return N;
 }
 
-std::unique_ptr<TKivHelpText> TableFromJson(const std::string &Component, const Json &Entries) {
+std::unique_ptr<TKivHelpText> TableFromJson(const std::string &Component, const Json &Entries,
+                                            bool Utf8Texts) {
   if (!Entries.is_array())
     throw EHelpTableJson(Component + ": an array of entries expected, found " +
                          std::string(Entries.type_name()));
@@ -120,7 +121,9 @@ std::unique_ptr<TKivHelpText> TableFromJson(const std::string &Component, const 
         throw EHelpTableJson(Where + ": \"text\" is a string or null, not " + It->dump());
       const std::string &Utf8 = It->get_ref<const std::string &>();
       size_t Bad = 0;
-      if (!Utf8ToCp1252(Utf8, Text, &Bad))
+      if (Utf8Texts)
+        Text = Utf8;
+      else if (!Utf8ToCp1252(Utf8, Text, &Bad))
         throw EHelpTableJson(Where + ": the text has " + CharacterAt(Utf8, Bad) +
                              ", which the Western code page (cp1252) cannot hold");
       if (Text.find('\0') != std::string::npos)
@@ -136,6 +139,7 @@ std::unique_ptr<TKivHelpText> TableFromJson(const std::string &Component, const 
         TKivHelpData::Create(HasText ? Text.c_str() : nullptr, static_cast<int32_t>(Context)));
     E->ReservedWord = static_cast<uint16_t>(Word);
     E->ReservedByte = static_cast<uint8_t>(Byte);
+    E->Utf8 = Utf8Texts;
     Table->AddObject(Name->get<std::string>(), E.get());
     E.release();
   }
@@ -160,16 +164,16 @@ std::vector<std::string> Lines(const std::string &Text) {
 std::string HelpTablesToJson(const TFormHelpTables &Tables) {
   Json Out = Json::object();
   for (int I = 0; I < Tables.Count(); ++I) {
-    // Components of frames may share a name, which one JSON member cannot tell apart.
+    // Only a description with two objects of one name and owner has two tables of one path.
     if (Out.contains(Tables.Name(I)))
-      throw EHelpTableJson("two help components are named " + Tables.Name(I) +
+      throw EHelpTableJson("two help components have the path " + Tables.Name(I) +
                            ", which JSON by name cannot tell apart");
     Out[Tables.Name(I)] = TableToJson(Tables.Name(I), *Tables.Table(I));
   }
   return Out.dump(2) + "\n";
 }
 
-THelpTables HelpTablesFromJson(std::string_view Text) {
+THelpTables HelpTablesFromJson(std::string_view Text, bool Utf8Texts) {
   Json Doc;
   try {
     Doc = Json::parse(Text.begin(), Text.end());
@@ -230,15 +234,23 @@ THelpTables HelpTablesFromJson(std::string_view Text) {
   if (!Keys.Twice.empty()) throw EHelpTableJson(Keys.Twice);
   THelpTables Out;
   for (auto It = Doc.begin(); It != Doc.end(); ++It)
-    Out.emplace_back(It.key(), TableFromJson(It.key(), It.value()));
+    Out.emplace_back(It.key(), TableFromJson(It.key(), It.value(), Utf8Texts));
   return Out;
 }
 
 void SetHelpTablesFromJson(TFormHelpTables &Tables, std::string_view Json) {
   THelpTables New = HelpTablesFromJson(Json);
-  for (const auto &[Name, Table] : New)
-    if (Tables.IndexOf(Name) < 0)
-      throw EHelpTableJson(Name + ": the description has no help component of this name");
+  for (const auto &[Name, Table] : New) {
+    int I = Tables.IndexOf(Name);
+    if (I == TFormHelpTables::AmbiguousName) {
+      std::string All;
+      for (int J = 0; J < Tables.Count(); ++J)
+        if (Tables.ComponentName(J) == Name) All += (All.empty() ? "" : ", ") + Tables.Name(J);
+      throw EHelpTableJson(Name + ": the description has several help components of this name (" +
+                           All + "): name one by its path");
+    }
+    if (I < 0) throw EHelpTableJson(Name + ": the description has no help component of this name");
+  }
   for (const auto &[Name, Table] : New) CopyHelpTable(*Table, *Tables.Table(Tables.IndexOf(Name)));
 }
 
