@@ -136,4 +136,79 @@ bool Utf8ToCp1252(std::string_view S, std::string &Out, size_t *BadAt, char32_t 
   return true;
 }
 
+bool Utf16ToUtf8(std::string_view Bytes, bool BigEndian, std::string &Out, size_t *BadAt) {
+  auto Unit = [&](size_t I) -> char32_t {
+    auto A = static_cast<uint8_t>(Bytes[I]), B = static_cast<uint8_t>(Bytes[I + 1]);
+    return BigEndian ? char32_t(A) << 8 | B : char32_t(B) << 8 | A;
+  };
+  std::string Text;
+  Text.reserve(Bytes.size() / 2);
+  size_t I = 0;
+  for (; I + 1 < Bytes.size(); I += 2) {
+    char32_t C = Unit(I);
+    if (C >= 0xD800 && C <= 0xDFFF) {
+      char32_t Low = C <= 0xDBFF && I + 3 < Bytes.size() ? Unit(I + 2) : 0;
+      if (Low < 0xDC00 || Low > 0xDFFF) break;
+      C = 0x10000 + ((C - 0xD800) << 10) + (Low - 0xDC00);
+      I += 2;
+    }
+    AppendUtf8(Text, C);
+  }
+  if (I < Bytes.size()) {
+    if (BadAt) *BadAt = I;
+    return false;
+  }
+  Out = std::move(Text);
+  return true;
+}
+
+std::string Utf8ToUtf16(std::string_view S, bool BigEndian) {
+  std::string Out;
+  Out.reserve(S.size() * 2);
+  auto Put = [&](char32_t U) {
+    auto Hi = static_cast<char>(U >> 8), Lo = static_cast<char>(U & 0xFF);
+    Out += BigEndian ? Hi : Lo;
+    Out += BigEndian ? Lo : Hi;
+  };
+  size_t Pos = 0;
+  char32_t C;
+  while (Pos < S.size()) {
+    if (!NextCodePoint(S, Pos, C)) {
+      C = 0xFFFD;
+      ++Pos;
+    }
+    if (C < 0x10000) {
+      Put(C);
+    } else {
+      Put(0xD800 + ((C - 0x10000) >> 10));
+      Put(0xDC00 + ((C - 0x10000) & 0x3FF));
+    }
+  }
+  return Out;
+}
+
+std::string EscapeControls(std::string_view S) {
+  static const char Hex[] = "0123456789ABCDEF";
+  auto Escape = [&](std::string &Out, unsigned Code) {
+    Out += "\\x";
+    Out += Hex[Code >> 4 & 15];
+    Out += Hex[Code & 15];
+  };
+  std::string Out;
+  Out.reserve(S.size());
+  size_t Pos = 0;
+  char32_t C;
+  while (Pos < S.size()) {
+    size_t At = Pos;
+    if (!NextCodePoint(S, Pos, C)) {
+      Escape(Out, static_cast<uint8_t>(S[Pos++]));
+    } else if (C < 0x20 || (C >= 0x7F && C <= 0x9F)) {
+      Escape(Out, C);
+    } else {
+      Out.append(S.substr(At, Pos - At));
+    }
+  }
+  return Out;
+}
+
 } // namespace kiv

@@ -5,8 +5,9 @@
 // kinds of data keep bytes of their own: a help table's stored texts (TKivHelpData::Text, bytes
 // in the help table's code page, converted where they are shown) and the vaString token of a
 // binary form description (one byte per character, codes 0 to 255; strings with other characters
-// are stored as vaUTF8String). A text form description is read as UTF-8 when it is valid UTF-8
-// as a whole, and as the Western code page (cp1252) otherwise.
+// are stored as vaUTF8String). A text form description is read as UTF-16 when it starts with
+// UTF-16's byte order mark, else as UTF-8 when it is valid UTF-8 as a whole, and as the Western
+// code page (cp1252) otherwise.
 #pragma once
 
 #include <cstddef>
@@ -38,5 +39,19 @@ bool Utf8ToLatin1(std::string_view S, std::string &Out);
 // of that character and Bad (when given) the character (0xFFFD for malformed UTF-8).
 bool Utf8ToCp1252(std::string_view S, std::string &Out, size_t *BadAt = nullptr,
                   char32_t *Bad = nullptr);
+
+// UTF-16 code units, two bytes each in the byte order given (a byte order mark is not looked for:
+// it is a U+FEFF like any other), in UTF-8. False at an odd number of bytes or a surrogate
+// without its other half, with Out unchanged and BadAt (when given) the offset in Bytes of the
+// byte left over or of the surrogate, whichever comes first.
+bool Utf16ToUtf8(std::string_view Bytes, bool BigEndian, std::string &Out, size_t *BadAt = nullptr);
+// S (UTF-8) in UTF-16, in the byte order given, without a byte order mark. Each byte of malformed
+// UTF-8 (a lone surrogate among them, which UTF-16 cannot hold) becomes U+FFFD.
+std::string Utf8ToUtf16(std::string_view S, bool BigEndian);
+
+// S for a message that quotes it: every control character (U+0000 to U+001F, U+007F to U+009F)
+// and every byte that is not part of well-formed UTF-8 as \xNN (its code, two hex digits), so
+// that nothing in it cuts the message short or reaches a terminal as a command.
+std::string EscapeControls(std::string_view S);
 
 } // namespace kiv

@@ -41,6 +41,16 @@ int HexDigit(char C) {
 bool StartsWithBom(std::string_view S) {
   return S.substr(0, Bom.size()) == Bom;
 }
+bool IsBlank(char C) {
+  return C == ' ' || C == '\t' || C == '\r' || C == '\n';
+}
+// The line that the end of Text is on: CR LF, LF and CR alone each end one.
+int LastLine(std::string_view Text) {
+  int Line = 1;
+  for (size_t I = 0; I < Text.size(); ++I)
+    if (Text[I] == '\r' || (Text[I] == '\n' && (I == 0 || Text[I - 1] != '\r'))) ++Line;
+  return Line;
+}
 
 // Reads [B, E) as a floating-point number of type F, correctly rounded once to F's precision and
 // independent of the program's locale; false when it is out of F's range. Numbers below the
@@ -86,7 +96,11 @@ class TTextParser {
 public:
   TTextParser(std::string Text, TStream *Output, TTextLines *Lines)
       : FText(std::move(Text)), FOut(Output), FOutput(Output), FStart(Output->Position()),
-        FLines(Lines) {}
+        FLines(Lines) {
+    // Old editors ended a file with a Ctrl-Z: there, and only there, it ends the text.
+    size_t Last = FText.find_last_not_of(" \t\r\n");
+    if (Last != std::string::npos && FText[Last] == '\x1A') FText.resize(Last);
+  }
 
   void Run() {
     FOut.WriteSignature();
@@ -96,17 +110,20 @@ public:
   }
 
 private:
+  // Control characters in what a message quotes are shown escaped: raw, they would cut it short
+  // or act on a terminal.
   [[noreturn]] void Error(std::string_view What) const {
-    throw EReadError(
-        Format("Invalid form description at line %s: %s", {std::to_string(FLine), What}));
+    throw EReadError(Format("Invalid form description at line %s: %s",
+                            {std::to_string(FLine), EscapeControls(What)}));
   }
 
   void SkipBlanks() {
-    while (FPos < FText.size()) {
+    for (; FPos < FText.size(); ++FPos) {
       char C = FText[FPos];
-      if (C == '\n') ++FLine;
-      if (C != ' ' && C != '\t' && C != '\r' && C != '\n') break;
-      ++FPos;
+      if (C == '\r' || (C == '\n' && (FPos == 0 || FText[FPos - 1] != '\r')))
+        ++FLine;
+      else if (C != ' ' && C != '\t' && C != '\n')
+        break;
     }
   }
   char Peek() {
@@ -120,13 +137,13 @@ private:
   // What stands at the current place, for a message.
   std::string Found() {
     if (AtEnd()) return "found the end of the text";
+    // A word, or one character; whole characters either way.
     size_t End = FPos;
-    if (IsIdentChar(FText[End]))
-      while (End < FText.size() && End - FPos < 40 && IsIdentChar(FText[End])) ++End;
-    else {
-      char32_t C;
+    char32_t C;
+    do {
       if (!NextCodePoint(FText, End, C)) ++End;
-    }
+    } while (IsIdentChar(FText[FPos]) && End < FText.size() && End - FPos < 40 &&
+             IsIdentChar(FText[End]));
     return "found '" + FText.substr(FPos, End - FPos) + "'";
   }
   void Expect(char C, std::string_view Where) {
@@ -504,12 +521,9 @@ private:
     if (size_t Close = FText.find('}', FPos); Close != std::string::npos)
       Bytes.reserve((Close - FPos) / 2);
     int High = -1;
-    for (;;) {
-      char C = Peek();
-      if (C == '}') break;
-      if (HexDigit(C) < 0)
-        Error("hex digit or '}' expected in the binary value of " + Prop + ", " + Found());
-      // A line of digits at a time: blocks run to thousands of bytes.
+    while (Peek() != '}') {
+      // A run of digits at a time, a line of them in a block of thousands of bytes.
+      size_t Run = FPos;
       for (int D; FPos < FText.size() && (D = HexDigit(FText[FPos])) >= 0; ++FPos) {
         if (High < 0)
           High = D;
@@ -518,6 +532,15 @@ private:
           High = -1;
         }
       }
+      // Digits that run on into a letter are a word: a name when it begins with a letter (the
+      // 'end' after a missing '}', say), else digits gone wrong.
+      const bool Word = FPos < FText.size() && IsIdentChar(FText[FPos]);
+      if (FPos >= FText.size() || (Word && IsIdentStart(FText[Run]))) {
+        if (Word) FPos = Run;
+        Error("'}' expected to close the binary value of " + Prop + ", " + Found());
+      }
+      if (Word || FPos == Run)
+        Error("hex digit or '}' expected in the binary value of " + Prop + ", " + Found());
     }
     if (High >= 0) Error("odd number of hex digits in the binary value of " + Prop);
     ++FPos;
@@ -537,9 +560,7 @@ private:
   void SpanEnds(size_t Marked) {
     if (!FLines) return;
     size_t End = FPos;
-    while (End > FLines->Spans[Marked].first && (FText[End - 1] == ' ' || FText[End - 1] == '\t' ||
-                                                 FText[End - 1] == '\r' || FText[End - 1] == '\n'))
-      --End;
+    while (End > FLines->Spans[Marked].first && IsBlank(FText[End - 1])) --End;
     FLines->Spans[Marked].second = End;
   }
 
@@ -799,9 +820,20 @@ TStreamOriginalFormat TestStreamFormat(const uint8_t *Data, size_t Size) {
   if (Size >= sizeof FormSignature && std::memcmp(Data, FormSignature, sizeof FormSignature) == 0)
     return TStreamOriginalFormat::sofBinary;
   std::string_view S(reinterpret_cast<const char *>(Data), Size);
-  if (StartsWithBom(S)) S.remove_prefix(Bom.size());
+  std::string Head; // of a UTF-16 text: its first characters, any outside ASCII as 0x80
+  if (TTextFormEncoding E = TextFormEncoding(S);
+      E == TTextFormEncoding::Utf16LE || E == TTextFormEncoding::Utf16BE) {
+    for (size_t I = 2; I + 1 < S.size() && Head.size() < 64; I += 2) {
+      auto A = static_cast<uint8_t>(S[I]), B = static_cast<uint8_t>(S[I + 1]);
+      unsigned Unit = E == TTextFormEncoding::Utf16BE ? A << 8 | B : B << 8 | A;
+      Head += static_cast<char>(Unit < 0x80 ? Unit : 0x80);
+    }
+    S = Head;
+  } else if (StartsWithBom(S)) {
+    S.remove_prefix(Bom.size());
+  }
   size_t I = 0;
-  while (I < S.size() && (S[I] == ' ' || S[I] == '\t' || S[I] == '\r' || S[I] == '\n')) ++I;
+  while (I < S.size() && IsBlank(S[I])) ++I;
   for (const TObjectKeyword &K : ObjectKeywords) {
     std::string_view Word = S.substr(I, K.Word.size());
     if (SameText(Word, K.Word) && (I + Word.size() >= S.size() || !IsIdentChar(S[I + Word.size()])))
@@ -812,15 +844,45 @@ TStreamOriginalFormat TestStreamFormat(const uint8_t *Data, size_t Size) {
 
 TStreamOriginalFormat TestStreamFormat(TStream *Stream) {
   int64_t Pos = Stream->Position();
-  uint8_t Head[64];
+  uint8_t Head[128]; // a keyword after some blanks, in UTF-16 too
   int32_t N = Stream->Read(Head, sizeof Head);
   Stream->SetPosition(Pos);
   return TestStreamFormat(Head, static_cast<size_t>(N < 0 ? 0 : N));
 }
 
+TTextFormEncoding TextFormEncoding(std::string_view Bytes) {
+  if (Bytes.starts_with("\xFF\xFE")) return TTextFormEncoding::Utf16LE;
+  if (Bytes.starts_with("\xFE\xFF")) return TTextFormEncoding::Utf16BE;
+  bool Marked = StartsWithBom(Bytes);
+  if (!IsUtf8(Bytes.substr(Marked ? Bom.size() : 0))) return TTextFormEncoding::Cp1252;
+  return Marked ? TTextFormEncoding::Utf8Bom : TTextFormEncoding::Utf8;
+}
+
 std::string TextFormToUtf8(std::string Text) {
-  if (StartsWithBom(Text)) Text.erase(0, Bom.size());
-  if (!IsUtf8(Text)) Text = Cp1252ToUtf8(Text);
+  switch (TTextFormEncoding E = TextFormEncoding(Text)) {
+  case TTextFormEncoding::Utf8: return Text;
+  case TTextFormEncoding::Utf8Bom: Text.erase(0, Bom.size()); return Text;
+  case TTextFormEncoding::Cp1252:
+    return Cp1252ToUtf8(std::string_view(Text).substr(StartsWithBom(Text) ? Bom.size() : 0));
+  case TTextFormEncoding::Utf16LE:
+  case TTextFormEncoding::Utf16BE: {
+    std::string_view Units = std::string_view(Text).substr(2);
+    const bool BigEndian = E == TTextFormEncoding::Utf16BE;
+    std::string Utf8;
+    size_t BadAt = 0;
+    if (Utf16ToUtf8(Units, BigEndian, Utf8, &BadAt)) return Utf8;
+    // The line is counted in the good part before the fault.
+    Utf16ToUtf8(Units.substr(0, BadAt), BigEndian, Utf8);
+    const std::string Line = std::to_string(LastLine(Utf8));
+    if (Units.size() % 2 && BadAt + 1 == Units.size())
+      throw EReadError(Format("Invalid form description at line %s: a UTF-16 text description "
+                              "with an odd number of bytes (%s)",
+                              {Line, std::to_string(Text.size())}));
+    throw EReadError(Format("Invalid form description at line %s: a UTF-16 text description "
+                            "with a lone surrogate at byte %s",
+                            {Line, std::to_string(BadAt + 2)}));
+  }
+  }
   return Text;
 }
 

@@ -233,6 +233,15 @@ TEST(TextForm, TextStartsWithAnyObjectKeywordAfterAByteOrderMark) {
     EXPECT_EQ(Format(Text), TStreamOriginalFormat::sofText) << Text;
   for (const char *Text : {"objection", "\xEF\xBB object", "item", ""})
     EXPECT_EQ(Format(Text), TStreamOriginalFormat::sofUnknown) << Text;
+  // UTF-16 only with its byte order mark.
+  for (bool Big : {false, true}) {
+    const std::string Bom = Big ? "\xFE\xFF" : "\xFF\xFE";
+    EXPECT_EQ(Format(Bom + Utf8ToUtf16(" \r\n\tinherited F: TF end", Big)),
+              TStreamOriginalFormat::sofText);
+    for (const char *Text : {"objection", "object\xC3\xA9", "item"})
+      EXPECT_EQ(Format(Bom + Utf8ToUtf16(Text, Big)), TStreamOriginalFormat::sofUnknown) << Text;
+    EXPECT_EQ(Format(Utf8ToUtf16("object F: TF end", Big)), TStreamOriginalFormat::sofUnknown);
+  }
   EXPECT_EQ(Format("KVF1"), TStreamOriginalFormat::sofBinary);
 }
 
@@ -317,12 +326,98 @@ TEST(TextForm, RefusalsNameTheConstructAndTheLine) {
        "at line 2: character code above #1114111 in Caption"},
       {Head + "  object X: T" + std::string(254, 'x') + "\n  end\nend",
        "at line 2: class name T" + std::string(254, 'x') + " longer than 254 bytes"},
+      // What a message quotes shows control characters and DEL escaped, a backslash as it is,
+      // and a long word cut between characters.
+      {Head + "  Caption = \0\nend"s, "at line 2: a value of Caption expected, found '\\x00'"},
+      {Head + "  \x1B[2J = 1\nend", "at line 2: a property name expected, found '\\x1B'"},
+      {Head + "  Tag = \x7F\nend", "at line 2: a value of Tag expected, found '\\x7F'"},
+      {Head + "  Cap\xC2\x9Btion = \\\nend",
+       "at line 2: a value of Cap\\x9Btion expected, found '\\'"},
+      {Head + "  Items = <\n    " + std::string(39, 'x') + "\xC3\xA9x\n  >\nend",
+       "at line 3: 'item' or '>' expected in the collection Items, found '" + std::string(39, 'x') +
+           "\xC3\xA9'"},
+      // UTF-16 without its byte order mark is not taken for UTF-16.
+      {Utf8ToUtf16("object F: TF\nend", true),
+       "at line 1: 'object', 'inherited' or 'inline' expected, found '\\x00'"},
+      // A Ctrl-Z ends the text only at its very end.
+      {Head + "\x1A  Tag = 1\nend", "at line 2: a property name expected, found '\\x1A'"},
+      {Head + "end\n\x1A\x1A\n", "at line 3: text after the final 'end': found '\\x1A'"},
+      {Head + "  Tag = 1\n\x1A", "at line 3: 'end' of Form1 expected, found the end of the text"},
+      // CR LF, LF and CR alone each end one line; a line break in a string is none of its text.
+      {"object F: TF\r  Tag = 1\r  Caption = )\rend\r",
+       "at line 3: a value of Caption expected, found ')'"},
+      {"object F: TF\r\n  A = 1\r  B = 2\n  C = 3\r\r\n  D = )\nend",
+       "at line 6: a value of D expected, found ')'"},
+      {Head + "  S = 'a\rb'\nend", "at line 2: unterminated string in S"},
+      // A binary value without its '}' names the word that came instead of it.
+      {Head + "  Data = {0A0B\nend",
+       "at line 3: '}' expected to close the binary value of Data, found 'end'"},
+      {Head + "  Data = {\n    0A0B\n  Caption = 'x'\nend",
+       "at line 4: '}' expected to close the binary value of Data, found 'Caption'"},
+      {Head + "  Items = <\n    item\n      Data = {00\n    end>\nend",
+       "at line 5: '}' expected to close the binary value of Data, found 'end'"},
+      {Head + "  Data = {0A0B",
+       "at line 2: '}' expected to close the binary value of Data, found the end of the text"},
+      {Head + "  Data = {0A0B)\nend",
+       "at line 2: hex digit or '}' expected in the binary value of Data, found ')'"},
+      {Head + "  Data = {0A 0G}\nend",
+       "at line 2: hex digit or '}' expected in the binary value of Data, found 'G'"},
   };
   for (const auto &[Text, Where] : Cases) {
     SCOPED_TRACE(Text);
     EXPECT_EQ(ErrorOf<EReadError>([&] { TextToBinary(Text); }),
               "Invalid form description " + Where);
   }
+}
+
+// Old editors ended a file with a Ctrl-Z.
+TEST(TextForm, ACtrlZAtTheVeryEndIsIgnored) {
+  const std::string Binary = TextToBinary("object F: TF\nend\n");
+  for (const char *Text : {"object F: TF\nend\x1A", "object F: TF\nend\n\x1A",
+                           "object F: TF\r\nend \x1A\r\n", "object F: TF\nend\n\n\x1A \n\n"})
+    EXPECT_EQ(ToHex(TextToBinary(Text)), ToHex(Binary)) << ToHex(Text);
+}
+
+const std::string Utf16LEBom = "\xFF\xFE", Utf16BEBom = "\xFE\xFF";
+
+TEST(TextForm, Utf16DescriptionsAreReadByTheirByteOrderMark) {
+  const std::string Text = "object F: TF\n  Caption = 'caf\xC3\xA9 \xF0\x9F\x98\x80'\nend\n";
+  const std::string Binary = TextToBinary(Text);
+  for (bool Big : {false, true}) {
+    SCOPED_TRACE(Big ? "big endian" : "little endian");
+    const std::string Utf16 = (Big ? Utf16BEBom : Utf16LEBom) + Utf8ToUtf16(Text, Big);
+    EXPECT_EQ(TextFormEncoding(Utf16),
+              Big ? TTextFormEncoding::Utf16BE : TTextFormEncoding::Utf16LE);
+    EXPECT_EQ(TestStreamFormat(reinterpret_cast<const uint8_t *>(Utf16.data()), Utf16.size()),
+              TStreamOriginalFormat::sofText);
+    EXPECT_EQ(TextFormToUtf8(Utf16), Text);
+    EXPECT_EQ(ToHex(TextToBinary(Utf16)), ToHex(Binary));
+
+    // Malformed UTF-16 is refused, naming the line and the byte.
+    EXPECT_EQ(ErrorOf<EReadError>([&] { TextToBinary(Utf16 + "\n"); }),
+              "Invalid form description at line 4: a UTF-16 text description with an odd number "
+              "of bytes (" +
+                  std::to_string(Utf16.size() + 1) + ")");
+    const std::string Before = "object F: TF\r\n  S = '";
+    const std::string Lone = (Big ? Utf16BEBom : Utf16LEBom) + Utf8ToUtf16(Before, Big) +
+                             (Big ? "\xD8\x3D" : "\x3D\xD8") + Utf8ToUtf16("'\nend", Big);
+    EXPECT_EQ(ErrorOf<EReadError>([&] { TextToBinary(Lone); }),
+              "Invalid form description at line 2: a UTF-16 text description with a lone "
+              "surrogate at byte " +
+                  std::to_string(2 + 2 * Before.size()));
+  }
+  // Which encoding the bytes are in, for those who map offsets in the UTF-8 form back to them.
+  const std::pair<std::string, TTextFormEncoding> Encodings[] = {
+      {"object", TTextFormEncoding::Utf8},
+      {"", TTextFormEncoding::Utf8},
+      {"\xEF\xBB\xBFobject 'caf\xC3\xA9'", TTextFormEncoding::Utf8Bom},
+      {"object 'caf\xE9'", TTextFormEncoding::Cp1252},
+      {"\xEF\xBB\xBFobject 'caf\xE9'", TTextFormEncoding::Cp1252},
+      {"\xFF\xFE", TTextFormEncoding::Utf16LE},
+  };
+  for (const auto &[Bytes, Encoding] : Encodings)
+    EXPECT_EQ(TextFormEncoding(Bytes), Encoding) << ToHex(Bytes);
+  EXPECT_EQ(TextFormToUtf8("\xEF\xBB\xBFobject 'caf\xE9'"), "object 'caf\xC3\xA9'");
 }
 
 TEST(TextForm, HostileBinaryWithTheNewTokensFailsCleanly) {
@@ -416,6 +511,28 @@ TEST(TextForm, MarksSayWhereEachObjectAndPropertyLies) {
                      {5, "Caption = 'caf\xC3\xA9'"}}));
 }
 
+// Each line end counts once, whichever it is, and a UTF-16 description has the same marks, its
+// spans in its UTF-8 form.
+TEST(TextForm, MarksCountCrLfLfAndCrAloneAsOneLineEndEach) {
+  const std::string Text = "object A: TA\r\n  P = 1\r  Q = 2\n\r\n  object B: TB\r  end\rend\r\n";
+  for (const std::string &Bytes : {Text, Utf16LEBom + Utf8ToUtf16(Text, false)}) {
+    SCOPED_TRACE(ToHex(Bytes.substr(0, 4)));
+    TMemoryStream In, Out;
+    kivtest::Load(In, Bytes);
+    TTextLines Lines;
+    ObjectTextToBinary(&In, &Out, &Lines);
+    std::vector<std::pair<int, std::string>> Got;
+    for (size_t I = 0; I < Lines.Marks.size(); ++I) {
+      auto [B, E] = Lines.Spans[I];
+      Got.emplace_back(Lines.Marks[I].second, Text.substr(B, E - B));
+    }
+    EXPECT_EQ(Got, (std::vector<std::pair<int, std::string>>{{1, Text.substr(0, Text.size() - 2)},
+                                                             {2, "P = 1"},
+                                                             {3, "Q = 2"},
+                                                             {5, "object B: TB\r  end"}}));
+  }
+}
+
 // Every byte comes back from its character; a character the code page has no byte for (among
 // them U+0080, whose byte stands for the euro sign) is refused and named.
 TEST(Charsets, BackToTheWesternCodePage) {
@@ -433,6 +550,51 @@ TEST(Charsets, BackToTheWesternCodePage) {
     EXPECT_EQ(Bad, Char) << ToHex(Text);
     EXPECT_EQ(Bytes, "kept");
   }
+}
+
+// UTF-16 in either byte order, surrogate pairs for the characters above U+FFFF; malformed
+// UTF-16 refused where it goes wrong, the output left as it was.
+TEST(Charsets, Utf16) {
+  const std::string Utf8 = "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+  const std::string Le = FromHex("4100 E900 AC20 3DD8 00DE"),
+                    Be = FromHex("0041 00E9 20AC D83D DE00");
+  EXPECT_EQ(ToHex(Utf8ToUtf16(Utf8, false)), ToHex(Le));
+  EXPECT_EQ(ToHex(Utf8ToUtf16(Utf8, true)), ToHex(Be));
+  std::string Out;
+  ASSERT_TRUE(Utf16ToUtf8(Le, false, Out));
+  EXPECT_EQ(Out, Utf8);
+  ASSERT_TRUE(Utf16ToUtf8(Be, true, Out));
+  EXPECT_EQ(Out, Utf8);
+  ASSERT_TRUE(Utf16ToUtf8(FromHex("0000 FEFF"), true, Out));
+  EXPECT_EQ(Out, "\0\xEF\xBB\xBF"s);
+  // Malformed UTF-8 and lone surrogates, which UTF-16 cannot hold, become U+FFFD.
+  EXPECT_EQ(ToHex(Utf8ToUtf16("\xE9x\xED\xA0\xBD", true)), "FF FD 00 78 FF FD FF FD FF FD");
+  const std::pair<std::string, size_t> Bad[] = {
+      {"0041 00", 2},        // an odd number of bytes
+      {"0041 D83D", 2},      // a high surrogate at the end
+      {"D83D 0041", 0},      // a high surrogate without its low one
+      {"0041 DE00 0041", 2}, // a low surrogate alone
+      {"DE00 00", 0},        // whichever comes first
+  };
+  for (const auto &[Hex, At] : Bad) {
+    Out = "kept";
+    size_t BadAt = 99;
+    EXPECT_FALSE(Utf16ToUtf8(FromHex(Hex), true, Out, &BadAt)) << Hex;
+    EXPECT_EQ(BadAt, At) << Hex;
+    EXPECT_EQ(Out, "kept");
+  }
+}
+
+TEST(Charsets, EscapeControlsShowsWhatATerminalWouldObey) {
+  const std::pair<std::string, std::string> Cases[] = {
+      {"plain caf\xC3\xA9 \xE2\x82\xAC", "plain caf\xC3\xA9 \xE2\x82\xAC"},
+      {"a\0b\tc\r\n"s, "a\\x00b\\x09c\\x0D\\x0A"},
+      {"\x1B[2J\x7F", "\\x1B[2J\\x7F"},
+      {"\xC2\x85\xC2\x9B\xC2\xA0", "\\x85\\x9B\xC2\xA0"}, // C1 controls; no-break space is text
+      {"\xE9 \xED\xA0\xBD \xC3", "\\xE9 \\xED\\xA0\\xBD \\xC3"}, // bytes that are not UTF-8
+      {"C:\\x1B", "C:\\x1B"},                                    // a backslash stays as it is
+  };
+  for (const auto &[Text, Shown] : Cases) EXPECT_EQ(EscapeControls(Text), Shown) << ToHex(Text);
 }
 
 } // namespace

@@ -88,6 +88,30 @@ expect "broken collection" 1 "kivform: $tmp/coll.dfm: Invalid form description a
 printf 'object F: TForm1\n  object A: TLabel\n  end\n  object a: TLabel\n  end\nend\n' >"$tmp/dup.dfm"
 expect "a name twice" 1 "kivform: $tmp/dup.dfm: A component named a already exists (line 4)" \
   "$kivform" --check "$tmp/dup.dfm"
+# What a refusal quotes shows control characters escaped: nothing cuts the message short or
+# reaches the terminal. Each of CR LF, LF and CR ends one line.
+printf 'object F: TForm1\n  Caption = \0\nend\n' >"$tmp/nul.dfm"
+expect "a NUL" 1 "kivform: $tmp/nul.dfm: Invalid form description at line 2: a value of Caption expected, found '\\x00'" \
+  "$kivform" --check "$tmp/nul.dfm"
+printf 'object F: TForm1\r  Tag = 1\r\n  \033[2J = 1\rend\r' >"$tmp/esc.dfm"
+expect "an escape in a file of CR line ends" 1 "kivform: $tmp/esc.dfm: Invalid form description at line 3: a property name expected, found '\\x1B'" \
+  "$kivform" --check "$tmp/esc.dfm"
+printf 'object F: TForm1\n  Glyph.Data = {0A0B\nend\n' >"$tmp/brace.dfm"
+expect "a binary value without its '}'" 1 "kivform: $tmp/brace.dfm: Invalid form description at line 3: '}' expected to close the binary value of Glyph.Data, found 'end'" \
+  "$kivform" --check "$tmp/brace.dfm"
+# UTF-16 with its byte order mark, either way round, and a Ctrl-Z at the end as old editors
+# wrote it, read as the same description.
+for order in LE BE; do
+  { [ $order = LE ] && printf '\xff\xfe' || printf '\xfe\xff'
+    printf "object Form1: TForm1\r\n  Caption = 'Gr\xc3\xbc\xc3\x9fe'\r\nend\r\n\x1a" | iconv -f UTF-8 -t UTF-16$order
+  } >"$tmp/utf16$order.dfm"
+  expect "UTF-16$order" 0 "object Form1: TForm1
+  Caption = 'Gr'#252#223'e'
+end" "$kivform" --to text "$tmp/utf16$order.dfm"
+done
+head -c -1 "$tmp/utf16LE.dfm" >"$tmp/odd.dfm"
+expect "UTF-16 of an odd number of bytes" 1 "kivform: $tmp/odd.dfm: Invalid form description at line 4: a UTF-16 text description with an odd number of bytes ($(wc -c <"$tmp/odd.dfm"))" \
+  "$kivform" --check "$tmp/odd.dfm"
 
 # Help tables: for people, as JSON and back, as a help author runs them.
 hlp=$top/resources/kivhelpp.hlp
