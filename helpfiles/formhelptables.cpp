@@ -134,6 +134,13 @@ void TFormHelpTables::Scan() {
   if (FBinary) {
     FBinaryForm = FDescription;
   } else {
+    // A UTF-16 description is changed as its UTF-8 form and written back in UTF-16: the
+    // conversion is lossless both ways, so every other byte stays as it was.
+    TTextFormEncoding Encoding = TextFormEncoding(FDescription);
+    if (Encoding == TTextFormEncoding::Utf16LE || Encoding == TTextFormEncoding::Utf16BE) {
+      FUtf16 = Encoding;
+      FDescription = "\xEF\xBB\xBF" + TextFormToUtf8(std::move(FDescription));
+    }
     if (FDescription.starts_with("\xEF\xBB\xBF")) FBom = 3;
     FUtf8 = IsUtf8(std::string_view(FDescription).substr(FBom));
     FText = TextFormToUtf8(FDescription);
@@ -427,7 +434,10 @@ std::string TFormHelpTables::Description() const {
     At = std::max(At, E.End);
   }
   Out.append(FDescription, At, std::string::npos);
-  return Out;
+  if (FUtf16 == TTextFormEncoding::Utf8) return Out;
+  const bool BigEndian = FUtf16 == TTextFormEncoding::Utf16BE;
+  return (BigEndian ? "\xFE\xFF" : "\xFF\xFE") +
+         Utf8ToUtf16(std::string_view(Out).substr(FBom), BigEndian);
 }
 
 } // namespace kiv

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include <kiv/core/textform.h>
 #include <kiv/help/helptable.h>
 
 namespace kiv {
@@ -60,12 +61,14 @@ private:
   size_t FileOffset(size_t At) const;
   size_t TextIndent(size_t At) const;
 
-  std::string FDescription; // as given
+  std::string FDescription; // as given (a UTF-16 one in UTF-8)
   std::string FBinaryForm;  // the binary form: the description itself, or made of its text
   std::string FText;        // a text description's characters in UTF-8
   bool FBinary = false;
   bool FUtf8 = true; // a text description that was UTF-8 (else the Western code page)
   size_t FBom = 0;   // the length of its byte order mark
+  // A UTF-16 description's byte order (its bytes held as UTF-8 with a mark); else Utf8.
+  TTextFormEncoding FUtf16 = TTextFormEncoding::Utf8;
   std::string FNewLine = "\n";
   std::vector<std::pair<size_t, size_t>> FSpans; // of each object and property, by binary offset
   std::vector<size_t> FMarkAt;

@@ -9,6 +9,7 @@
 
 #include "formtest.h"
 #include "kivtest.h"
+#include <kiv/core/charsets.h>
 #include <kiv/help/kivhelp.h>
 #include <kiv/helpfiles/formhelptables.h>
 
@@ -137,6 +138,13 @@ TEST(FormHelpTables, OtherBytesStayAsTheyWere) {
     return S;
   };
   EXPECT_EQ(Set(Cr(Lf), A.get()), Cr(Set(Lf, A.get())));
+  // A UTF-16 description, either byte order, is changed as its characters and stays UTF-16.
+  for (bool BigEndian : {false, true}) {
+    const std::string Mark = BigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    const std::string Wide = Mark + Utf8ToUtf16(Crlf, BigEndian);
+    EXPECT_EQ(Set(Wide, A.get()), Mark + Utf8ToUtf16(Set(Crlf, A.get()), BigEndian));
+    EXPECT_EQ(TFormHelpTables(Wide).Description(), Wide);
+  }
   std::string Bom = "\xEF\xBB\xBFobject KivHelp1: TKivHelp\n  HelpText.Strings = (\n    'Z')\n"
                     "  Caption = 'caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D'\nend\n";
   EXPECT_EQ(Set(Bom, A.get()), "\xEF\xBB\xBFobject KivHelp1: TKivHelp\n  HelpText.Strings = (\n"
