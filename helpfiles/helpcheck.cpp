@@ -4,6 +4,8 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <kiv/core/generic.h>
 #include <kiv/core/helpfile.h>
@@ -30,24 +32,35 @@ bool IsRedirect(const TKivHelpData *E) {
   return E && E->Text && std::strncmp(E->Text, "->", 2) == 0;
 }
 
-// The first entry of that name with a text, -1 for none; Named tells whether any has the name.
-int Lookup(const TKivHelpText &T, const std::string &Name, bool &Named) {
-  Named = false;
-  for (int J = 0; J < T.Count(); ++J) {
-    if (T.Strings(J) != Name) continue;
-    Named = true;
-    if (const TKivHelpData *E = EntryOf(T, J); E && E->Text) return J;
+// The table's names, each with the first of its entries that has a text (-1 for none), so that
+// a name is looked up at the same cost however long the table is.
+class TTableIndex {
+public:
+  explicit TTableIndex(const TKivHelpText &T) {
+    for (int J = 0; J < T.Count(); ++J) {
+      auto [It, New] = FFirst.try_emplace(T.Strings(J), -1);
+      if (const TKivHelpData *E = EntryOf(T, J); It->second < 0 && E && E->Text) It->second = J;
+    }
   }
-  return -1;
-}
+  // The first entry of that name with a text, -1 for none; Named tells whether any has the name.
+  int Lookup(const std::string &Name, bool &Named) const {
+    auto It = FFirst.find(Name);
+    Named = It != FFirst.end();
+    return Named ? It->second : -1;
+  }
+
+private:
+  std::unordered_map<std::string, int> FFirst;
+};
 
 // Looks up the last of Path, following redirects; Path holds the names looked up already.
-TResolved Resolve(const TKivHelpText &T, std::vector<std::string> Path) {
+TResolved Resolve(const TKivHelpText &T, const TTableIndex &Index, std::vector<std::string> Path) {
   TResolved R;
   R.Path = std::move(Path);
+  std::unordered_set<std::string> Seen(R.Path.begin(), R.Path.end());
   for (;;) {
     bool Named;
-    int J = Lookup(T, R.Path.back(), Named);
+    int J = Index.Lookup(R.Path.back(), Named);
     if (J < 0) {
       if (R.Path.size() == 1)
         R.Kind = Named ? TResolved::NoText : TResolved::NoEntry;
@@ -63,9 +76,9 @@ TResolved Resolve(const TKivHelpText &T, std::vector<std::string> Path) {
       return R;
     }
     std::string Next = E->Text + 2;
-    bool Seen = std::find(R.Path.begin(), R.Path.end(), Next) != R.Path.end();
+    bool Cycle = !Seen.insert(Next).second;
     R.Path.push_back(std::move(Next));
-    if (Seen) {
+    if (Cycle) {
       R.Kind = TResolved::Cycle;
       return R;
     }
@@ -116,6 +129,15 @@ std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THel
   std::set<std::string> Names;
   for (TComponent *C : All)
     if (!C->Name().empty()) Names.insert(C->Name());
+  // Each name in ASCII lower case, with the first (in order) of the names it stands for.
+  auto Lower = [](std::string S) {
+    for (char &Ch : S)
+      if (Ch >= 'A' && Ch <= 'Z') Ch = static_cast<char>(Ch - 'A' + 'a');
+    return S;
+  };
+  std::unordered_map<std::string, const std::string *> ByLower;
+  for (const std::string &N : Names) ByLower.try_emplace(Lower(N), &N);
+  const TTableIndex Index(T);
   auto NoTopic = [&](int32_t Context) { return HelpFile && !HelpFile->FindTopic(Context); };
 
   // The names that redirects lead to: an entry of a shared text need not name a component.
@@ -128,17 +150,14 @@ std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THel
     const TKivHelpData *E = EntryOf(T, I);
     if (!Names.count(Name) && !Targets.count(Name)) {
       std::string Message = "no component of the form has this name";
-      for (const std::string &N : Names)
-        if (SameText(N, Name)) {
-          Message += "; " + N + " differs from it in letter case only";
-          break;
-        }
+      if (auto It = ByLower.find(Lower(Name)); It != ByLower.end())
+        Message += "; " + *It->second + " differs from it in letter case only";
       Add(true, Name, I, Message);
     }
     if (IsRedirect(E)) {
       // This entry's own redirect, whether or not an earlier entry of its name comes first.
       std::string Target = E->Text + 2;
-      TResolved R = Resolve(T, {Name, Target});
+      TResolved R = Resolve(T, Index, {Name, Target});
       std::string Chain = R.Path.size() > 2 ? " (" + Joined(R.Path) + ")" : "";
       if (Target == Name)
         Add(true, Name, I, "redirects to itself");
@@ -165,20 +184,30 @@ std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THel
     return Out;
   }
   std::set<std::pair<TComponent *, int32_t>> Contexts; // reported already
+  // The entry each name finds in the end, -1 for none, once for every control that asks.
+  std::unordered_map<std::string, int> Found;
+  auto EntryFound = [&](const std::string &Name) {
+    auto [It, New] = Found.try_emplace(Name, -1);
+    if (New) {
+      TResolved R = Resolve(T, Index, {Name});
+      if (R.Kind == TResolved::Found) It->second = R.Entry;
+    }
+    return It->second;
+  };
   for (TComponent *C : All) {
     if (!Is<TControl>(C) || C->Name().empty()) continue;
     // Up through the controls around it, as help is looked up, to below the form.
     bool Helped = false;
     for (TComponent *At = C; At && At != Form && !Helped; At = Enclosing(At)) {
-      TResolved R = Resolve(T, {At->Name()});
-      if (R.Kind != TResolved::Found) continue;
+      int Entry = EntryFound(At->Name());
+      if (Entry < 0) continue;
       Helped = true;
       // An entry of id 0 takes the control's own help context.
-      const TKivHelpData *E = EntryOf(T, R.Entry);
+      const TKivHelpData *E = EntryOf(T, Entry);
       if (E->ContextId == 0 && Is<TWinControl>(At)) {
         int32_t Context = static_cast<TWinControl *>(At)->HelpContext();
         if (Context != 0 && NoTopic(Context) && Contexts.insert({At, Context}).second)
-          Add(true, At->Name(), R.Entry,
+          Add(true, At->Name(), Entry,
               "its HelpContext " + std::to_string(Context) + " has no topic in the help file");
       }
     }

@@ -91,9 +91,9 @@ int Run(const std::string &Command, const std::string &Arg, const std::string &F
   }
   RegisterFormClasses();
   bool Binary = IsBinary(In);
+  // A text description is read as text (once), so that a failure can say on which line it was.
   TMemoryStream Bin;
-  ToBinary(In, Bin);
-  // A text description is read as text, so that a failure can say on which line it was.
+  if (Binary) ToBinary(In, Bin);
   TMemoryStream &Source = Binary ? Bin : In;
   Source.SetPosition(0);
   TKeptDescription Kept;

@@ -150,6 +150,7 @@ TComponent *TReader::ReadRootComponent(TComponent *Root) {
       Created =
           std::make_unique<TGenericComponent>(nullptr, TGenericComponent::ClassFor(ClassName));
       FKept->GenericClasses.push_back(ClassName);
+      FGenericNames.insert(ClassName);
     } else {
       if (!C->Construct) throw EReadError(Format("Cannot create an instance of %s", {ClassName}));
       Created.reset(C->Construct(nullptr));
@@ -208,37 +209,46 @@ void TReader::ReadComponent(TComponent *Parent, TComponent *Owner, TKeptObject *
   std::string ClassName(FValues->ReadShortStr());
   std::string Name(FValues->ReadShortStr());
   // An inherited object adds to a component that the ancestor's description made, when there is
-  // one; the others are made here.
+  // one (one that this description made already is another object of the same name); the
+  // others are made here.
   TComponent *Child = nullptr;
   if (Flags & ffInherited)
     if (TComponent *Existing = Owner->FindComponent(Name);
-        Existing && SameText(Existing->ClassName(), ClassName))
+        Existing && SameText(Existing->ClassName(), ClassName) &&
+        !Existing->ComponentState().Contains(TComponentStateItem::csReading))
       Child = Existing;
   if (!Child) {
+    // The owner (the root, or the frame that it lies in) owns every component of its part of
+    // the description; Parent only encloses it. A class the reader does not know may own what
+    // it encloses, as a frame does (a grid that names a part of each of its columns the same):
+    // a name that its owner has already outside that object is taken as that object's.
+    TComponent *NameOwner = Owner;
+    if (TComponent *Existing =
+            FGenericScope && !Name.empty() ? Owner->FindComponent(Name) : nullptr;
+        Existing && !WithinGenericScope(Existing, FGenericScope))
+      NameOwner = FGenericScope;
     TClass C = ClassNamed(ClassName);
     if (!C) {
-      Child = new TGenericComponent(Owner, TGenericComponent::ClassFor(ClassName));
-      auto &Generic = FKept->GenericClasses;
-      if (std::find(Generic.begin(), Generic.end(), ClassName) == Generic.end())
-        Generic.push_back(ClassName);
+      Child = new TGenericComponent(NameOwner, TGenericComponent::ClassFor(ClassName));
+      if (FGenericNames.insert(ClassName).second) FKept->GenericClasses.push_back(ClassName);
     } else {
       if (!C->Construct || !C->InheritsFrom(TComponent::StaticClass()))
         throw EReadError(Format("Cannot create an instance of %s", {ClassName}));
-      // The owner (the root, or the frame that it lies in) owns every component of its part of
-      // the description; Parent only encloses it.
-      Child = C->Construct(Owner);
+      Child = C->Construct(NameOwner);
     }
   }
   BeginLoading(Child);
   FLoaded.push_back(Child);
+  if (FGenericScope) FScopeOf.emplace(Child, FGenericScope);
   if (Parent != Owner || Child->HasParent()) Child->SetParentComponent(Parent);
   Child->SetName(Name);
-  if (const TFieldInfo *F = Owner->ClassType()->FindField(Name)) {
-    if (!Child->InheritsFrom(F->Type()))
-      throw EReadError(Format("Field %s of %s cannot hold a %s",
-                              {F->Name, Owner->ClassName(), Child->ClassName()}));
-    F->Set(Owner, Child);
-  }
+  if (TComponent *NameOwner = Child->Owner())
+    if (const TFieldInfo *F = NameOwner->ClassType()->FindField(Name)) {
+      if (!Child->InheritsFrom(F->Type()))
+        throw EReadError(Format("Field %s of %s cannot hold a %s",
+                                {F->Name, NameOwner->ClassName(), Child->ClassName()}));
+      F->Set(NameOwner, Child);
+    }
   TKeptObject *Kept = nullptr;
   if (ParentKept) {
     ParentKept->Children.push_back(std::make_unique<TKeptObject>());
@@ -250,9 +260,19 @@ void TReader::ReadComponent(TComponent *Parent, TComponent *Owner, TKeptObject *
   FKeptObject = Kept;
   TComponent *ChildOwner = Flags & ffInline ? Child : Owner;
   ReadProperties(Child, ChildOwner);
+  TComponent *OuterScope = FGenericScope;
+  if (Flags & ffInline) FGenericScope = nullptr; // a frame's names are its own
+  if (Is<TGenericComponent>(Child)) FGenericScope = Child;
   while (!FValues->NextIsEnd()) ReadComponent(Child, ChildOwner, Kept);
+  FGenericScope = OuterScope;
   FValues->ReadEnd();
   --FDepth;
+}
+
+bool TReader::WithinGenericScope(TComponent *C, TComponent *Scope) const {
+  for (auto It = FScopeOf.find(C); It != FScopeOf.end(); It = FScopeOf.find(It->second))
+    if (It->second == Scope) return true;
+  return false;
 }
 
 void TReader::ReadProperties(TComponent *Instance, TComponent *Owner) {
@@ -268,11 +288,17 @@ void TReader::Keep(const std::string &Name, size_t Start, bool Published) {
 
 void TReader::Forget(const std::string &Path) {
   // A property given again: only its last value counts, as it does for the component.
-  auto Same = [&](TKeptObject *K, std::string_view Name) {
-    return K == FKeptObject && SameText(Name, Path);
+  // What was noted for this object lies at the end of each list, as it is being read.
+  auto ForgetInTail = [&](auto &List) {
+    size_t Begin = List.size();
+    while (Begin > 0 && List[Begin - 1].Kept == FKeptObject) --Begin;
+    auto Tail = List.begin() + static_cast<std::ptrdiff_t>(Begin);
+    List.erase(std::remove_if(Tail, List.end(),
+                              [&](const auto &Item) { return SameText(Item.Path, Path); }),
+               List.end());
   };
-  std::erase_if(FApplied, [&](const TApplied &A) { return Same(A.Kept, A.Path); });
-  std::erase_if(FFixups, [&](const TFixup &F) { return Same(F.Kept, F.Path); });
+  ForgetInTail(FApplied);
+  ForgetInTail(FFixups);
   std::erase_if(FKeptObject->Values,
                 [&](const TKeptValue &V) { return V.Published && SameText(V.Name, Path); });
 }

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -51,7 +53,9 @@ class TReader : public TFiler {
   // Reads the description into Root, or, when Root is nil, into a new component of the
   // registered class that the description names (destroyed again if reading fails). An object
   // marked inherited is read into the component of that name if its owner has one already; the
-  // components inside an inline object (a frame) are its own.
+  // components inside an inline object (a frame) are its own. Names are unique among an
+  // owner's components; inside an object read generically (KeepUnknown), which may own what it
+  // encloses, a name the owner has already makes its component that object's.
   TComponent *ReadRootComponent(TComponent *Root);
   // Keeps in Kept, instead of failing, what the registered classes cannot take (generic.h):
   // objects of classes that are not registered, properties that a class does not publish, and
@@ -116,6 +120,12 @@ private:
   bool FPropFound = false;
   int FDepth = 0; // of the component being read, below the root
   TKeptDescription *FKept = nullptr;
+  std::unordered_set<std::string> FGenericNames; // FKept->GenericClasses, to look them up
+  // The innermost object of a class read generically around the one being read, below its
+  // owner: the object that a name its owner has already is taken as belonging to.
+  TComponent *FGenericScope = nullptr;
+  std::unordered_map<TComponent *, TComponent *> FScopeOf; // of each component read in one
+  bool WithinGenericScope(TComponent *C, TComponent *Scope) const;
   std::vector<std::pair<std::string, TClass>> FReadAs;
   TClass ClassNamed(std::string_view Name) const;
   TKeptObject *FKeptObject = nullptr; // the object being read, when keeping
