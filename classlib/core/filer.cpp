@@ -41,14 +41,6 @@ void BeginLoading(TComponent *C) {
   C->SetComponentState(TComponentStateItem::csLoading, true);
   C->SetComponentState(TComponentStateItem::csReading, true);
 }
-
-// The tokens of an identifier value, as a kept value stores them.
-std::string IdentTokens(std::string_view Name) {
-  std::string T(1, static_cast<char>(TValueType::vaIdent));
-  T += static_cast<char>(Name.size());
-  T += Name;
-  return T;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -193,9 +185,10 @@ TComponent *TReader::ReadRootComponent(TComponent *Root) {
 // program the description was written for: each value that writing would not give again is kept
 // in its property's place, so that writing the components back loses nothing.
 void TReader::KeepWhatDoesNotComeBack() {
+  TMemoryStream Scratch; // one for all: its memory is kept from one value to the next
   for (const TApplied &A : FApplied)
-    if (TWriter::ValueOf(FRoot, static_cast<TPersistent *>(A.Obj), A.Prop) != A.Value)
-      A.Kept->Values.push_back({A.Path, A.Value, true});
+    if (TWriter::ValueOf(FRoot, static_cast<TPersistent *>(A.Obj), A.Prop, Scratch) != A.Value)
+      A.Kept->Values.push_back({std::string(A.Path), std::string(A.Value), true});
   FApplied.clear();
 }
 
@@ -280,13 +273,13 @@ void TReader::ReadProperties(TComponent *Instance, TComponent *Owner) {
   FValues->ReadEnd();
 }
 
-void TReader::Keep(const std::string &Name, size_t Start, bool Published) {
+void TReader::Keep(std::string_view Name, size_t Start, bool Published) {
   const char *Bytes = reinterpret_cast<const char *>(FValues->Data());
   FKeptObject->Values.push_back(
-      {Name, std::string(Bytes + Start, FValues->Position() - Start), Published});
+      {std::string(Name), std::string(Bytes + Start, FValues->Position() - Start), Published});
 }
 
-void TReader::Forget(const std::string &Path) {
+void TReader::Forget(std::string_view Path) {
   // A property given again: only its last value counts, as it does for the component.
   // What was noted for this object lies at the end of each list, as it is being read.
   auto ForgetInTail = [&](auto &List) {
@@ -303,14 +296,14 @@ void TReader::Forget(const std::string &Path) {
                 [&](const TKeptValue &V) { return V.Published && SameText(V.Name, Path); });
 }
 
-void TReader::Note(TComponent *Instance, const std::string &Path, std::string_view What) {
+void TReader::Note(TComponent *Instance, std::string_view Path, std::string_view What) {
   FKept->Notes.push_back(
       Format("%s.%s (%s): %s", {DisplayName(Instance), Path, Instance->ClassName(), What}));
 }
 
 void TReader::ReadProperty(TComponent *Instance, TComponent *Owner) {
   FAt = FValues->Position();
-  std::string Path(FValues->ReadShortStr());
+  std::string_view Path = FValues->ReadShortStr();
   size_t Start = FValues->Position();
   try {
     if (FKept && Is<TGenericComponent>(Instance)) {
@@ -322,7 +315,7 @@ void TReader::ReadProperty(TComponent *Instance, TComponent *Owner) {
       if (FKeptObject->Described(Path))
         Forget(Path);
       else
-        FKeptObject->Properties.push_back(Path);
+        FKeptObject->Properties.emplace_back(Path);
     }
     std::string Missing;
     try {
@@ -344,7 +337,7 @@ void TReader::ReadProperty(TComponent *Instance, TComponent *Owner) {
   }
 }
 
-bool TReader::ReadPropPath(TComponent *Instance, TComponent *Owner, const std::string &Path,
+bool TReader::ReadPropPath(TComponent *Instance, TComponent *Owner, std::string_view Path,
                            std::string &Missing) {
   TObject *Obj = Instance;
   std::string_view Rest = Path;
@@ -375,15 +368,14 @@ bool TReader::ReadPropPath(TComponent *Instance, TComponent *Owner, const std::s
 }
 
 void TReader::ReadPropValue(TObject *Obj, const TPropInfo *P, TComponent *Instance,
-                            TComponent *Owner, const std::string &Path) {
+                            TComponent *Owner, std::string_view Path) {
   const TTypeInfo *T = P->Type;
   size_t Start = FValues->Position();
   TValueType V = FValues->ReadValue();
   auto Applied = [&] {
     if (!FKept) return;
     const char *Bytes = reinterpret_cast<const char *>(FValues->Data());
-    FApplied.push_back(
-        {FKeptObject, Obj, P, Path, std::string(Bytes + Start, FValues->Position() - Start)});
+    FApplied.push_back({FKeptObject, Obj, P, Path, {Bytes + Start, FValues->Position() - Start}});
   };
   switch (T->Kind) {
   case TTypeKind::Integer: {
@@ -444,12 +436,22 @@ void TReader::ReadPropValue(TObject *Obj, const TPropInfo *P, TComponent *Instan
     Applied();
     break;
   }
-  case TTypeKind::Class:
+  case TTypeKind::Class: {
     // A reference to another component of the description, set once all are read.
     if (V != TValueType::vaIdent || !P->SetObj) throw EPropertyValue();
-    FFixups.push_back(
-        {Obj, P, Instance, Owner, FKeptObject, FAt, Path, std::string(FValues->ReadShortStr())});
+    std::string_view Name = FValues->ReadShortStr();
+    const char *Bytes = reinterpret_cast<const char *>(FValues->Data());
+    FFixups.push_back({Obj,
+                       P,
+                       Instance,
+                       Owner,
+                       FKeptObject,
+                       FAt,
+                       Path,
+                       Name,
+                       {Bytes + Start, FValues->Position() - Start}});
     break;
+  }
   case TTypeKind::Method: {
     if (V != TValueType::vaIdent || !P->SetMethod) throw EPropertyValue();
     std::string_view Name = FValues->ReadShortStr();
@@ -488,7 +490,7 @@ void TReader::ResolveFixups() {
     try {
       if (FKept && (!Target || Is<TGenericComponent>(Target))) {
         // The reader cannot tell whether it fits: kept for the program that knows.
-        F.Kept->Values.push_back({F.Path, IdentTokens(F.Name), true});
+        F.Kept->Values.push_back({std::string(F.Path), std::string(F.Value), true});
         if (!Target)
           Note(F.Component, F.Path,
                Format("component %s is not in the description; kept as a value", {F.Name}));
@@ -497,13 +499,13 @@ void TReader::ResolveFixups() {
       if (!Target) throw EReadError(Format("Component %s not found", {F.Name}));
       if (!Target->InheritsFrom(F.Prop->Type->ClassType())) {
         if (!FKept) InvalidValue();
-        F.Kept->Values.push_back({F.Path, IdentTokens(F.Name), true});
+        F.Kept->Values.push_back({std::string(F.Path), std::string(F.Value), true});
         Note(F.Component, F.Path,
              Format("%s is not a component that this property takes; kept as a value", {F.Name}));
         continue;
       }
       F.Prop->SetObj(F.Instance, Target);
-      if (FKept) FApplied.push_back({F.Kept, F.Instance, F.Prop, F.Path, IdentTokens(F.Name)});
+      if (FKept) FApplied.push_back({F.Kept, F.Instance, F.Prop, F.Path, F.Value});
     } catch (const Exception &E) {
       throw EReadError(
           Format(SysMsg::PropertyError, {DisplayName(F.Component), F.Path, E.Message()}));
@@ -558,16 +560,17 @@ void TWriter::WriteKeptObject(const TKeptObject &Kept) {
   FValues.WriteEnd();
 }
 
-std::string TWriter::ValueOf(TComponent *Root, TPersistent *Obj, const TPropInfo *P) {
-  TMemoryStream S;
-  TWriter W(&S);
+std::string_view TWriter::ValueOf(TComponent *Root, TPersistent *Obj, const TPropInfo *P,
+                                  TMemoryStream &Scratch) {
+  Scratch.SetSize(0);
+  TWriter W(&Scratch);
   W.FRoot = Root;
   if (P->Stored(Obj)) W.WriteProperty(Obj, P, "");
-  if (S.Size() == 0) return {};
+  if (Scratch.Size() == 0) return {};
   // Past the property's name.
-  auto Bytes = reinterpret_cast<const char *>(S.Memory());
+  auto Bytes = reinterpret_cast<const char *>(Scratch.Memory());
   size_t NameLen = static_cast<uint8_t>(Bytes[0]);
-  return std::string(Bytes + 1 + NameLen, static_cast<size_t>(S.Size()) - 1 - NameLen);
+  return {Bytes + 1 + NameLen, static_cast<size_t>(Scratch.Size()) - 1 - NameLen};
 }
 
 bool TWriter::WriteKeptValue(const std::string &Name) {
