@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -99,16 +98,16 @@ void Collect(TComponent *Owner, std::vector<TComponent *> &Out) {
   }
 }
 
-void Enclosures(const TKeptObject &K, std::map<TComponent *, TComponent *> &Out) {
+void Enclosures(const TKeptObject &K, std::unordered_map<TComponent *, TComponent *> &Out) {
   for (const auto &C : K.Children) {
     if (C->Component) Out[C->Component] = K.Component;
     Enclosures(*C, Out);
   }
 }
-} // namespace
 
-std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THelpFile *HelpFile,
-                                    const TKeptDescription *Kept, std::string_view TableName) {
+// Which control lies within which: the description's nesting, or the controls' parents.
+std::vector<THelpFinding> Check(TComponent *Form, TKivHelp *Help, const THelpFile *HelpFile,
+                                const THelpNesting *Nesting, std::string_view TableName) {
   std::vector<THelpFinding> Out;
   const TKivHelpText &T = *Help->HelpText();
   const std::string Table = TableName.empty() ? Help->Name() : std::string(TableName);
@@ -117,14 +116,8 @@ std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THel
   };
   std::vector<TComponent *> All;
   Collect(Form, All);
-  std::map<TComponent *, TComponent *> Around;
-  if (Kept) Enclosures(Kept->Root, Around);
   auto Enclosing = [&](TComponent *C) -> TComponent * {
-    if (Kept) {
-      auto It = Around.find(C);
-      return It == Around.end() ? nullptr : It->second;
-    }
-    return C->GetParentComponent();
+    return Nesting ? Nesting->Enclosing(C) : C->GetParentComponent();
   };
   std::set<std::string> Names;
   for (TComponent *C : All)
@@ -215,6 +208,29 @@ std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THel
       Add(false, C->Name(), -1, "gets no help, neither its own nor from a control around it");
   }
   return Out;
+}
+
+} // namespace
+
+THelpNesting::THelpNesting(const TKeptDescription &Kept) {
+  Enclosures(Kept.Root, FAround);
+}
+
+TComponent *THelpNesting::Enclosing(TComponent *C) const {
+  auto It = FAround.find(C);
+  return It == FAround.end() ? nullptr : It->second;
+}
+
+std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THelpFile *HelpFile,
+                                    const TKeptDescription *Kept, std::string_view TableName) {
+  if (!Kept) return Check(Form, Help, HelpFile, nullptr, TableName);
+  const THelpNesting Nesting(*Kept);
+  return Check(Form, Help, HelpFile, &Nesting, TableName);
+}
+
+std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THelpFile *HelpFile,
+                                    const THelpNesting &Nesting, std::string_view TableName) {
+  return Check(Form, Help, HelpFile, &Nesting, TableName);
 }
 
 std::string FormatHelpFinding(std::string_view File, const THelpFinding &F) {
