@@ -3,7 +3,9 @@
 // 1 000 000 lines, each form made here. A verb's cost per component (or line) is its time less
 // that of the same form at its smallest (the tool's start and end), over the count; the growth
 // is that cost at the largest size over the cost at the smallest of the three. The sizes run in
-// turn, round after round, and each figure is the median of its rounds.
+// turn, round after round, and each figure is the median of its runs. The smaller forms run
+// more often in each round (the smallest two 8 times, the middle one twice): the tool's start
+// varies by a millisecond or two, as much as the verb itself takes for 10 000 lines.
 //
 //   bench_formverbs [ROUNDS]     (default 5)
 #include <fcntl.h>
@@ -108,16 +110,18 @@ void Measure(const TSeries &S, int Rounds, const std::string &Dir) {
     std::ofstream(Files[N], std::ios::binary) << S.Make(N);
   }
   const std::string Out = Dir + "/out.dfm";
+  const std::map<int, int> Runs{{Counts[0], 8}, {Counts[1], 8}, {Counts[2], 2}, {Counts[3], 1}};
   std::map<int, std::vector<double>> Times;
   for (int R = 0; R < Rounds; ++R)
-    for (int N : Counts) {
-      Times[N].push_back(RunKivform(S.Verb, Files[N], Out));
-      // What is measured is the verb done right: a rewrite gives the form back byte for byte.
-      if (std::strcmp(S.Verb, "--rewrite") == 0 && ReadAll(Out) != ReadAll(Files[N])) {
-        std::fprintf(stderr, "bench_formverbs: --rewrite changed the form of %d\n", N);
-        std::exit(1);
+    for (int N : Counts)
+      for (int I = 0; I < Runs.at(N); ++I) {
+        Times[N].push_back(RunKivform(S.Verb, Files[N], Out));
+        // What is measured is the verb done right: a rewrite gives the form back byte for byte.
+        if (std::strcmp(S.Verb, "--rewrite") == 0 && ReadAll(Out) != ReadAll(Files[N])) {
+          std::fprintf(stderr, "bench_formverbs: --rewrite changed the form of %d\n", N);
+          std::exit(1);
+        }
       }
-    }
   const double Own = bench::Median(Times[S.Smallest]);
   double First = 0, Last = 0;
   for (const auto &[N, Name] : S.Sizes) {
