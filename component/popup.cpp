@@ -75,6 +75,24 @@ TRect PaintHelpPopup(TCanvas *C, const TKivPopupLook &Look, const TRect &Box, in
   return MoreRect;
 }
 
+int HelpPopupMoreCut(TCanvas *C, const TKivPopupLook &Look) {
+  if (!Look.HasMore) return 0;
+  TRect Extent;
+  TSize More;
+  MeasureHelpPopup(C, Look, Extent, More);
+  const int Room = HelpPopupBox(Extent).Right - 8;
+  TFont Drawn;
+  Drawn.Assign(Look.Font);
+  TFontStyles Style = Drawn.Style();
+  if (Style.Contains(TFontStyle::fsBold))
+    Style.Exclude(TFontStyle::fsBold);
+  else
+    Style.Include(TFontStyle::fsBold);
+  Drawn.SetStyle(Style);
+  C->SetFont(&Drawn);
+  return std::max(0, C->TextWidth(Look.MoreText.substr(0, 255)) - Room);
+}
+
 void PaintHelpPopupShadow(HDC DC, const TRect &R) {
   HBITMAP Bits = CreateBitmap(8, 8, 1, 1, ShadowBits);
   SetBkMode(DC, TRANSPARENT);

@@ -31,6 +31,10 @@ TRect HelpPopupBox(const TRect &TextExtent);
 // Paints the box, its text and the "more" line at the canvas's (0, 0); the more line's
 // rectangle, whose right end under the text is the hotspot.
 TRect PaintHelpPopup(TCanvas *Canvas, const TKivPopupLook &Look, const TRect &Box, int MoreHeight);
+// How many pixels of the "more" line the box cuts off: the line is drawn in the other weight,
+// right-aligned at the text's right margin, and the box is never widened for it, so a line wider
+// than that cuts at the box's left edge. 0 when it shows whole or there is none.
+int HelpPopupMoreCut(TCanvas *Canvas, const TKivPopupLook &Look);
 // The stippled shadow: darkens every other pixel of what is already in Area (the popup window's
 // client area), from 6 pixels right of and below its top left corner; the box is painted over
 // its part next.

@@ -85,8 +85,9 @@ void TKivHelpEditor::FormCreate(TObject *) {
                                                "Nothing else in the file changes."));
   T->AddObject("DoneBtn", TKivHelpData::Create("Closes the editor; it asks first when the "
                                                "table has changes that are not saved."));
-  T->AddObject("Findings", TKivHelpData::Create("What the help checker found in the table. "
-                                                "Select a finding to go to its entry."));
+  T->AddObject("Findings", TKivHelpData::Create("What the help checker found in the table, as "
+                                                "kivform --lint finds it. Select a finding to "
+                                                "go to its entry."));
 }
 
 void TKivHelpEditor::FormKeyDown(TObject *, WORD &Key, TShiftState) {
@@ -106,6 +107,12 @@ void TKivHelpEditor::SetDocument(TKivHelpDocument *Document) {
   FillList(Document && !Document->Lines().empty() ? 0 : -1);
   UpdateCaption();
   Check();
+  // A table that the description leaves empty would show "(no help)" on every line without
+  // saying why.
+  if (Document && Document->Help() && Document->Help()->HelpText()->Count() == 0)
+    Message("The description holds no help for " + Document->ComponentName() +
+                ": its table is empty (a program may fill it in code instead).",
+            false);
 }
 
 int TKivHelpEditor::Question(const std::string &Text, UINT Type) {
@@ -174,6 +181,7 @@ void TKivHelpEditor::UpdateCaption() {
   std::string C = "Popup Help Editor";
   if (FDocument) {
     C += " - " + BaseName(FDocument->FileName());
+    if (!FDocument->ComponentName().empty()) C += " (" + FDocument->ComponentName() + ")";
     if (FDocument->Modified()) C += " *";
   }
   if (C != Caption()) SetCaption(C);
@@ -181,6 +189,11 @@ void TKivHelpEditor::UpdateCaption() {
 
 void TKivHelpEditor::Check() {
   if (!FDocument) return;
+  const std::string Against =
+      FDocument->HelpFileName().empty()
+          ? "Chec&ker findings (no help file: context ids go unchecked):"
+          : "Chec&ker findings, context ids against " + BaseName(FDocument->HelpFileName()) + ":";
+  if (FindingsLabel->Caption() != Against) FindingsLabel->SetCaption(Against);
   if (Checker) return ShowFindings(Checker(*FDocument));
   // The help checker's, as kivform --lint lists them, without the file and the component.
   std::vector<TKivHelpFinding> List;
@@ -189,7 +202,8 @@ void TKivHelpEditor::Check() {
   ShowFindings(List);
 }
 
-void TKivHelpEditor::Message(const std::string &Text) {
+void TKivHelpEditor::Message(const std::string &Text, bool Error) {
+  MessageLabel->Font()->SetColor(Error ? clMaroon : clWindowText);
   if (MessageLabel->Caption() != Text) MessageLabel->SetCaption(Text);
 }
 
@@ -304,20 +318,51 @@ bool TKivHelpEditor::SaveDocument() {
   }
   try {
     if (FDocument->Save() == TKivHelpDocument::NotSavedChangedOnDisk) {
-      if (Question(FDocument->FileName() +
-                       " was changed by another program since it was opened. Overwrite it?",
-                   MB_YESNO | MB_ICONWARNING) != IDYES) {
-        Message("Not saved: the file was changed by another program.");
-        return false;
+      const char *Since = FDocument->LastRead() == TKivHelpDocument::SavedHere ? "it was saved here"
+                          : FDocument->LastRead() == TKivHelpDocument::Reloaded ? "it was reloaded"
+                                                                                : "it was opened";
+      const std::string Text = FDocument->FileName() + " was changed by another program since " +
+                               Since +
+                               ".\r\n\r\nOverwrite: save this table over it; that program's "
+                               "changes to the file are lost.\r\nReload: read the file again; "
+                               "the changes made here are lost.";
+      switch (Ask ? Ask(Text, MB_YESNOCANCEL | MB_ICONWARNING) : AskOverwriteOrReload(Text)) {
+      case IDYES: FDocument->Save(true); break;
+      case IDNO: ReloadDocument(true); return false;
+      default: Message("Not saved: the file was changed by another program."); return false;
       }
-      FDocument->Save(true);
     }
   } catch (const Exception &E) {
     Message(E.Message());
     return false;
   }
-  Message("Saved " + FDocument->FileName() + ".");
+  Message("Saved " + FDocument->FileName() + ".", false);
   UpdateCaption();
+  return true;
+}
+
+bool TKivHelpEditor::ReloadDocument(bool Asked) {
+  if (!FDocument) return false;
+  if (!Asked && FDocument->Modified() &&
+      Question("Reload " + FDocument->FileName() +
+                   " from the disk? The changes to the table made here are lost.",
+               MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return false;
+  const int L = Selected();
+  const std::string Name = L >= 0 ? FDocument->Lines()[static_cast<size_t>(L)].Name : "";
+  try {
+    FDocument->Reload();
+  } catch (const Exception &E) {
+    Message("Not reloaded: " + E.Message());
+    return false;
+  }
+  // The same line again where the file still has it.
+  const int Again = FDocument->FindLine(Name);
+  FillList(Again >= 0 ? Again : std::min(std::max(L, 0), int(FDocument->Lines().size()) - 1));
+  Message("Reloaded " + FDocument->FileName() + ".", false);
+  ControlList->Invalidate();
+  UpdateCaption();
+  Check();
   return true;
 }
 
@@ -359,7 +404,44 @@ void TKivHelpEditor::PreviewBoxPaint(TObject *) {
 }
 
 // ---------------------------------------------------------------------------------------------
-std::string ChooseHelpComponent(const std::vector<std::string> &Names) {
+int AskOverwriteOrReload(const std::string &Text) {
+  auto *F = new TForm(Application);
+  TScopeExit Freed([F] { delete F; });
+  F->SetBorderStyle(TFormBorderStyle::bsDialog);
+  F->SetPosition(TPosition::poScreenCenter);
+  F->SetCaption("Popup Help Editor");
+  F->SetClientWidth(360);
+  F->SetClientHeight(132);
+  auto *Prompt = new TLabel(F);
+  Prompt->SetParent(F);
+  Prompt->SetAutoSize(false);
+  Prompt->SetWordWrap(true);
+  Prompt->SetBounds(8, 8, 344, 84);
+  Prompt->SetCaption(Text);
+  const struct {
+    const char *Caption;
+    TModalResult Result;
+  } Buttons[] = {{"&Overwrite", mrYes}, {"&Reload", mrNo}, {"Cancel", mrCancel}};
+  for (int I = 0; I < 3; ++I) {
+    auto *B = new TButton(F);
+    B->SetParent(F);
+    B->SetBounds(116 + 81 * I, 100, 75, 25);
+    B->SetCaption(Buttons[I].Caption);
+    B->SetModalResult(Buttons[I].Result);
+    // Nothing is lost by Enter or Escape.
+    B->SetDefault(I == 2);
+    B->SetCancel(I == 2);
+    if (I == 2) F->SetActiveControl(B);
+  }
+  switch (F->ShowModal()) {
+  case mrYes: return IDYES;
+  case mrNo: return IDNO;
+  default: return IDCANCEL;
+  }
+}
+
+std::string ChooseHelpComponent(const std::vector<std::string> &Names,
+                                const std::string &Preselected) {
   auto *F = new TForm(Application);
   F->SetBorderStyle(TFormBorderStyle::bsDialog);
   F->SetPosition(TPosition::poScreenCenter);
@@ -374,7 +456,8 @@ std::string ChooseHelpComponent(const std::vector<std::string> &Names) {
   List->SetParent(F);
   List->SetBounds(8, 24, 252, 112);
   for (const std::string &N : Names) List->Items()->Add(N);
-  List->SetItemIndex(Names.empty() ? -1 : 0);
+  const auto At = std::find(Names.begin(), Names.end(), Preselected);
+  List->SetItemIndex(Names.empty() ? -1 : At != Names.end() ? int(At - Names.begin()) : 0);
   Prompt->SetFocusControl(List);
   auto *Ok = new TButton(F);
   Ok->SetParent(F);

@@ -36,15 +36,22 @@ class TKivHelpEditor : public TForm {
   // Called with the document when it is shown and after every change, for the findings to list;
   // unset, the help checker's findings (helpcheck.h) are listed.
   std::function<std::vector<TKivHelpFinding>(const TKivHelpDocument &)> Checker;
-  // Asks the user (MessageBox's types and answers); a test answers itself.
+  // Asks the user (MessageBox's types and answers); a test answers itself. The question what
+  // to do with a file that another program changed comes as MB_YESNOCANCEL: IDYES overwrites
+  // it, IDNO reloads it, IDCANCEL does neither (the user sees "Overwrite", "Reload", "Cancel").
   std::function<int(const std::string &Text, UINT Type)> Ask;
 
   // The selected line of the document, -1 for none.
   int Selected() const;
   void SelectLine(int Line);
-  // Saves, asking before it overwrites a file that another program changed; refuses while an
-  // edit is not stored. True when the file holds the table now.
+  // Saves, asking before it overwrites a file that another program changed (which it offers to
+  // reload instead); refuses while an edit is not stored. True when the file holds the table
+  // now.
   bool SaveDocument();
+  // Reads the file again, asking first when that loses changes (unless Asked): true when done.
+  bool ReloadDocument(bool Asked = false);
+  // The lines under the text: what went wrong (in the errors' colour), or what was done.
+  void Message(const std::string &Text, bool Error = true);
 
   TLabel *NameHeading = nullptr;
   TLabel *ContextHeading = nullptr;
@@ -88,7 +95,6 @@ private:
   void Changed();
   void UpdateCaption();
   void Check();
-  void Message(const std::string &Text);
 
   TKivHelpDocument *FDocument = nullptr;
   std::vector<TKivHelpFinding> FFindings;
@@ -97,7 +103,13 @@ private:
   std::string FIdError;   // the context id edit holds what is not a context id
 };
 
-// Asks which of a form's help components to edit: the chosen name, or empty when cancelled.
-std::string ChooseHelpComponent(const std::vector<std::string> &Names);
+// Asks what to do with a file that another program changed, Text saying what each choice does:
+// IDYES to overwrite it, IDNO to reload it, IDCANCEL for neither (also Enter and Escape).
+int AskOverwriteOrReload(const std::string &Text);
+
+// Asks which of a form's help components to edit, Preselected selected at first (else the
+// first): the chosen name, or empty when cancelled.
+std::string ChooseHelpComponent(const std::vector<std::string> &Names,
+                                const std::string &Preselected = {});
 
 } // namespace kiv

@@ -17,9 +17,11 @@ COPY=$E2E_OUT/kivhdem1.kfm
 cp "$FORM" "$COPY"
 e2e_spawn "$E2E_OUT/kivhedit.log" "$KIVHEDIT" "$COPY"
 PID=$E2E_LAST_PID
-TITLE="Popup Help Editor - kivhdem1.kfm"
+# The title names the file and the component; as a pattern of window names, TITLE.
+NAME="Popup Help Editor - kivhdem1.kfm (Form1/KivHelp1)"
+TITLE="Popup Help Editor - kivhdem1\.kfm \(Form1/KivHelp1\)"
 ED=$(e2e_wait_window "$TITLE") || e2e_abort "the editor did not show"
-e2e_check "the editor is active" e2e_wait_active "$TITLE"
+e2e_check "the editor is active" e2e_wait_active "$NAME"
 read -r EX EY _ _ < <(e2e_geometry "$ED")
 shown() { [ -n "$(e2e_find_window "$1")" ]; } # shown NAME: a window of that name is up
 

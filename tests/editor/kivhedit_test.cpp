@@ -103,6 +103,8 @@ protected:
     return C ? C->Name() : "none";
   }
 
+  // The file and the component being edited.
+  const std::string Title = "Popup Help Editor - kivhdem1.kfm (Form1/KivHelp1)";
   fs::path Dir, File;
   std::string Original;
   std::unique_ptr<TKivHelpDocument> Doc;
@@ -114,7 +116,7 @@ protected:
 TEST_F(HelpEditor, ALineShowsItsTextItsIdAndWhetherItHasHelp) {
   Editor->Show();
   Pump();
-  EXPECT_EQ(Editor->Caption(), "Popup Help Editor - kivhdem1.kfm");
+  EXPECT_EQ(Editor->Caption(), Title);
   EXPECT_EQ(Doc->Lines()[static_cast<size_t>(Editor->Selected())].Name, "bExit");
   Select("RadioButton3");
   EXPECT_EQ(Editor->HelpMemo->Text(), "->RadioButton1");
@@ -129,10 +131,10 @@ TEST_F(HelpEditor, ALineShowsItsTextItsIdAndWhetherItHasHelp) {
   Editor->HelpMemo->SetText("Shows help.");
   EXPECT_EQ(Doc->StateOf(Editor->Selected()), TKivHelpState::Text);
   EXPECT_FALSE(Editor->NoHelpCheck->Checked());
-  EXPECT_EQ(Editor->Caption(), "Popup Help Editor - kivhdem1.kfm *");
+  EXPECT_EQ(Editor->Caption(), Title + " *");
   SendMessage(Editor->NoHelpCheck->Handle(), BM_CLICK, 0, 0);
   EXPECT_EQ(Doc->StateOf(Editor->Selected()), TKivHelpState::NoText);
-  EXPECT_EQ(Editor->Caption(), "Popup Help Editor - kivhdem1.kfm"); // as the file has it
+  EXPECT_EQ(Editor->Caption(), Title); // as the file has it
   Editor->HelpMemo->SetText("");
   EXPECT_EQ(Doc->StateOf(Editor->Selected()), TKivHelpState::Empty);
 }
@@ -165,16 +167,63 @@ TEST_F(HelpEditor, WhatTheTableCannotTakeIsReportedInTheEditorAndNeverSaved) {
   Back.Choose("");
   EXPECT_EQ(Back.TextOf(Back.FindLine("bExit")), "Leaves \xE2\x80\x9Cnow\xE2\x80\x9D.");
   EXPECT_EQ(Back.ContextIdOf(Back.FindLine("bExit")), 42);
-  // Changed by another program meanwhile: asked, and left alone on No.
-  Editor->HelpMemo->SetText("Again.");
-  std::ofstream(File, std::ios::app) << "\n";
-  const std::string Theirs = Slurp(File);
-  Answers = {IDNO};
+  // Success is no error.
+  EXPECT_EQ(Editor->MessageLabel->Caption(), "Saved " + File.string() + ".");
+  EXPECT_EQ(Editor->MessageLabel->Font()->Color(), clWindowText);
+  Editor->ContextEdit->SetText("x");
+  EXPECT_EQ(Editor->MessageLabel->Font()->Color(), clMaroon);
+}
+
+// Another program changed the file: the editor says since when, and offers to overwrite it or to
+// read it again; neither happens on Cancel.
+TEST_F(HelpEditor, AFileChangedOnDiskIsOverwrittenOrReloadedAsChosen) {
+  Editor->Show();
+  Pump();
+  Select("bExit");
+  const std::string Own = Editor->HelpMemo->Text();
+  auto Theirs = [&](const char *Text) {
+    TKivHelpDocument Other(File.string());
+    Other.Choose("");
+    std::string Error;
+    ASSERT_TRUE(Other.SetText(Other.FindLine("bExit"), Text, Error));
+    Other.Save();
+  };
+  Editor->HelpMemo->SetText("Mine.");
+  Theirs("Theirs.");
+  const std::string TheirFile = Slurp(File);
+  Answers = {IDCANCEL};
   EXPECT_FALSE(Editor->SaveDocument());
   ASSERT_EQ(Questions.size(), 1u);
-  EXPECT_EQ(Questions[0],
-            File.string() + " was changed by another program since it was opened. Overwrite it?");
-  EXPECT_EQ(Slurp(File), Theirs);
+  EXPECT_EQ(Questions[0].substr(0, Questions[0].find('\r')),
+            File.string() + " was changed by another program since it was opened.");
+  EXPECT_EQ(Slurp(File), TheirFile);
+  EXPECT_EQ(Editor->Caption(), Title + " *");
+  // Overwritten: ours is the file now, and a change after that is one since it was saved here.
+  Answers = {IDYES};
+  EXPECT_TRUE(Editor->SaveDocument());
+  EXPECT_EQ(Editor->Caption(), Title);
+  Editor->HelpMemo->SetText("Mine again.");
+  Theirs("Theirs again.");
+  Answers = {IDNO}; // reload: theirs in the editor, with nothing to save
+  EXPECT_FALSE(Editor->SaveDocument());
+  ASSERT_EQ(Questions.size(), 3u);
+  EXPECT_EQ(Questions[2].substr(0, Questions[2].find('\r')),
+            File.string() + " was changed by another program since it was saved here.");
+  EXPECT_EQ(Doc->Lines()[static_cast<size_t>(Editor->Selected())].Name, "bExit");
+  EXPECT_EQ(Editor->HelpMemo->Text(), "Theirs again.");
+  EXPECT_FALSE(Doc->Modified());
+  EXPECT_EQ(Editor->Caption(), Title);
+  EXPECT_EQ(Editor->MessageLabel->Caption(), "Reloaded " + File.string() + ".");
+  // Reloading by itself asks before it loses a change.
+  Editor->HelpMemo->SetText(Own);
+  Answers = {IDNO, IDYES};
+  EXPECT_FALSE(Editor->ReloadDocument());
+  EXPECT_EQ(Questions[3], "Reload " + File.string() +
+                              " from the disk? The changes to the table made here are lost.");
+  EXPECT_EQ(Editor->HelpMemo->Text(), Own);
+  EXPECT_TRUE(Editor->ReloadDocument());
+  EXPECT_EQ(Editor->HelpMemo->Text(), "Theirs again.");
+  EXPECT_TRUE(Answers.empty());
 }
 
 // Done (by Enter, Escape or its mnemonic) with an unsaved change asks: Cancel stays, No leaves the
@@ -279,7 +328,7 @@ TEST_F(HelpEditor, KeysAloneReachEveryControlAndF1ShowsTheEditorsOwnHelp) {
   EXPECT_EQ(Doc->StateOf(Editor->Selected()), TKivHelpState::Text);
   Mnemonic('m');
   EXPECT_EQ(Doc->StateOf(Editor->Selected()), TKivHelpState::NoEntry);
-  EXPECT_EQ(Editor->Caption(), "Popup Help Editor - kivhdem1.kfm *");
+  EXPECT_EQ(Editor->Caption(), Title + " *");
   // "No help" by its mnemonic, then saved by the save button's.
   Select("bExit");
   Mnemonic('n');
@@ -327,6 +376,7 @@ TEST_F(HelpEditor, TheHelpCheckersFindingsAreListedAndFollowTheTable) {
   Pump();
   EXPECT_EQ(Editor->Findings->Items()->Count(), 0); // the shipped form passes
   Select("bExit");
+  const std::string Own = Editor->HelpMemo->Text();
   Editor->HelpMemo->SetText("->Nobody");
   ASSERT_EQ(Editor->Findings->Items()->Count(), 2);
   EXPECT_EQ(Editor->Findings->Items()->Strings(0),
@@ -336,7 +386,11 @@ TEST_F(HelpEditor, TheHelpCheckersFindingsAreListedAndFollowTheTable) {
   Editor->Findings->SetItemIndex(0);
   Pump();
   EXPECT_EQ(Doc->Lines()[static_cast<size_t>(Editor->Selected())].Name, "bExit");
+  // A text too short for its popup's "more" line.
   Editor->HelpMemo->SetText("Leaves.");
+  ASSERT_EQ(Editor->Findings->Items()->Count(), 1);
+  EXPECT_EQ(Editor->Findings->Items()->Strings(0).substr(0, 28), "bExit: note: its popup cuts ");
+  Editor->HelpMemo->SetText(Own);
   EXPECT_EQ(Editor->Findings->Items()->Count(), 0);
 }
 
@@ -395,20 +449,20 @@ TEST_F(HelpEditor, ThePreviewPaintsWhatThePopupPaints) {
 
 namespace {
 
-// Several help components and none named: a small dialog asks which; Escape chooses none.
+// Several help components and none named: a small dialog asks which, the one the form uses
+// selected at first; Escape chooses none.
 TEST(HelpChooser, AsksWhichTableAndCancelChoosesNone) {
   RegisterEditor();
   Application->Reset();
   Application->Handle(); // the platform is up before anything is queued
-  static bool Choose;
+  static std::vector<WORD> Keys;
   static int Tries;
   static bool Sent;
   // Each round's watch is its own: one still queued from the round before ends at its next turn.
   static intptr_t Round = 0;
   // Keys once they would reach the dialog's list: the list has the focus and keys go to the
-  // dialog's window. Then a watch until the dialog has gone, which fails and ends it as its
-  // buttons would if it is still up long after (keys that went nowhere), so that the test ends
-  // instead of waiting.
+  // dialog's window. Then a watch until the dialog has gone, which fails and ends it if it is
+  // still up long after (keys that went nowhere), so that the test ends instead of waiting.
   static TQueuedProc Step = [](void *Of) {
     if (reinterpret_cast<intptr_t>(Of) != Round) return;
     TForm *Dialog = nullptr;
@@ -418,32 +472,32 @@ TEST(HelpChooser, AsksWhichTableAndCancelChoosesNone) {
     if (++Tries > 250) {
       ADD_FAILURE() << (Sent ? "the chooser stayed up after its keys"
                              : "keys never went to the chooser's list");
-      if (Dialog) {
-        for (int J = 0; J < Dialog->ComponentCount(); ++J)
-          if (auto *L = dynamic_cast<TListBox *>(Dialog->Components(J)))
-            L->SetItemIndex(Choose ? 1 : 0);
-        Dialog->SetModalResult(Choose ? mrOk : mrCancel);
-      }
+      if (Dialog) Dialog->SetModalResult(mrCancel);
       return;
     }
     if (!Sent && Dialog && KeyTargetWindow() == Dialog->Handle() &&
         Is<TListBox>(TWinControl::FindControl(GetFocus()))) {
       Sent = true;
-      if (Choose) {
-        ASSERT_TRUE(SimulateKey(VK_DOWN));
-        ASSERT_TRUE(SimulateKey(VK_RETURN));
-      } else {
-        ASSERT_TRUE(SimulateKey(VK_ESCAPE));
-      }
+      for (WORD K : Keys) ASSERT_TRUE(SimulateKey(K));
     }
     PostCallAfter(20, Step, Of);
   };
-  for (bool C : {true, false}) {
-    Choose = C;
+  const std::vector<std::string> Names = {"Form1/KivHelp1", "Form1/Frame1/KivHelp1",
+                                          "Form1/KivHelp2"};
+  const struct {
+    std::vector<WORD> Keys;
+    const char *Preselected;
+    const char *Chosen;
+  } Rounds[] = {{{VK_DOWN, VK_RETURN}, "", "Form1/Frame1/KivHelp1"},
+                {{VK_RETURN}, "Form1/KivHelp2", "Form1/KivHelp2"},
+                {{VK_UP, VK_RETURN}, "Form1/KivHelp2", "Form1/Frame1/KivHelp1"},
+                {{VK_ESCAPE}, "Form1/KivHelp2", ""}};
+  for (const auto &R : Rounds) {
+    Keys = R.Keys;
     Tries = 0;
     Sent = false;
     PostCallAfter(20, Step, reinterpret_cast<void *>(++Round));
-    EXPECT_EQ(ChooseHelpComponent({"KivHelp1", "Frame1.KivHelp1"}), C ? "Frame1.KivHelp1" : "");
+    EXPECT_EQ(ChooseHelpComponent(Names, R.Preselected), R.Chosen) << R.Preselected;
   }
 }
 
