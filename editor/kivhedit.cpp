@@ -26,6 +26,8 @@ TClass TKivHelpEditor::StaticClass() {
       PublishedField<&TKivHelpEditor::Findings>("Findings"),
       PublishedField<&TKivHelpEditor::PreviewLabel>("PreviewLabel"),
       PublishedField<&TKivHelpEditor::PreviewBox>("PreviewBox"),
+      PublishedField<&TKivHelpEditor::PreviewHBar>("PreviewHBar"),
+      PublishedField<&TKivHelpEditor::PreviewVBar>("PreviewVBar"),
       PublishedField<&TKivHelpEditor::KivHelp1>("KivHelp1"),
   };
   static const TMethodInfo Methods[] = {
@@ -40,6 +42,7 @@ TClass TKivHelpEditor::StaticClass() {
       PublishedMethod<&TKivHelpEditor::SaveBtnClick>("SaveBtnClick"),
       PublishedMethod<&TKivHelpEditor::FindingsClick>("FindingsClick"),
       PublishedMethod<&TKivHelpEditor::PreviewBoxPaint>("PreviewBoxPaint"),
+      PublishedMethod<&TKivHelpEditor::PreviewScroll>("PreviewScroll"),
   };
   static const TClassInfo Info("TKivHelpEditor", TForm::StaticClass(),
                                ConstructorOf<TKivHelpEditor>(), {}, Methods, Fields);
@@ -50,6 +53,9 @@ namespace {
 // Where the columns start in a line of the list, as the headings above it stand.
 constexpr int ContextColumn = 144;
 constexpr int TextColumn = 228;
+// A scroll bar's width, and what its arrows scroll: a line of the forms' face.
+constexpr int BarWidth = 16;
+constexpr int ScrollLine = 13;
 
 std::string BaseName(const std::string &Path) {
   size_t Slash = Path.rfind('/');
@@ -88,6 +94,116 @@ void TKivHelpEditor::FormCreate(TObject *) {
   T->AddObject("Findings", TKivHelpData::Create("What the help checker found in the table, as "
                                                 "kivform --lint finds it. Select a finding to "
                                                 "go to its entry."));
+  // What the window's growth is added to.
+  FDesigned = TSize{ClientWidth(), ClientHeight()};
+  for (int I = 0; I < ControlCount(); ++I)
+    FPlaces.emplace_back(Controls(I), Controls(I)->BoundsRect());
+}
+
+void TKivHelpEditor::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  TForm::SetBounds(ALeft, ATop, AWidth, AHeight);
+  LayOut();
+}
+
+void TKivHelpEditor::Dispatch(TMessage &M) {
+  if (M.Msg == WM_GETMINMAXINFO && FDesigned.cx > 0) {
+    reinterpret_cast<MINMAXINFO *>(M.LParam)->ptMinTrackSize =
+        Point(static_cast<SHORT>(FDesigned.cx), static_cast<SHORT>(FDesigned.cy));
+    return;
+  }
+  TForm::Dispatch(M);
+  if (M.Msg == WM_SIZE) LayOut();
+}
+
+void TKivHelpEditor::LayOut() {
+  if (FDesigned.cx <= 0) return;
+  auto Designed = [&](const TControl *C) {
+    for (const auto &[Control, Place] : FPlaces)
+      if (Control == C) return Place;
+    return TRect{};
+  };
+  // The width goes to the preview; the height to the preview, and in three equal parts to the
+  // list, the text and the findings, what lies between them moving down.
+  const int DX = std::max(0, ClientWidth() - FDesigned.cx);
+  const int DY = std::max(0, ClientHeight() - FDesigned.cy);
+  const int ToList = DY / 3, ToText = DY / 3, ToFindings = DY - ToList - ToText;
+  const TRect Memo = Designed(HelpMemo);
+  const int Column = Designed(PreviewBox).Left;
+  for (const auto &[C, R] : FPlaces) {
+    if (C == PreviewBox || C == PreviewHBar || C == PreviewVBar) continue;
+    TRect N = R;
+    auto Down = [&](int By) {
+      N.Top = static_cast<SHORT>(N.Top + By);
+      N.Bottom = static_cast<SHORT>(N.Bottom + By);
+    };
+    if (R.Left >= Column)
+      N.Right = static_cast<SHORT>(N.Right + DX);
+    else if (C == ControlList)
+      N.Bottom = static_cast<SHORT>(N.Bottom + ToList);
+    else if (R.Top >= Memo.Bottom)
+      Down(ToList + ToText);
+    else if (R.Top >= Designed(ControlList).Bottom)
+      Down(ToList);
+    if (C == HelpMemo) N.Bottom = static_cast<SHORT>(N.Bottom + ToText);
+    if (C == Findings) N.Bottom = static_cast<SHORT>(N.Bottom + ToFindings);
+    if (N != C->BoundsRect()) C->SetBounds(N.Left, N.Top, N.Width(), N.Height());
+  }
+  FitPreview();
+}
+
+TSize TKivHelpEditor::PopupSize(int Line) {
+  if (!FDocument || Line < 0 || Line >= static_cast<int>(FDocument->Lines().size()) ||
+      !FDocument->Resolve(Line).Entry)
+    return TSize{0, 0};
+  // As the popup sizes itself: the box, the "more" line, the shadow.
+  const TKivPopupLook Look = FDocument->Look(Line);
+  TRect Extent;
+  TSize More;
+  MeasureHelpPopup(PreviewBox->Canvas(), Look, Extent, More);
+  const TRect Box = HelpPopupBox(Extent);
+  return TSize{Box.Right + 6, Box.Bottom + (Look.HasMore ? 3 + More.cy : 0) + 6};
+}
+
+void TKivHelpEditor::FitPreview() {
+  if (FDesigned.cx <= 0) return;
+  TRect Area = [&] {
+    for (const auto &[C, R] : FPlaces)
+      if (C == PreviewBox) return R;
+    return TRect{};
+  }();
+  Area.Right = static_cast<SHORT>(Area.Right + std::max(0, ClientWidth() - FDesigned.cx));
+  Area.Bottom = static_cast<SHORT>(Area.Bottom + std::max(0, ClientHeight() - FDesigned.cy));
+  // A bar for each way the popup does not fit; one bar takes room from the other way.
+  const TSize Need = PopupSize(Selected());
+  bool V = Need.cy > Area.Height();
+  const bool H = Need.cx > Area.Width() - (V ? BarWidth : 0);
+  V = V || (H && Need.cy > Area.Height() - BarWidth);
+  const int W = Area.Width() - (V ? BarWidth : 0), Ht = Area.Height() - (H ? BarWidth : 0);
+  if (PreviewBox->BoundsRect() != Bounds(Area.Left, Area.Top, W, Ht)) {
+    PreviewBox->SetBounds(Area.Left, Area.Top, W, Ht);
+    PreviewBox->Invalidate();
+  }
+  auto Fit = [](TScrollBar *Bar, bool Shown, int Visible, int Whole) {
+    Bar->SetPageSize(std::max(Visible, 1));
+    Bar->SetParams(Shown ? Bar->Position() : 0, 0, std::max(Whole, Visible) - 1);
+    Bar->SetSmallChange(ScrollLine);
+    Bar->SetLargeChange(std::max(Visible - ScrollLine, ScrollLine));
+    Bar->SetVisible(Shown);
+  };
+  PreviewHBar->SetBounds(Area.Left, Area.Top + Ht, W, BarWidth);
+  PreviewVBar->SetBounds(Area.Left + W, Area.Top, BarWidth, Ht);
+  Fit(PreviewHBar, H, W, Need.cx);
+  Fit(PreviewVBar, V, Ht, Need.cy);
+}
+
+TRect TKivHelpEditor::PreviewShows() const {
+  const int X = PreviewHBar->Visible() ? PreviewHBar->Position() : 0;
+  const int Y = PreviewVBar->Visible() ? PreviewVBar->Position() : 0;
+  return Bounds(X, Y, PreviewBox->Width(), PreviewBox->Height());
+}
+
+void TKivHelpEditor::PreviewScroll(TObject *) {
+  PreviewBox->Invalidate();
 }
 
 void TKivHelpEditor::FormKeyDown(TObject *, WORD &Key, TShiftState) {
@@ -104,6 +220,23 @@ void TKivHelpEditor::ControlListKeyDown(TObject *, WORD &Key, TShiftState) {
 
 void TKivHelpEditor::SetDocument(TKivHelpDocument *Document) {
   FDocument = Document;
+  // The window grows, within the screen, for the preview to show the largest popup whole.
+  if (Document && FDesigned.cx > 0) {
+    TSize Largest{0, 0};
+    for (int L = 0; L < static_cast<int>(Document->Lines().size()); ++L) {
+      const TSize S = PopupSize(L);
+      Largest = TSize{std::max(Largest.cx, S.cx), std::max(Largest.cy, S.cy)};
+    }
+    TRect Preview;
+    for (const auto &[C, R] : FPlaces)
+      if (C == PreviewBox) Preview = R;
+    const int Wide =
+        std::min(FDesigned.cx + std::max(0, Largest.cx - Preview.Width()), Screen->Width() - 16);
+    const int High =
+        std::min(FDesigned.cy + std::max(0, Largest.cy - Preview.Height()), Screen->Height() - 64);
+    if (Wide > ClientWidth()) SetClientWidth(Wide);
+    if (High > ClientHeight()) SetClientHeight(High);
+  }
   FillList(Document && !Document->Lines().empty() ? 0 : -1);
   UpdateCaption();
   Check();
@@ -161,6 +294,10 @@ void TKivHelpEditor::ShowLine() {
   FTextError.clear();
   FIdError.clear();
   Message("");
+  // Each line's popup from its top left corner.
+  PreviewHBar->SetPosition(0);
+  PreviewVBar->SetPosition(0);
+  FitPreview();
   PreviewBox->Invalidate();
 }
 
@@ -172,6 +309,7 @@ void TKivHelpEditor::Changed() {
   }
   Message(!FIdError.empty() ? FIdError : FTextError);
   ControlList->Invalidate();
+  FitPreview();
   PreviewBox->Invalidate();
   UpdateCaption();
   Check();
@@ -392,15 +530,21 @@ void TKivHelpEditor::PreviewBoxPaint(TObject *) {
     C->TextOut(0, 0, "No popup shows for this line.");
     return;
   }
-  // As the popup paints itself: the shadow over what lies beneath, then the box.
+  // As the popup paints itself: the shadow over what lies beneath, then the box; scrolled to
+  // the part the bars show.
   const TKivPopupLook Look = FDocument->Look(L);
   TRect Extent;
   TSize More;
   MeasureHelpPopup(C, Look, Extent, More);
   const TRect Box = HelpPopupBox(Extent);
   const int Height = Box.Bottom + (Look.HasMore ? 3 + More.cy : 0);
+  const TRect Shows = PreviewShows();
+  TPoint Origin;
+  SetViewportOrgEx(C->Handle(), 0, 0, &Origin);
+  SetViewportOrgEx(C->Handle(), Origin.X - Shows.Left, Origin.Y - Shows.Top, nullptr);
   PaintHelpPopupShadow(C->Handle(), Rect(0, 0, Box.Right + 6, Height + 6));
   PaintHelpPopup(C, Look, Box, More.cy);
+  SetViewportOrgEx(C->Handle(), Origin.X, Origin.Y, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

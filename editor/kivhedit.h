@@ -71,6 +71,8 @@ class TKivHelpEditor : public TForm {
   TListBox *Findings = nullptr;
   TLabel *PreviewLabel = nullptr;
   TPaintBox *PreviewBox = nullptr;
+  TScrollBar *PreviewHBar = nullptr;
+  TScrollBar *PreviewVBar = nullptr;
   TKivHelp *KivHelp1 = nullptr;
 
   // Published handlers, bound by name in the editor's description.
@@ -85,6 +87,16 @@ class TKivHelpEditor : public TForm {
   void SaveBtnClick(TObject *Sender);
   void FindingsClick(TObject *Sender);
   void PreviewBoxPaint(TObject *Sender);
+  void PreviewScroll(TObject *Sender);
+
+  // The window grows the preview (and the lists and the text, in height); it is no smaller than
+  // designed.
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void Dispatch(TMessage &Message) override;
+  // The size of a line's popup, its shadow included (0 x 0 for none), and the part of the
+  // selected line's that the preview shows.
+  TSize PopupSize(int Line);
+  TRect PreviewShows() const;
 
 private:
   void FormCloseQuery(TObject *Sender, bool &CanClose);
@@ -95,12 +107,19 @@ private:
   void Changed();
   void UpdateCaption();
   void Check();
+  // The controls where the window's size puts them.
+  void LayOut();
+  // The preview's scroll bars for the selected line's popup: shown where it does not fit.
+  void FitPreview();
 
   TKivHelpDocument *FDocument = nullptr;
   std::vector<TKivHelpFinding> FFindings;
   bool FShowing = false;  // a line being shown: its controls' changes are not edits
   std::string FTextError; // the memo holds a text that could not be stored
   std::string FIdError;   // the context id edit holds what is not a context id
+  // The client size and the controls' places as designed, which the window's growth adds to.
+  TSize FDesigned{0, 0};
+  std::vector<std::pair<TControl *, TRect>> FPlaces;
 };
 
 // Asks what to do with a file that another program changed, Text saying what each choice does:

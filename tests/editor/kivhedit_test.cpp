@@ -98,6 +98,38 @@ protected:
     SendMessage(GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(Ch), KF_ALTDOWN);
     Pump();
   }
+  // A window painted into a bitmap filled with Fill first: what lies beneath a popup.
+  static HDC PaintOf(TWinControl *W, int Width, int Height, TColor Fill) {
+    HDC Win = GetDC(W->Handle());
+    HDC DC = CreateCompatibleDC(Win);
+    ReleaseDC(W->Handle(), Win);
+    HBITMAP B = CreateCompatibleBitmap(DC, Width, Height);
+    SelectObject(DC, B);
+    HBRUSH Brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Fill)));
+    TRect All = Rect(0, 0, Width, Height);
+    FillRect(DC, &All, Brush);
+    DeleteObject(Brush);
+    W->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
+    return DC;
+  }
+  // The real popup of the selected line's entry with the settings of the document's help
+  // component, painted over the editor's colour; W and H its size.
+  HDC PopupOfSelected(int &W, int &H) {
+    Doc->Help()->ActivateSettings();
+    if (!PopupCreated) {
+      NeedKivHelpResources();
+      Application->CreateForm(HelpPopup);
+      PopupCreated = true;
+    }
+    HelpPopup->FEntry = Doc->EntryOf(Editor->Selected());
+    HelpPopup->FColor = CurrentColor;
+    HelpPopup->FControlRect = Rect(300, 300, 400, 320);
+    HelpPopup->Show();
+    Pump();
+    W = HelpPopup->ClientWidth();
+    H = HelpPopup->ClientHeight();
+    return PaintOf(HelpPopup, W, H, Editor->Color());
+  }
   std::string Focused() const {
     TWinControl *C = Editor->ActiveControl();
     return C ? C->Name() : "none";
@@ -400,35 +432,9 @@ TEST_F(HelpEditor, ThePreviewPaintsWhatThePopupPaints) {
   Editor->Show();
   Pump();
   Select("Label2"); // with a topic: the "more" line too
-  auto Surface = [](TWinControl *W, int Width, int Height, TColor Fill) {
-    HDC Win = GetDC(W->Handle());
-    HDC DC = CreateCompatibleDC(Win);
-    ReleaseDC(W->Handle(), Win);
-    HBITMAP B = CreateCompatibleBitmap(DC, Width, Height);
-    SelectObject(DC, B);
-    HBRUSH Brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Fill)));
-    TRect All = Rect(0, 0, Width, Height);
-    FillRect(DC, &All, Brush);
-    DeleteObject(Brush);
-    W->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
-    return DC;
-  };
-  HDC Preview = Surface(Editor, Editor->ClientWidth(), Editor->ClientHeight(), Editor->Color());
-  // The real popup, with the settings of the document's help component.
-  TKivHelp *Help = Doc->Help();
-  Help->ActivateSettings();
-  if (!PopupCreated) {
-    NeedKivHelpResources();
-    Application->CreateForm(HelpPopup);
-    PopupCreated = true;
-  }
-  HelpPopup->FEntry = Doc->EntryOf(Editor->Selected());
-  HelpPopup->FColor = CurrentColor;
-  HelpPopup->FControlRect = Rect(300, 300, 400, 320);
-  HelpPopup->Show();
-  Pump();
-  const int W = HelpPopup->ClientWidth(), H = HelpPopup->ClientHeight();
-  HDC Popup = Surface(HelpPopup, W, H, Editor->Color());
+  HDC Preview = PaintOf(Editor, Editor->ClientWidth(), Editor->ClientHeight(), Editor->Color());
+  int W, H;
+  HDC Popup = PopupOfSelected(W, H);
   int Wrong = 0, Ink = 0;
   for (int Y = 0; Y < H; ++Y)
     for (int X = 0; X < W; ++X) {
@@ -441,8 +447,107 @@ TEST_F(HelpEditor, ThePreviewPaintsWhatThePopupPaints) {
   EXPECT_EQ(Wrong, 0);
   EXPECT_GT(Ink, 200); // text, frame and shadow were drawn
   EXPECT_TRUE(HelpPopup->FHasMore);
+  EXPECT_FALSE(Editor->PreviewHBar->Visible() || Editor->PreviewVBar->Visible());
   DeleteDC(Preview);
   DeleteDC(Popup);
+}
+
+// The window grows the preview, and the lists and the text in height; it opens large enough for
+// the largest popup where the screen allows, and the preview scrolls where that is still too
+// small, its pixels the popup's own from where the bars stand.
+TEST_F(HelpEditor, ThePreviewShowsTheWholePopupAsTheWindowGrowsAndScrollsBeyond) {
+  Editor->Show();
+  Pump();
+  MINMAXINFO Info;
+  SendMessage(Editor->Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&Info));
+  EXPECT_EQ(Info.ptMinTrackSize, Point(860, 498)); // as designed
+  struct TPlace {
+    TControl *C;
+    TRect Was;
+  };
+  std::vector<TPlace> Places;
+  for (TControl *C :
+       std::initializer_list<TControl *>{Editor->PreviewBox, Editor->ControlList, Editor->HelpMemo,
+                                         Editor->DoneBtn, Editor->MessageLabel, Editor->Findings})
+    Places.push_back({C, C->BoundsRect()});
+  Editor->SetBounds(Editor->Left(), Editor->Top(), Editor->Width() + 100, Editor->Height() + 90);
+  Pump();
+  auto Grew = [&](TControl *C) {
+    for (const TPlace &P : Places)
+      if (P.C == C)
+        return std::vector<int>{C->Top() - P.Was.Top, C->Width() - P.Was.Width(),
+                                C->Height() - P.Was.Height()};
+    return std::vector<int>{};
+  };
+  EXPECT_EQ(Grew(Editor->PreviewBox), (std::vector<int>{0, 100, 90}));
+  EXPECT_EQ(Grew(Editor->ControlList), (std::vector<int>{0, 0, 30}));
+  EXPECT_EQ(Grew(Editor->HelpMemo), (std::vector<int>{30, 0, 30}));
+  EXPECT_EQ(Grew(Editor->DoneBtn), (std::vector<int>{30, 0, 0}));
+  EXPECT_EQ(Grew(Editor->MessageLabel), (std::vector<int>{60, 0, 0}));
+  EXPECT_EQ(Grew(Editor->Findings), (std::vector<int>{60, 0, 30}));
+  Editor->SetBounds(Editor->Left(), Editor->Top(), Editor->Width() - 100, Editor->Height() - 90);
+  Pump();
+  EXPECT_EQ(Grew(Editor->PreviewBox), (std::vector<int>{0, 0, 0}));
+
+  // Opened on a table with a tall popup: the window is as much taller as it needs.
+  Select("Memo");
+  const int L = Editor->Selected();
+  std::string Tall;
+  for (int I = 1; I <= 40; ++I) Tall += "Line " + std::to_string(I) + "\r\n";
+  std::string Error;
+  ASSERT_TRUE(Doc->SetText(L, Tall, Error));
+  const TSize Need = Editor->PopupSize(L);
+  EXPECT_GT(Need.cy, Editor->PreviewBox->Height());
+  Editor->SetDocument(Doc.get());
+  Select("Memo");
+  EXPECT_EQ(Editor->ClientHeight(), 498 + Need.cy - 466);
+  EXPECT_EQ(Editor->PreviewBox->Height(), Need.cy);
+  EXPECT_FALSE(Editor->PreviewVBar->Visible());
+
+  // Taller and wider than the screen lets the window be: both bars, each as long as the popup.
+  Doc->Help()->SetMaxWidth(600);
+  Editor->HelpMemo->SetText(Tall + Tall + Tall + Tall + std::string(120, 'w') + " end");
+  const TSize Huge = Editor->PopupSize(Editor->Selected());
+  ASSERT_TRUE(Editor->PreviewHBar->Visible() && Editor->PreviewVBar->Visible());
+  EXPECT_EQ(Editor->PreviewVBar->Max() + 1, Huge.cy);
+  EXPECT_EQ(Editor->PreviewVBar->PageSize(), Editor->PreviewBox->Height());
+  EXPECT_EQ(Editor->PreviewHBar->Max() + 1, Huge.cx);
+  // The arrows scroll a line, a click beside the thumb a page less a line.
+  auto Click = [](TControl *Bar, int X, int Y) {
+    const TPoint P = Bar->ClientToScreen(Point(static_cast<SHORT>(X), static_cast<SHORT>(Y)));
+    SimulateClick(P.X, P.Y, VK_LBUTTON);
+    Pump();
+  };
+  TScrollBar *V = Editor->PreviewVBar;
+  Click(V, 8, V->Height() - 8);
+  EXPECT_EQ(V->Position(), 13);
+  Click(V, 8, V->Height() - 24);
+  EXPECT_EQ(V->Position(), 13 + Editor->PreviewBox->Height() - 13);
+  Click(Editor->PreviewHBar, Editor->PreviewHBar->Width() - 8, 8);
+  EXPECT_EQ(Editor->PreviewShows().Left, 13);
+  EXPECT_EQ(Editor->PreviewShows().Top, V->Position());
+  HDC Preview = PaintOf(Editor, Editor->ClientWidth(), Editor->ClientHeight(), Editor->Color());
+  int W, H;
+  HDC Popup = PopupOfSelected(W, H);
+  EXPECT_EQ(W, Huge.cx);
+  EXPECT_EQ(H, Huge.cy);
+  const TRect Shows = Editor->PreviewShows();
+  int Wrong = 0;
+  for (int Y = 0; Y < Shows.Height(); ++Y)
+    for (int X = 0; X < Shows.Width(); ++X)
+      if (GetPixel(Preview, Editor->PreviewBox->Left() + X, Editor->PreviewBox->Top() + Y) !=
+              GetPixel(Popup, Shows.Left + X, Shows.Top + Y) &&
+          ++Wrong < 5)
+        ADD_FAILURE() << "pixel " << X << "," << Y;
+  EXPECT_EQ(Wrong, 0);
+  DeleteDC(Preview);
+  DeleteDC(Popup);
+  // Another line starts at its popup's top left corner again.
+  Doc->Help()->SetMaxWidth(300);
+  Select("bExit");
+  EXPECT_FALSE(Editor->PreviewHBar->Visible() || Editor->PreviewVBar->Visible());
+  EXPECT_EQ(Editor->PreviewShows().Left, 0);
+  EXPECT_EQ(Editor->PreviewShows().Top, 0);
 }
 
 } // namespace
