@@ -206,6 +206,22 @@ TEST_F(HelpEditor, WhatTheTableCannotTakeIsReportedInTheEditorAndNeverSaved) {
   EXPECT_EQ(Editor->MessageLabel->Font()->Color(), clMaroon);
 }
 
+// A table that the description leaves empty says why every line has no help.
+TEST_F(HelpEditor, AnEmptyTableSaysWhyNothingHasHelp) {
+  fs::path Empty = Dir / "empty.kfm";
+  std::ofstream(Empty) << "object Form1: TForm1\n  object Button1: TButton\n  end\n"
+                          "  object KivHelp1: TKivHelp\n  end\nend\n";
+  TKivHelpDocument D(Empty.string());
+  D.Choose("");
+  Editor->SetDocument(&D);
+  EXPECT_EQ(Editor->MessageLabel->Caption(),
+            "The description holds no help for Form1/KivHelp1: its table is empty (a program "
+            "may fill it in code instead).");
+  EXPECT_EQ(Editor->MessageLabel->Font()->Color(), clWindowText);
+  Editor->SetDocument(Doc.get());
+  EXPECT_EQ(Editor->MessageLabel->Caption(), "");
+}
+
 // Another program changed the file: the editor says since when, and offers to overwrite it or to
 // read it again; neither happens on Cancel.
 TEST_F(HelpEditor, AFileChangedOnDiskIsOverwrittenOrReloadedAsChosen) {
