@@ -440,6 +440,16 @@ TEST_F(HelpEditor, TheHelpCheckersFindingsAreListedAndFollowTheTable) {
   EXPECT_EQ(Editor->Findings->Items()->Strings(0).substr(0, 28), "bExit: note: its popup cuts ");
   Editor->HelpMemo->SetText(Own);
   EXPECT_EQ(Editor->Findings->Items()->Count(), 0);
+  // Against the program's help file, which the heading names: an id without a topic.
+  EXPECT_EQ(Editor->FindingsLabel->Caption(),
+            "Chec&ker findings (no help file: context ids go unchecked):");
+  Doc->UseHelpFile((fs::path(KIV_SOURCE_DIR) / "resources" / "kivhelpp.hlp").string());
+  Editor->ContextEdit->SetText("999");
+  EXPECT_EQ(Editor->FindingsLabel->Caption(),
+            "Chec&ker findings, context ids against kivhelpp.hlp:");
+  ASSERT_EQ(Editor->Findings->Items()->Count(), 1);
+  EXPECT_EQ(Editor->Findings->Items()->Strings(0),
+            "bExit: error: context id 999 has no topic in the help file");
 }
 
 // The editor's form painted into a bitmap, and the real popup for the same entry in another: the
