@@ -4,6 +4,7 @@
 
 #include <kiv/winapi/windows.h>
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
@@ -15,15 +16,20 @@
 #include <memory>
 #include <string>
 
+class QCoreApplication;
 class QCursor;
+class QMenu;
 class QMouseEvent;
 class QPainter;
 class QScreen;
+class QTimer;
 class QWindow;
 
 struct xcb_connection_t;
 
 namespace kiv {
+
+class THelpViewer;
 
 namespace backend {
 
@@ -95,6 +101,40 @@ struct TWnd {
 };
 
 // ---- Handles
+// The backend's program-wide state, in one object made at its first use that lives as long as
+// the program: where the focus, the activation, the capture and the grab are, the menu shown,
+// the help viewer, the pointer's window. The windows themselves are in the handle table.
+struct TBackendState {
+  // events.cpp
+  TWnd *Focus = nullptr;
+  TWnd *Active = nullptr;
+  TWnd *Capture = nullptr;
+  bool AppActive = false;
+  TExceptionHook ExceptionHook = nullptr;
+  HWND Requested = nullptr; // the window the program activated last, and when
+  QElapsedTimer RequestTime;
+  QPointer<QTimer> ActivationCheck;
+  // input.cpp
+  HWND CursorTarget = nullptr;
+  QtMessageHandler PreviousHandler = nullptr;
+  // inputgrab.cpp
+  HWND Grab = nullptr;
+  uint32_t GrabWindow = 0; // its X window, where the X events are read before Qt
+  // menus.cpp
+  QPointer<QMenu> ShownMenu;
+  HWND ShownMenuOwner = nullptr;
+  // modalrecall.cpp
+  bool FocusFromModal = false;
+  // pointer.cpp
+  QPointer<QWindow> PointerWindow;
+  bool PressSeen = false;
+  // winhelp.cpp
+  THelpHook HelpHook = nullptr;
+  QPointer<THelpViewer> HelpViewer;
+  QCoreApplication *HelpViewerApp = nullptr; // the application the viewer was made for
+};
+TBackendState &State();
+
 TWnd *FindWnd(HWND H);                 // nullptr for a stale or foreign handle
 TWnd *WndOfWidget(const QWidget *W);   // the window a widget (or a part of it) belongs to
 TWnd *WndOfWindow(const QWindow *Win); // a top-level window by its Qt window

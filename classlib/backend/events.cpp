@@ -27,12 +27,6 @@ namespace kiv {
 namespace backend {
 namespace {
 
-TWnd *GFocus = nullptr;
-TWnd *GActive = nullptr;
-TWnd *GCapture = nullptr;
-bool GAppActive = false;
-TExceptionHook GExceptionHook = nullptr;
-
 // Keeps the count of Qt events in delivery to a window for as long as the event is handled.
 class TDispatchScope {
 public:
@@ -92,10 +86,10 @@ bool TranslateMouse(TWnd *W, TDispatchScope &Scope, QMouseEvent *M,
   UINT Msg = M->type() == QEvent::MouseMove ? WM_MOUSEMOVE : MouseMessage(M, W);
   if (Msg == WM_NULL) return Base(M);
   // While a window holds the capture, every mouse message is its own.
-  TWnd *Target = GCapture && GCapture->Widget ? GCapture : W;
+  TWnd *Target = State().Capture && State().Capture->Widget ? State().Capture : W;
   QPoint Local = Target->Widget->mapFromGlobal(M->globalPosition().toPoint());
   bool Requested = false;
-  if (Msg == WM_MOUSEMOVE && !GCapture) {
+  if (Msg == WM_MOUSEMOVE && !State().Capture) {
     SetCursorTarget(Target->Handle);
     Deliver(Target, WM_SETCURSOR, reinterpret_cast<WPARAM>(Target->Handle),
             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), Requested);
@@ -294,9 +288,6 @@ void PostToTopLevels(UINT Msg, WPARAM WP) {
 }
 
 // The window the program activated last, and when: see CheckActivation.
-HWND GRequested = nullptr;
-QElapsedTimer GRequestTime;
-extern QPointer<QTimer> GActivationCheck;
 
 // Called once Qt's focus window has stayed the same for a moment, or before the next input
 // event: the platform's word on which window is active. On X it comes tens of milliseconds
@@ -312,34 +303,35 @@ void CheckActivation() {
   // Under a popup that took the input by a grab the platform keeps a window of the program
   // active (another one, too, when the program brings it to the front; in a plain Qt program
   // one of its own): the program's activation stays with the popup.
-  if (F && GActive && GActive == GrabWnd()) return;
+  if (F && State().Active && State().Active == GrabWnd()) return;
   // A window that a modal one blocks is never the active one: its activation brings the modal
   // window back. The focus falling onto it from the modal window as that was minimised is the
   // window manager's doing: the modal window stays minimised, and active for the program, until
   // the user comes back to the program or clicks a window it blocks.
   if (Own && Own->Blocked)
     if (TWnd *M = ModalWnd()) {
-      if (M != GActive || !IsMinimised(M)) RecallModal();
+      if (M != State().Active || !IsMinimised(M)) RecallModal();
       return;
     }
   // A report of another window of ours, just after the program activated a window itself, is
   // the platform catching up on an earlier activation: wait for its word on the latest one.
-  if (Own && GActive && Own != GActive && GActive->Handle == GRequested && GRequestTime.isValid() &&
-      GRequestTime.elapsed() < 300) {
-    if (GActivationCheck) GActivationCheck->start();
+  if (Own && State().Active && Own != State().Active &&
+      State().Active->Handle == State().Requested && State().RequestTime.isValid() &&
+      State().RequestTime.elapsed() < 300) {
+    if (State().ActivationCheck) State().ActivationCheck->start();
     return;
   }
   if (!Own) {
     ForgetFocusFromModal(); // it went to another program
-    if (!GAppActive) return;
-    GAppActive = false;
-    if (TWnd *Old = GFocus) {
-      GFocus = nullptr;
+    if (!State().AppActive) return;
+    State().AppActive = false;
+    if (TWnd *Old = State().Focus) {
+      State().Focus = nullptr;
       HWND H = Old->Handle;
       Guarded([H] { SendMessage(H, WM_KILLFOCUS, 0, 0); });
     }
-    if (TWnd *Old = GActive) {
-      GActive = nullptr;
+    if (TWnd *Old = State().Active) {
+      State().Active = nullptr;
       HWND H = Old->Handle;
       Guarded([H] { SendMessage(H, WM_ACTIVATE, WA_INACTIVE, 0); });
     }
@@ -349,13 +341,11 @@ void CheckActivation() {
   ActivateNow(Own); // nothing when it is the active one already
 }
 
-QPointer<QTimer> GActivationCheck;
-
 // Input goes to the window that the platform made active for it: a check still waiting is
 // made first, so that the activation comes before the press or key that caused it.
 void CheckActivationNow() {
-  if (GActivationCheck && GActivationCheck->isActive()) {
-    GActivationCheck->stop();
+  if (State().ActivationCheck && State().ActivationCheck->isActive()) {
+    State().ActivationCheck->stop();
     CheckActivation();
   }
 }
@@ -376,16 +366,16 @@ void ApplyQtFocus(TWnd *T) {
 }
 
 void MoveFocusImpl(TWnd *Target, bool SetQt) {
-  TWnd *Old = GFocus;
+  TWnd *Old = State().Focus;
   if (Old == Target) {
     if (SetQt && Target) ApplyQtFocus(Target);
     return;
   }
-  GFocus = Target;
+  State().Focus = Target;
   HWND OldH = Old ? Old->Handle : nullptr;
   HWND NewH = Target ? Target->Handle : nullptr;
   if (Old) Guarded([&] { SendMessage(OldH, WM_KILLFOCUS, reinterpret_cast<WPARAM>(NewH), 0); });
-  if (!Target || GFocus != FindWnd(NewH)) return; // the loser moved it on meanwhile
+  if (!Target || State().Focus != FindWnd(NewH)) return; // the loser moved it on meanwhile
   if (SetQt) ApplyQtFocus(Target);
   Guarded([&] { SendMessage(NewH, WM_SETFOCUS, reinterpret_cast<WPARAM>(OldH), 0); });
 }
@@ -425,42 +415,42 @@ TQueue *Queue() {
 } // namespace
 
 TWnd *FocusWnd() {
-  return GFocus;
+  return State().Focus;
 }
 TWnd *ActiveWnd() {
-  return GActive;
+  return State().Active;
 }
 TWnd *CaptureWnd() {
-  return GCapture;
+  return State().Capture;
 }
 void MoveFocus(TWnd *Target) {
   MoveFocusImpl(Target, true);
 }
 
 void ActivateNow(TWnd *Top) {
-  GRequested = Top ? Top->Handle : nullptr;
-  GRequestTime.start();
+  State().Requested = Top ? Top->Handle : nullptr;
+  State().RequestTime.start();
   // The program's first activation (or one after another program had it) is the application's.
-  if (Top && !GAppActive) {
-    GAppActive = true;
+  if (Top && !State().AppActive) {
+    State().AppActive = true;
     PostToTopLevels(WM_ACTIVATEAPP, TRUE);
   }
-  TWnd *Old = GActive;
+  TWnd *Old = State().Active;
   if (Old == Top) return;
-  GActive = Top;
+  State().Active = Top;
   HWND OldH = Old ? Old->Handle : nullptr;
   HWND NewH = Top ? Top->Handle : nullptr;
   if (Old)
     Guarded([&] { SendMessage(OldH, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(NewH)); });
-  if (Top && GActive == FindWnd(NewH))
+  if (Top && State().Active == FindWnd(NewH))
     Guarded([&] { SendMessage(NewH, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(OldH)); });
 }
 
 void ActivateForeign() {
-  TWnd *Old = GActive;
+  TWnd *Old = State().Active;
   if (!Old) return;
-  GActive = nullptr;
-  GRequested = nullptr;
+  State().Active = nullptr;
+  State().Requested = nullptr;
   const HWND OldH = Old->Handle;
   Guarded([&] {
     SendMessage(OldH, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(ForeignWindowHandle()));
@@ -468,21 +458,21 @@ void ActivateForeign() {
 }
 
 void ForgetWnd(TWnd *W) {
-  if (GCapture == W) {
-    GCapture = nullptr;
+  if (State().Capture == W) {
+    State().Capture = nullptr;
     if (W->Widget) W->Widget->releaseMouse(), W->Widget->releaseKeyboard();
   }
-  if (GFocus == W) GFocus = nullptr;
-  if (GActive == W) GActive = nullptr;
+  if (State().Focus == W) State().Focus = nullptr;
+  if (State().Active == W) State().Active = nullptr;
 }
 
 void Guarded(const std::function<void()> &Fn) {
   try {
     Fn();
   } catch (...) {
-    if (GExceptionHook) {
+    if (State().ExceptionHook) {
       try {
-        GExceptionHook(std::current_exception());
+        State().ExceptionHook(std::current_exception());
       } catch (...) {}
       return;
     }
@@ -502,7 +492,7 @@ void InstallApplicationHooks(bool OwnApplication) {
   auto *Timer = new QTimer(qApp);
   Timer->setSingleShot(true);
   Timer->setInterval(30);
-  GActivationCheck = Timer;
+  State().ActivationCheck = Timer;
   QObject::connect(Timer, &QTimer::timeout, [] { CheckActivation(); });
   QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, Timer,
                    [Timer](QWindow *) { Timer->start(); });
@@ -583,21 +573,22 @@ bool RedirectFromHidden(TWnd *W, QEvent *E) {
     return TT != Top && TT->Widget && TT->Widget->isVisible() && !TT->Blocked;
   };
   if (E->type() == QEvent::KeyPress || E->type() == QEvent::KeyRelease) {
-    if (Within(GFocus)) return false;
+    if (Within(State().Focus)) return false;
     E->accept();
-    if (!Live(GFocus)) return true;
+    if (!Live(State().Focus)) return true;
     auto *K = static_cast<QKeyEvent *>(E);
     QKeyEvent Copy(K->type(), K->key(), K->modifiers(), K->nativeScanCode(), K->nativeVirtualKey(),
                    K->nativeModifiers(), K->text(), K->isAutoRepeat(),
                    static_cast<quint16>(K->count()));
-    QCoreApplication::sendEvent(GFocus->Widget, &Copy);
+    QCoreApplication::sendEvent(State().Focus->Widget, &Copy);
     return true;
   }
-  if (Within(GCapture)) return false;
+  if (Within(State().Capture)) return false;
   E->accept();
   auto *M = static_cast<QMouseEvent *>(E);
   const QPointF Global = M->globalPosition();
-  QWidget *Under = GCapture ? GCapture->Widget.data() : QApplication::widgetAt(Global.toPoint());
+  QWidget *Under =
+      State().Capture ? State().Capture->Widget.data() : QApplication::widgetAt(Global.toPoint());
   if (!Under || !Live(WndOfWidget(Under))) return true;
   SendMouseTo(Under, M);
   return true;
@@ -665,14 +656,15 @@ bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent 
     // A window's activation brings the focus to its control through WM_ACTIVATE, once the
     // activation has settled (CheckActivation); Qt's restoring the focus is not a move.
     auto R = static_cast<QFocusEvent *>(E)->reason();
-    if (R != Qt::PopupFocusReason && R != Qt::ActiveWindowFocusReason && GFocus != W && GAppActive)
+    if (R != Qt::PopupFocusReason && R != Qt::ActiveWindowFocusReason && State().Focus != W &&
+        State().AppActive)
       MoveFocusImpl(W, false);
     return Scope.Alive() ? Base(E) : true;
   }
   case QEvent::FocusOut: {
     auto R = static_cast<QFocusEvent *>(E)->reason();
     // Activation changes are reported by window; a focus lost to a popup menu stays ours.
-    if (R != Qt::PopupFocusReason && R != Qt::ActiveWindowFocusReason && GFocus == W)
+    if (R != Qt::PopupFocusReason && R != Qt::ActiveWindowFocusReason && State().Focus == W)
       MoveFocusImpl(WndOfWidget(QApplication::focusWidget()), false);
     return Scope.Alive() ? Base(E) : true;
   }
@@ -741,14 +733,14 @@ bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent 
 using namespace backend;
 
 HWND SetFocus(HWND H) {
-  HWND OldH = GFocus ? GFocus->Handle : nullptr;
+  HWND OldH = State().Focus ? State().Focus->Handle : nullptr;
   TWnd *W = FindWnd(H);
   if (!W) {
     if (!H) MoveFocus(nullptr);
     return OldH;
   }
   TWnd *Top = TopLevelOf(W);
-  if (Top != GActive && Top->Widget && Top->Widget->isVisible()) {
+  if (Top != State().Active && Top->Widget && Top->Widget->isVisible()) {
     RaiseWnd(Top);
     ActivateTopLevel(Top);
     if (!(W = FindWnd(H))) return OldH;
@@ -758,35 +750,35 @@ HWND SetFocus(HWND H) {
 }
 
 HWND GetFocus() {
-  return GFocus ? GFocus->Handle : nullptr;
+  return State().Focus ? State().Focus->Handle : nullptr;
 }
 
 HWND SetCapture(HWND H) {
-  HWND OldH = GCapture ? GCapture->Handle : nullptr;
+  HWND OldH = State().Capture ? State().Capture->Handle : nullptr;
   TWnd *W = FindWnd(H);
-  if (!W || !W->Widget || GCapture == W) return OldH;
-  if (TWnd *Old = GCapture) {
+  if (!W || !W->Widget || State().Capture == W) return OldH;
+  if (TWnd *Old = State().Capture) {
     if (Old->Widget) Old->Widget->releaseMouse(), Old->Widget->releaseKeyboard();
   }
-  GCapture = W;
+  State().Capture = W;
   W->Widget->grabMouse();
   // The window that holds the focus and the capture gets every key as well.
-  if (GFocus == W) W->Widget->grabKeyboard();
+  if (State().Focus == W) W->Widget->grabKeyboard();
   if (OldH) SendMessage(OldH, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(H));
   return OldH;
 }
 
 BOOL ReleaseCapture() {
-  TWnd *C = GCapture;
+  TWnd *C = State().Capture;
   if (!C) return TRUE;
-  GCapture = nullptr;
+  State().Capture = nullptr;
   if (C->Widget) C->Widget->releaseMouse(), C->Widget->releaseKeyboard();
   SendMessage(C->Handle, WM_CAPTURECHANGED, 0, 0);
   return TRUE;
 }
 
 HWND GetCapture() {
-  return GCapture ? GCapture->Handle : nullptr;
+  return State().Capture ? State().Capture->Handle : nullptr;
 }
 
 BOOL PostMessage(HWND H, UINT Msg, WPARAM WP, LPARAM LP) {
@@ -810,8 +802,8 @@ BOOL PostCall(TQueuedProc Proc, void *Data) {
 }
 
 TExceptionHook SetExceptionHook(TExceptionHook Hook) {
-  TExceptionHook Old = GExceptionHook;
-  GExceptionHook = Hook;
+  TExceptionHook Old = State().ExceptionHook;
+  State().ExceptionHook = Hook;
   return Old;
 }
 

@@ -36,7 +36,6 @@ std::unordered_map<uintptr_t, std::unique_ptr<TCursorObj>> &Cursors() {
   return T;
 }
 uintptr_t NextCursor = 0x300000;
-HWND GCursorTarget = nullptr;
 
 HCURSOR AddCursor(const QCursor &C) {
   auto O = std::make_unique<TCursorObj>();
@@ -130,7 +129,6 @@ Qt::CursorShape SystemShape(uintptr_t Id) {
 } // namespace
 
 namespace {
-QtMessageHandler GPreviousHandler = nullptr;
 
 // The offscreen platform says, at every raise and grab, that it cannot do them, and Wayland's at
 // every grab of the pointer for a window that is not a popup; Qt routes the program's input as
@@ -143,7 +141,7 @@ void FilterPlatformNotices(QtMsgType Type, const QMessageLogContext &Context, co
        Msg.startsWith(QLatin1String("This plugin supports grabbing the mouse only for popup")) ||
        Msg.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))))
     return;
-  if (GPreviousHandler) GPreviousHandler(Type, Context, Msg);
+  if (State().PreviousHandler) State().PreviousHandler(Type, Context, Msg);
 }
 } // namespace
 
@@ -190,7 +188,7 @@ void EnsureApplication() {
   static bool Filtered = false;
   if (!Filtered) {
     Filtered = true;
-    GPreviousHandler = qInstallMessageHandler(&FilterPlatformNotices);
+    State().PreviousHandler = qInstallMessageHandler(&FilterPlatformNotices);
   }
   if (!QCoreApplication::instance()) {
     static char Name[] = "kivhelp";
@@ -233,7 +231,7 @@ COLORREF FromQColor(const QColor &C) {
 }
 
 void SetCursorTarget(HWND H) {
-  GCursorTarget = H;
+  State().CursorTarget = H;
 }
 
 const QCursor *CursorOf(HCURSOR C) {
@@ -265,7 +263,7 @@ HCURSOR LoadCursor(HINSTANCE Instance, const char *Name) {
 
 HCURSOR SetCursor(HCURSOR Cursor) {
   // The window whose WM_SETCURSOR is being handled, else the one under the pointer.
-  TWnd *T = FindWnd(GCursorTarget);
+  TWnd *T = FindWnd(State().CursorTarget);
   if (!T) T = WndOfWidget(QApplication::widgetAt(QCursor::pos()));
   if (T && T->Widget) {
     if (const QCursor *C = CursorOf(Cursor))

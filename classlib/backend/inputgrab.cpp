@@ -18,25 +18,22 @@ namespace kiv {
 namespace backend {
 namespace {
 
-HWND GGrab = nullptr;
-
 #ifdef KIV_HAVE_XCB
 // The window that holds our grab (while it lasts), or held it last: X reports a grab and its
 // end as a focus move to the grabbing window and back ("grab" and "ungrab" focus events), which
 // Qt takes for a real one. It is none: those reports are not passed on.
-xcb_window_t GGrabWindow = 0;
 
 class TGrabFocusFilter : public QAbstractNativeEventFilter {
 public:
   bool nativeEventFilter(const QByteArray &Type, void *Message, qintptr *) override {
-    if (!GGrabWindow || Type != "xcb_generic_event_t") return false;
+    if (!State().GrabWindow || Type != "xcb_generic_event_t") return false;
     const auto *E = static_cast<const xcb_generic_event_t *>(Message);
     const auto Kind = E->response_type & 0x7F;
     if (Kind != XCB_FOCUS_IN && Kind != XCB_FOCUS_OUT) return false;
     const auto *F = static_cast<const xcb_focus_in_event_t *>(Message); // one layout for both
     if (F->mode != XCB_NOTIFY_MODE_GRAB && F->mode != XCB_NOTIFY_MODE_UNGRAB) return false;
     // The grabbing window's own reports, and the focus window's loss to the grab while it lasts.
-    return F->event == GGrabWindow || (GGrab && Kind == XCB_FOCUS_OUT);
+    return F->event == State().GrabWindow || (State().Grab && Kind == XCB_FOCUS_OUT);
   }
 };
 
@@ -53,16 +50,16 @@ void WatchGrabFocus() {
 } // namespace
 
 TWnd *GrabWnd() {
-  return FindWnd(GGrab);
+  return FindWnd(State().Grab);
 }
 
 void GrabInput(TWnd *W) {
   QWidget *Wg = W->Widget;
   if (!Wg) return;
-  GGrab = W->Handle;
+  State().Grab = W->Handle;
 #ifdef KIV_HAVE_XCB
   WatchGrabFocus();
-  if (XConnection()) GGrabWindow = static_cast<xcb_window_t>(Wg->winId());
+  if (XConnection()) State().GrabWindow = static_cast<xcb_window_t>(Wg->winId());
 #endif
   // The window goes past the window manager and is on the screen at once: the grab, asked
   // after the showing, finds it there. Qt sends the keys and presses to the grabbing widget
@@ -72,8 +69,8 @@ void GrabInput(TWnd *W) {
 }
 
 void ReleaseGrab(TWnd *W) {
-  if (!W || W->Handle != GGrab) return;
-  GGrab = nullptr;
+  if (!W || W->Handle != State().Grab) return;
+  State().Grab = nullptr;
   if (QWidget *Wg = W->Widget) {
     Wg->releaseMouse();
     Wg->releaseKeyboard();
@@ -86,7 +83,7 @@ void ReleaseGrab(TWnd *W) {
 }
 
 bool PressOutsideGrab(TWnd *W, QMouseEvent *M) {
-  if (W->Handle != GGrab || !W->Widget) return false;
+  if (W->Handle != State().Grab || !W->Widget) return false;
   const QPoint Global = M->globalPosition().toPoint();
   // On Wayland the press may come from another window of the program, through Qt, in that
   // window's coordinates.
@@ -124,8 +121,8 @@ bool PressOutsideGrab(TWnd *W, QMouseEvent *M) {
 
 bool GrabRefusedAtShowing(TWnd *W) {
   QWidget *Wg = W->Widget;
-  if (W->Handle != GGrab || !Wg || !Wg->windowHandle() || Wg->windowHandle()->type() != Qt::Popup ||
-      Wg->windowHandle()->isExposed())
+  if (W->Handle != State().Grab || !Wg || !Wg->windowHandle() ||
+      Wg->windowHandle()->type() != Qt::Popup || Wg->windowHandle()->isExposed())
     return false;
   // Wayland's compositor ends a popup whose grab it refuses (a grab needs the user's latest
   // press, and the popup came later, or after its release) before the popup ever showed: it
@@ -135,7 +132,7 @@ bool GrabRefusedAtShowing(TWnd *W) {
       Wg,
       [H] {
         TWnd *Me = FindWnd(H);
-        if (Me && Me->Widget && Me->Widget->isVisible() && GGrab == H) ShowWithoutGrab(Me);
+        if (Me && Me->Widget && Me->Widget->isVisible() && State().Grab == H) ShowWithoutGrab(Me);
       },
       Qt::QueuedConnection);
   return true;

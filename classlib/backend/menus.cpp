@@ -31,8 +31,6 @@ std::map<uintptr_t, std::unique_ptr<TMenuRec>> &Menus() {
   return M;
 }
 uintptr_t NextMenu = 0x5000;
-QPointer<QMenu> GShown;
-HWND GShownOwner = nullptr;
 
 TMenuRec *FindMenu(HMENU H) {
   auto It = Menus().find(reinterpret_cast<uintptr_t>(H));
@@ -112,17 +110,17 @@ int GetMenuItemCount(HMENU Menu) {
 
 BOOL TrackPopupMenu(HMENU Menu, UINT Flags, int X, int Y, int, HWND Owner, const TRect *) {
   TMenuRec *M = FindMenu(Menu);
-  if (!M || GShown) return FALSE;
+  if (!M || State().ShownMenu) return FALSE;
   EnsureApplication();
   QMenu Q;
   std::vector<const TMenuRec *> Path;
   Fill(&Q, M, Path);
   ApplyClassicLook(&Q);
-  GShown = &Q;
-  GShownOwner = Owner;
+  State().ShownMenu = &Q;
+  State().ShownMenuOwner = Owner;
   QAction *Chosen = Q.exec(QPoint(X, Y));
-  GShown = nullptr;
-  GShownOwner = nullptr;
+  State().ShownMenu = nullptr;
+  State().ShownMenuOwner = nullptr;
   uintptr_t Id = Chosen ? static_cast<uintptr_t>(Chosen->data().toULongLong()) : 0;
   if (Flags & TPM_RETURNCMD) return static_cast<BOOL>(Id);
   if (Id && !(Flags & TPM_NONOTIFY) && FindWnd(Owner))
@@ -137,16 +135,16 @@ BOOL GetGUIThreadInfo(DWORD, GUITHREADINFO *Info) {
   Info->hwndActive = HandleOf(ActiveWnd());
   Info->hwndFocus = HandleOf(FocusWnd());
   Info->hwndCapture = HandleOf(CaptureWnd());
-  if (GShown && GShown->isVisible()) {
+  if (State().ShownMenu && State().ShownMenu->isVisible()) {
     Info->flags |= GUI_INMENUMODE | GUI_POPUPMENUMODE;
-    Info->hwndMenuOwner = FindWnd(GShownOwner) ? GShownOwner : nullptr;
+    Info->hwndMenuOwner = FindWnd(State().ShownMenuOwner) ? State().ShownMenuOwner : nullptr;
   }
   return TRUE;
 }
 
 BOOL EndMenu() {
-  if (!GShown) return FALSE;
-  GShown->close();
+  if (!State().ShownMenu) return FALSE;
+  State().ShownMenu->close();
   return TRUE;
 }
 

@@ -36,7 +36,6 @@ bool IsBlockedTopLevel(const QWindow *Win) {
 // modal one. That is the window manager's choice as it minimises the modal window (some take
 // the focus away before they unmap the window, some after), or the user's as they pick another
 // window over a modal one still shown, which Qt itself hands the focus back to.
-bool GFocusFromModal = false;
 
 // The X input extension's events, which carry the pointer's presses to Qt: their opcode, 0 when
 // the server has none.
@@ -93,11 +92,12 @@ public:
     if (F->detail == XCB_NOTIFY_DETAIL_POINTER) return false; // only the pointer is over it
     if (Kind == XCB_FOCUS_OUT) {
       QWindow *M = QGuiApplication::modalWindow();
-      GFocusFromModal = M && M->winId() == F->event;
+      State().FocusFromModal = M && M->winId() == F->event;
       return false;
     }
     QWidget *Wg = QWidget::find(static_cast<WId>(F->event));
-    if (!std::exchange(GFocusFromModal, false) && Wg && IsBlockedTopLevel(Wg->windowHandle()))
+    if (!std::exchange(State().FocusFromModal, false) && Wg &&
+        IsBlockedTopLevel(Wg->windowHandle()))
       RecallModalLater();
     return false;
   }
@@ -137,7 +137,7 @@ void InstallModalRecall() {
 
 void ForgetFocusFromModal() {
 #ifdef KIV_HAVE_XCB
-  GFocusFromModal = false;
+  State().FocusFromModal = false;
 #endif
 }
 

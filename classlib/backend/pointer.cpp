@@ -15,9 +15,6 @@ namespace kiv {
 namespace backend {
 namespace {
 
-QPointer<QWindow> GPointerWindow;
-bool GPressSeen = false;
-
 // Sees each input event as the platform delivers it, to the window it came through (before Qt
 // hands it on to a grabbing widget, which may be in another window).
 class TPointerWatch : public QObject {
@@ -25,14 +22,14 @@ public:
   bool eventFilter(QObject *O, QEvent *E) override {
     if (!O->isWindowType()) return false;
     switch (E->type()) {
-    case QEvent::KeyPress: GPressSeen = true; break;
+    case QEvent::KeyPress: State().PressSeen = true; break;
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: GPressSeen = true; [[fallthrough]];
+    case QEvent::MouseButtonDblClick: State().PressSeen = true; [[fallthrough]];
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
-    case QEvent::Enter: GPointerWindow = static_cast<QWindow *>(O); break;
+    case QEvent::Enter: State().PointerWindow = static_cast<QWindow *>(O); break;
     case QEvent::Leave:
-      if (O == GPointerWindow) GPointerWindow = nullptr;
+      if (O == State().PointerWindow) State().PointerWindow = nullptr;
       break;
     default: break;
     }
@@ -57,12 +54,12 @@ void WatchPointer() {
 }
 
 bool UserPressSeen() {
-  return GPressSeen;
+  return State().PressSeen;
 }
 
 QWidget *WidgetAtPoint(const QPoint &Global) {
   if (WindowPlacesKnown()) return QApplication::widgetAt(Global);
-  QWindow *Win = GPointerWindow;
+  QWindow *Win = State().PointerWindow;
   if (!Win || !Win->isVisible()) return nullptr;
   for (QWidget *T : QApplication::topLevelWidgets()) {
     if (T->windowHandle() != Win) continue;

@@ -28,6 +28,12 @@
 namespace kiv {
 
 namespace backend {
+
+TBackendState &State() {
+  static TBackendState S;
+  return S;
+}
+
 namespace {
 // The stacking of top-level windows, counted (RaiseWnd).
 int64_t RaisedCount = 0, LoweredCount = 0;

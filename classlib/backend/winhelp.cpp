@@ -1,5 +1,6 @@
 #include <kiv/winapi/winhelp.h>
 
+#include "backend.h"
 #include "helpviewer.h"
 
 #include <QApplication>
@@ -13,20 +14,19 @@ namespace kiv {
 
 namespace {
 
-THelpHook GHook = nullptr;
-QPointer<THelpViewer> GViewer;
 // The application the viewer was made for: a viewer left over from an earlier one is not reused.
-QCoreApplication *GViewerApp = nullptr;
 
 THelpViewer *Viewer() {
-  if (GViewerApp != QCoreApplication::instance()) GViewer = nullptr;
-  if (!GViewer) {
-    GViewer = new THelpViewer;
-    GViewerApp = QCoreApplication::instance();
+  if (backend::State().HelpViewerApp != QCoreApplication::instance())
+    backend::State().HelpViewer = nullptr;
+  if (!backend::State().HelpViewer) {
+    backend::State().HelpViewer = new THelpViewer;
+    backend::State().HelpViewerApp = QCoreApplication::instance();
     // Gone before the application object, as widgets must be.
-    QObject::connect(GViewerApp, &QCoreApplication::aboutToQuit, GViewer, [] { delete GViewer; });
+    QObject::connect(backend::State().HelpViewerApp, &QCoreApplication::aboutToQuit,
+                     backend::State().HelpViewer, [] { delete backend::State().HelpViewer; });
   }
-  return GViewer;
+  return backend::State().HelpViewer;
 }
 
 // The help file as named, then its bare name in the current directory, then next to the
@@ -53,24 +53,27 @@ QString FindHelpFile(const QString &Name) {
 } // namespace
 
 THelpHook SetHelpHook(THelpHook Hook) {
-  const THelpHook Previous = GHook;
-  GHook = Hook;
+  const THelpHook Previous = backend::State().HelpHook;
+  backend::State().HelpHook = Hook;
   return Previous;
 }
 
 int HelpViewerShownContext() {
-  if (GViewerApp != QCoreApplication::instance() || !GViewer) return -1;
-  return GViewer->ShownContext();
+  if (backend::State().HelpViewerApp != QCoreApplication::instance() ||
+      !backend::State().HelpViewer)
+    return -1;
+  return backend::State().HelpViewer->ShownContext();
 }
 
 bool WinHelp(HWND, const char *HelpFile, unsigned Command, uint32_t Data) {
-  if (GHook) return GHook(HelpFile, Command, Data);
+  if (backend::State().HelpHook) return backend::State().HelpHook(HelpFile, Command, Data);
   if (Command == HELP_QUIT) {
-    if (GViewerApp == QCoreApplication::instance() && GViewer) {
-      GViewer->close();
-      GViewer->deleteLater();
+    if (backend::State().HelpViewerApp == QCoreApplication::instance() &&
+        backend::State().HelpViewer) {
+      backend::State().HelpViewer->close();
+      backend::State().HelpViewer->deleteLater();
     }
-    GViewer = nullptr;
+    backend::State().HelpViewer = nullptr;
     return true;
   }
   if (Command != HELP_CONTEXT && Command != HELP_CONTENTS) return false;
