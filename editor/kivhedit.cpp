@@ -240,12 +240,14 @@ void TKivHelpEditor::SetDocument(TKivHelpDocument *Document) {
   FillList(Document && !Document->Lines().empty() ? 0 : -1);
   UpdateCaption();
   Check();
-  // A table that the description leaves empty would show "(no help)" on every line without
-  // saying why.
-  if (Document && Document->Help() && Document->Help()->HelpText()->Count() == 0)
-    Message("The description holds no help for " + Document->ComponentName() +
-                ": its table is empty (a program may fill it in code instead).",
-            false);
+}
+
+std::string TKivHelpEditor::TableNote() const {
+  // An empty table would show "(no help)" on every line without saying why.
+  if (!FDocument || !FDocument->Help() || FDocument->Help()->HelpText()->Count() > 0) return {};
+  return "The description holds no help for " + FDocument->ComponentName() +
+         ": its table is empty. Its program may fill it in code (as examples/hello does); what "
+         "is entered here is stored in the description.";
 }
 
 int TKivHelpEditor::Question(const std::string &Text, UINT Type) {
@@ -293,7 +295,7 @@ void TKivHelpEditor::ShowLine() {
   FShowing = false;
   FTextError.clear();
   FIdError.clear();
-  Message("");
+  Message(TableNote(), false);
   // Each line's popup from its top left corner.
   PreviewHBar->SetPosition(0);
   PreviewVBar->SetPosition(0);
@@ -307,7 +309,10 @@ void TKivHelpEditor::Changed() {
     StateLabel->SetCaption(FDocument->Describe(L));
     RemoveBtn->SetEnabled(FDocument->Lines()[static_cast<size_t>(L)].Entry >= 0);
   }
-  Message(!FIdError.empty() ? FIdError : FTextError);
+  if (!FIdError.empty() || !FTextError.empty())
+    Message(!FIdError.empty() ? FIdError : FTextError);
+  else
+    Message(TableNote(), false);
   ControlList->Invalidate();
   FitPreview();
   PreviewBox->Invalidate();

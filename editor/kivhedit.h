@@ -107,6 +107,8 @@ private:
   void Changed();
   void UpdateCaption();
   void Check();
+  // What the message lines say while nothing else: why an empty table has no help.
+  std::string TableNote() const;
   // The controls where the window's size puts them.
   void LayOut();
   // The preview's scroll bars for the selected line's popup: shown where it does not fit.

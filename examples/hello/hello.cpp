@@ -1,7 +1,6 @@
 // The smallest program with popup help: a form of its own, read from its text description
 // (hello.kfm, built into the program), whose controls get help by F1, by "What's This?" on a
-// right click, and by the question-mark button and a click on the control. The help table is in
-// the description too: `kivhedit hello.kfm` edits it.
+// right click, and by the question-mark button and a click on the control.
 #include <kiv/help/kivhelpp.h>
 #include <kiv/ui/buttons.h>
 #include <kiv/ui/forms.h>
@@ -27,6 +26,15 @@ class THelloForm : public TForm {
   TPopupMenu *PopupMenu1 = nullptr;
   TKivHelp *KivHelp1 = nullptr;
 
+  // The help table: each control's name, its text, and a help topic (0: none).
+  void FormCreate(TObject *) {
+    TKivHelpText *Table = KivHelp1->HelpText();
+    Table->AddObject("NameEdit", TKivHelpData::Create("Type your name here, then press Enter."));
+    Table->AddObject("GreetButton", TKivHelpData::Create("Greets whoever is named on the left."));
+    Table->AddObject("Greeting", TKivHelpData::Create("The greeting appears here."));
+    Table->AddObject("HelpButton", TKivHelpData::Create("Press this, then click a control to "
+                                                        "see its help. Escape gives up."));
+  }
   void FormKeyDown(TObject *, WORD &Key, TShiftState) {
     if (Key == VK_F1) KivHelp1->FocusHelp();
   }
@@ -45,6 +53,7 @@ TClass THelloForm::StaticClass() {
       PublishedField<&THelloForm::KivHelp1>("KivHelp1"),
   };
   static const TMethodInfo Methods[] = {
+      PublishedMethod<&THelloForm::FormCreate>("FormCreate"),
       PublishedMethod<&THelloForm::FormKeyDown>("FormKeyDown"),
       PublishedMethod<&THelloForm::GreetButtonClick>("GreetButtonClick"),
       PublishedMethod<&THelloForm::HelpButtonClick>("HelpButtonClick"),

@@ -571,11 +571,6 @@ TEST_F(HelpDoc, TheHelpComponentIsTheOnlyOneOrTheOneNamed) {
   EXPECT_GT(Own.Lines().size(), 15u);
   EXPECT_EQ(Own.StateOf(Own.FindLine("SaveBtn")), TKivHelpState::NoEntry);
   EXPECT_EQ(Own.Look(Own.FindLine("SaveBtn")).Font->Name(), "MS Sans Serif");
-  // The example program keeps its help in its description, where the editor finds it.
-  TKivHelpDocument Hello((fs::path(KIV_SOURCE_DIR) / "examples" / "hello" / "hello.kfm").string());
-  Hello.Choose("");
-  for (const char *Name : {"NameEdit", "GreetButton", "Greeting", "HelpButton"})
-    EXPECT_EQ(Hello.StateOf(Hello.FindLine(Name)), TKivHelpState::Text) << Name;
   fs::path None = Write("none.kfm", "object Form1: TForm1\nend\n");
   TKivHelpDocument N(None.string());
   EXPECT_EQ(ErrorOf<EComponentError>([&] { N.Choose(""); }),

@@ -214,10 +214,21 @@ TEST_F(HelpEditor, AnEmptyTableSaysWhyNothingHasHelp) {
   TKivHelpDocument D(Empty.string());
   D.Choose("");
   Editor->SetDocument(&D);
-  EXPECT_EQ(Editor->MessageLabel->Caption(),
-            "The description holds no help for Form1/KivHelp1: its table is empty (a program "
-            "may fill it in code instead).");
+  const std::string Note = "The description holds no help for Form1/KivHelp1: its table is "
+                           "empty. Its program may fill it in code (as examples/hello does); "
+                           "what is entered here is stored in the description.";
+  EXPECT_EQ(Editor->MessageLabel->Caption(), Note);
   EXPECT_EQ(Editor->MessageLabel->Font()->Color(), clWindowText);
+  // It stays while the table is empty, an error told meanwhile; the first entry ends it.
+  Editor->SelectLine(D.FindLine("KivHelp1"));
+  EXPECT_EQ(Editor->MessageLabel->Caption(), Note);
+  Editor->SelectLine(D.FindLine("Button1"));
+  Editor->ContextEdit->SetText("x");
+  EXPECT_EQ(Editor->MessageLabel->Font()->Color(), clMaroon);
+  Editor->ContextEdit->SetText("0");
+  EXPECT_EQ(Editor->MessageLabel->Caption(), Note);
+  Editor->HelpMemo->SetText("Presses.");
+  EXPECT_EQ(Editor->MessageLabel->Caption(), "");
   Editor->SetDocument(Doc.get());
   EXPECT_EQ(Editor->MessageLabel->Caption(), "");
 }
