@@ -220,7 +220,8 @@ void TKivHelpEditor::ControlListKeyDown(TObject *, WORD &Key, TShiftState) {
 
 void TKivHelpEditor::SetDocument(TKivHelpDocument *Document) {
   FDocument = Document;
-  // The window grows, within the screen, for the preview to show the largest popup whole.
+  // The window grows, within the screen (room left for the window manager's frame and panels),
+  // for the preview to show the largest popup whole.
   if (Document && FDesigned.cx > 0) {
     TSize Largest{0, 0};
     for (int L = 0; L < static_cast<int>(Document->Lines().size()); ++L) {
@@ -501,7 +502,8 @@ bool TKivHelpEditor::ReloadDocument(bool Asked) {
   }
   // The same line again where the file still has it.
   const int Again = FDocument->FindLine(Name);
-  FillList(Again >= 0 ? Again : std::min(std::max(L, 0), int(FDocument->Lines().size()) - 1));
+  const int Last = static_cast<int>(FDocument->Lines().size()) - 1;
+  FillList(Again >= 0 ? Again : std::min(std::max(L, 0), Last));
   Message("Reloaded " + FDocument->FileName() + ".", false);
   ControlList->Invalidate();
   UpdateCaption();
@@ -606,7 +608,9 @@ std::string ChooseHelpComponent(const std::vector<std::string> &Names,
   List->SetBounds(8, 24, 252, 112);
   for (const std::string &N : Names) List->Items()->Add(N);
   const auto At = std::find(Names.begin(), Names.end(), Preselected);
-  List->SetItemIndex(Names.empty() ? -1 : At != Names.end() ? int(At - Names.begin()) : 0);
+  List->SetItemIndex(Names.empty()       ? -1
+                     : At != Names.end() ? static_cast<int>(At - Names.begin())
+                                         : 0);
   Prompt->SetFocusControl(List);
   auto *Ok = new TButton(F);
   Ok->SetParent(F);

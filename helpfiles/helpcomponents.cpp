@@ -87,16 +87,13 @@ std::unique_ptr<TFont> KeptFontOf(const TKeptDescription &Kept, const TComponent
   W.WriteSignature();
   W.WriteShortStr("TKivFontHolder");
   W.WriteShortStr("");
-  bool Any = false;
   for (const TKeptValue &V : K->Values)
     if (V.Name.size() > 5 && SameText(std::string_view(V.Name).substr(0, 5), "Font.")) {
       W.WriteShortStr(V.Name);
       W.WriteRaw({reinterpret_cast<const uint8_t *>(V.Value.data()), V.Value.size()});
-      Any = true;
     }
   W.WriteEnd();
   W.WriteEnd();
-  if (!Any) return nullptr;
   Bin.SetPosition(0);
   auto Font = std::make_unique<TFont>();
   TFontHolder Holder(Font.get());

@@ -229,6 +229,11 @@ TEST_F(HelpDoc, ThePreviewTakesTheComponentsSettingsAndTheFormsFontOrItsOwn) {
   EXPECT_FALSE(D->Look(Line(*D, "Radio1")).HasMore);
   auto Own = Open(Write("own.kfm", Described(false)));
   EXPECT_EQ(Own->Look(Own->FindLine("GroupBox1")).Font->Name(), "Courier");
+  // A form of another program that gives no font has the default one, not the component's.
+  auto Plain = Open(Write("plain.kfm", "object Form1: TForm1\n  object Button1: TButton\n  end\n"
+                                       "  object KivHelp1: TKivHelp\n    Font.Name = 'Courier'\n"
+                                       "  end\nend\n"));
+  EXPECT_EQ(Plain->Look(Plain->FindLine("Button1")).Font->Name(), TFont().Name());
 }
 
 TEST_F(HelpDoc, EditingChangesTheEntryAndRefusesWhatCannotBeStored) {
