@@ -139,6 +139,12 @@ void TKivHelpPopup::CreateParams(TCreateParams &Params) {
 
 void TKivHelpPopup::Dispatch(TMessage &Message) {
   if (Message.Msg == WM_ERASEBKGND) return WMEraseBkgnd(Message);
+  // A close asked of the popup (a quitting program closes every window) ends the help like a
+  // key; the popup may be the application's first form, whose close would end the application.
+  if (Message.Msg == WM_CLOSE) {
+    if (Visible()) Hide();
+    return;
+  }
   TForm::Dispatch(Message);
 }
 

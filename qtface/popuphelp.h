@@ -50,8 +50,8 @@ public:
                QWidget *window = nullptr);
   void clearHelp(QWidget *widget);
 
-  // The help widget would get: its own entry or text, or its nearest ancestor's (below the
-  // window), with redirects followed. Empty when none.
+  // The help widget would get: its own entry or text, or its nearest ancestor's up to and
+  // including its window, as Qt asks them, with redirects followed. Empty when none.
   QString helpText(const QWidget *widget) const;
   int helpContext(const QWidget *widget) const;
 

@@ -6,14 +6,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWhatsThis>
 
 #include <kiv/core/fileread.h>
@@ -93,8 +96,7 @@ protected:
 };
 
 TEST_F(PopupHelpTest, EachWidgetsHelpComesFromItsFirstSource) {
-  // Rich text made plain; a widget without help borrows its parent's, but never the window's.
-  Window->setWhatsThis("The window's own.");
+  // Rich text made plain; a widget without help borrows its parent's.
   EXPECT_EQ(Help->helpText(Name), "Type your name here.");
   EXPECT_EQ(Help->helpText(Check), "Choose the options you want.");
   EXPECT_EQ(Help->helpText(Ok), "");
@@ -122,6 +124,44 @@ TEST_F(PopupHelpTest, EachWidgetsHelpComesFromItsFirstSource) {
   Check->setWhatsThis("->nameEdit");
   EXPECT_EQ(Help->helpText(Name), "");
   EXPECT_EQ(Help->helpText(Check), "Choose the options you want.");
+}
+
+// Qt asks a widget, then its parents up to and including its window: help given for a window as
+// a whole is its own and its children's, but not that of a window of its own inside it.
+TEST_F(PopupHelpTest, AWindowsOwnHelpCountsAsInQt) {
+  Window->setWhatsThis("The window as a whole.");
+  EXPECT_EQ(Help->helpText(Window.get()), "The window as a whole.");
+  EXPECT_EQ(Help->helpText(Ok), "The window as a whole.");
+  EXPECT_EQ(Help->helpText(Check), "Choose the options you want."); // the nearest first
+  QDialog Dialog(Window.get());
+  Dialog.setObjectName("settingsDialog");
+  Dialog.setWindowFlag(Qt::FramelessWindowHint);
+  Dialog.setGeometry(300, 200, 200, 100);
+  auto *Field = new QLineEdit(&Dialog);
+  Field->setGeometry(20, 20, 100, 24);
+  EXPECT_EQ(Help->helpText(Field), "");
+  // By the window's name, as a table gives it; F1 in the dialog shows it beside the dialog.
+  Help->setHelp("settingsDialog", "The dialog as a whole.", 9);
+  EXPECT_EQ(Help->helpText(Field), "The dialog as a whole.");
+  EXPECT_EQ(Help->helpContext(Field), 9);
+  Dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
+  Field->setFocus();
+  QTest::keyClick(Field, Qt::Key_F1);
+  QWidget *P = Help->popup();
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(P->pos(), Beside(&Dialog, P));
+  QTest::keyClick(P, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Help->popup(); }));
+  // A click in the mouse help mode on the window's bare background picks the window.
+  Dialog.hide();
+  Window->activateWindow();
+  Help->enterMouseHelpMode();
+  ASSERT_TRUE(Help->inMouseHelpMode());
+  QTest::mouseClick(Window->windowHandle(), Qt::LeftButton, {}, QPoint(20, 250));
+  P = Help->popup();
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(P->pos(), Beside(Window.get(), P));
 }
 
 TEST_F(PopupHelpTest, TablesLoadFromAFormDescriptionOrTheFormToolsJson) {
@@ -375,6 +415,53 @@ TEST_F(PopupHelpTest, MouseHelpModePicksTheWidgetUnderTheClickAndEndsCleanly) {
   EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
   QWhatsThis::leaveWhatsThisMode();
   Help = std::make_unique<PopupHelp>();
+}
+
+// QApplication::quit() closes every window, in no set order, and gives up at the first that
+// refuses: the program ends whatever the face shows, and the help ends as any other ending is told.
+TEST_F(PopupHelpTest, QuitEndsTheProgramWhateverTheFaceShows) {
+  QSignalSpy Done(Help.get(), &PopupHelp::helpDone);
+  const struct {
+    const char *What;
+    bool Popup;
+    std::function<void()> End;
+  } Cases[] = {
+      {"the popup up", true, [] { QApplication::quit(); }},
+      {"the mouse help mode", false, [] { QApplication::quit(); }},
+      {"the popup's window closed first", true,
+       [&] {
+         EXPECT_TRUE(Help->popup()->windowHandle()->close());
+         QApplication::quit();
+       }},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.What);
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    Name->setFocus();
+    QPointer<QWidget> Shown;
+    QTimer::singleShot(0, [&] {
+      if (C.Popup)
+        Help->showHelp(Name), Shown = Help->popup();
+      else
+        Help->enterMouseHelpMode();
+      QTimer::singleShot(200, C.End);
+    });
+    QTimer Refused; // a quit refused ends the loop here instead
+    Refused.setSingleShot(true);
+    QObject::connect(&Refused, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    Refused.start(5000);
+    const int Before = Done.count();
+    EXPECT_EQ(QApplication::exec(), 0);
+    Refused.stop();
+    EXPECT_EQ(Help->popup(), nullptr);
+    EXPECT_FALSE(Help->inMouseHelpMode());
+    ASSERT_EQ(Done.count(), Before + 1);
+    EXPECT_EQ(Done.last().at(0).value<QWidget *>(), C.Popup ? Shown.data() : nullptr);
+    if (C.Popup) {
+      EXPECT_NE(Shown, nullptr);
+    }
+  }
 }
 
 // The same text, font, colour and place give the same pixels on the screen, whether a plain Qt
