@@ -208,7 +208,14 @@ bool PopupHelpPrivate::ShowFor(QWidget *W) {
   ActivateLook(Owner->window());
   NeedHelpPopup();
   backend::SetOwnerWidget(HelpPopup->Handle(), Owner->window());
-  ShowHelpEntry(Entry, ScreenRect(Owner));
+  // A link clicked in a rich text goes to the widget whose help it is, as Qt's popup sends it.
+  ShowHelpEntry(
+      Entry, ScreenRect(Owner),
+      [Widget = QPointer<QWidget>(const_cast<QWidget *>(Owner))](const std::string &Href) {
+        if (!Widget) return;
+        QWhatsThisClickedEvent E(QString::fromStdString(Href));
+        QCoreApplication::sendEvent(Widget, &E);
+      });
   return true;
 }
 
