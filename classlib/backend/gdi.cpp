@@ -381,13 +381,16 @@ void DrawLine(QPainter *P, TDC *D, const QFontMetrics &FM, int X, int Y, const T
   }
 }
 
-// A rich text laid out in a font at a width (-1: no wrapping). The latest is kept: measuring,
-// painting and finding a link lay out the same text again and again. It goes with the
-// application, before the fonts it holds do.
+// A rich text laid out in a font at a width (-1: no wrapping). The latest text is kept, read:
+// measuring, painting and finding a link lay out the same text again and again, at one width or
+// two. It goes with the application, before the fonts it holds do.
 QTextDocument *RichLayout(const QString &Html, const QFont &F, int Width) {
   static QPointer<QTextDocument> Doc;
-  static QString Laid;
-  if (Doc && Laid == Html && Doc->defaultFont() == F && Doc->textWidth() == Width) return Doc;
+  static QString Read;
+  if (Doc && Read == Html && Doc->defaultFont() == F) {
+    if (Doc->textWidth() != Width) Doc->setTextWidth(Width);
+    return Doc;
+  }
   if (!Doc) {
     Doc = new QTextDocument(QCoreApplication::instance());
     Doc->setUndoRedoEnabled(false);
@@ -417,7 +420,7 @@ QTextDocument *RichLayout(const QString &Html, const QFont &F, int Width) {
         }
   }
   Doc->setTextWidth(Width);
-  Laid = Html;
+  Read = Html;
   return Doc;
 }
 
