@@ -697,7 +697,13 @@ bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent 
     E->ignore();
     if (GrabRefusedAtShowing(W)) return true;
     Deliver(W, WM_CLOSE, 0, 0, Requested);
-    return Requested && Scope.Alive() ? Base(E) : true;
+    if (!Scope.Alive() || !Widget->isVisible()) {
+      // The class library closed the window its own way (hid or destroyed it): to Qt it is
+      // closed, as asked. Qt's quit closes every window and gives up at the first that stays.
+      E->accept();
+      return true;
+    }
+    return Requested ? Base(E) : true;
   case QEvent::Move:
     if (!W->IsChild()) Deliver(W, WM_MOVE, 0, MAKELPARAM(Widget->x(), Widget->y()), Requested);
     return Scope.Alive() ? Base(E) : true;
