@@ -195,6 +195,7 @@ TKivHelpData *TKivHelpData::CreateCopy(const TKivHelpData *Source) {
   TKivHelpData *Entry = Create(Source->Text, Source->ContextId);
   Entry->ReservedByte = Source->ReservedByte;
   Entry->Utf8 = Source->Utf8;
+  Entry->RichText = Source->RichText;
   return Entry;
 }
 

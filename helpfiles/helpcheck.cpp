@@ -9,7 +9,10 @@
 #include <kiv/core/generic.h>
 #include <kiv/core/helpfile.h>
 #include <kiv/help/kivhelp.h>
-#include <kiv/ui/controls.h>
+#include <kiv/help/popup.h>
+#include <kiv/helpfiles/helpcomponents.h>
+#include <kiv/ui/canvas.h>
+#include <kiv/winapi/windows.h>
 
 namespace kiv {
 
@@ -98,10 +101,12 @@ void Collect(TComponent *Owner, std::vector<TComponent *> &Out) {
   }
 }
 
-void Enclosures(const TKeptObject &K, std::unordered_map<TComponent *, TComponent *> &Out) {
+void Enclosures(const TKeptObject &K, std::unordered_map<TComponent *, TComponent *> &Around,
+                std::unordered_map<const TComponent *, const TKeptObject *> &Kept) {
+  if (K.Component) Kept.try_emplace(K.Component, &K);
   for (const auto &C : K.Children) {
-    if (C->Component) Out[C->Component] = K.Component;
-    Enclosures(*C, Out);
+    if (C->Component) Around[C->Component] = K.Component;
+    Enclosures(*C, Around, Kept);
   }
 }
 
@@ -187,6 +192,25 @@ std::vector<THelpFinding> Check(TComponent *Form, TKivHelp *Help, const THelpFil
     }
     return It->second;
   };
+  // The popups' "more" lines, measured as the popup measures them, each entry's once.
+  std::set<int> Measured;
+  std::unique_ptr<TFont> KeptFont =
+      Nesting ? KeptFontOf(Nesting->KeptOf(Help->Owner()), Help->Owner()) : nullptr;
+  auto MoreCut = [&](const TKivHelpData *E) {
+    TKivPopupLook Look;
+    Look.Text = HelpTextToUtf8(E->Text);
+    Look.Font = HelpPopupFont(Help, KeptFont.get());
+    Look.MaxWidth = Help->MaxWidth();
+    Look.MoreText = Help->MoreText();
+    Look.HasMore = true;
+    TCanvas Canvas;
+    HDC DC = CreateCompatibleDC(nullptr);
+    Canvas.SetHandle(DC);
+    const int Cut = HelpPopupMoreCut(&Canvas, Look);
+    Canvas.SetHandle(nullptr);
+    DeleteDC(DC);
+    return Cut;
+  };
   for (TComponent *C : All) {
     if (!Is<TControl>(C) || C->Name().empty()) continue;
     // Up through the controls around it, as help is looked up, to below the form.
@@ -197,12 +221,18 @@ std::vector<THelpFinding> Check(TComponent *Form, TKivHelp *Help, const THelpFil
       Helped = true;
       // An entry of id 0 takes the control's own help context.
       const TKivHelpData *E = EntryOf(T, Entry);
-      if (E->ContextId == 0 && Is<TWinControl>(At)) {
-        int32_t Context = static_cast<TWinControl *>(At)->HelpContext();
-        if (Context != 0 && NoTopic(Context) && Contexts.insert({At, Context}).second)
+      int32_t Topic = E->ContextId;
+      if (Topic == 0 && Is<TWinControl>(At)) {
+        Topic = static_cast<TWinControl *>(At)->HelpContext();
+        if (Topic != 0 && NoTopic(Topic) && Contexts.insert({At, Topic}).second)
           Add(true, At->Name(), Entry,
-              "its HelpContext " + std::to_string(Context) + " has no topic in the help file");
+              "its HelpContext " + std::to_string(Topic) + " has no topic in the help file");
       }
+      if (Topic != 0 && Measured.insert(Entry).second)
+        if (const int Cut = MoreCut(E); Cut > 0)
+          Add(false, T.Strings(Entry), Entry,
+              "its popup cuts " + std::to_string(Cut) +
+                  " pixels off its \"more\" line: a longer text shows it whole");
     }
     if (!Helped)
       Add(false, C->Name(), -1, "gets no help, neither its own nor from a control around it");
@@ -213,12 +243,17 @@ std::vector<THelpFinding> Check(TComponent *Form, TKivHelp *Help, const THelpFil
 } // namespace
 
 THelpNesting::THelpNesting(const TKeptDescription &Kept) {
-  Enclosures(Kept.Root, FAround);
+  Enclosures(Kept.Root, FAround, FKept);
 }
 
 TComponent *THelpNesting::Enclosing(TComponent *C) const {
   auto It = FAround.find(C);
   return It == FAround.end() ? nullptr : It->second;
+}
+
+const TKeptObject *THelpNesting::KeptOf(const TComponent *C) const {
+  auto It = FKept.find(C);
+  return It == FKept.end() ? nullptr : It->second;
 }
 
 std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THelpFile *HelpFile,
