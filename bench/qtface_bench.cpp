@@ -25,7 +25,7 @@
 #include "benchutil.h"
 #include "popupcycle.h"
 #include "qtside.h"
-#include <kiv/qt/popuphelp.h>
+#include <kiv/qtface/popuphelp.h>
 
 #ifndef KIV_SOURCE_DIR
 #define KIV_SOURCE_DIR "."

@@ -3,6 +3,7 @@
 #include <kiv/help/kivhelp.h>
 #include <kiv/help/popup.h>
 #include <kiv/help/resolution.h>
+#include <kiv/winapi/windows.h>
 
 namespace kiv {
 

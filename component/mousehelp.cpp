@@ -6,6 +6,7 @@
 #include <kiv/help/kivhelp.h>
 #include <kiv/help/resolution.h>
 #include <kiv/ui/forms.h>
+#include <kiv/winapi/windows.h>
 
 namespace kiv {
 

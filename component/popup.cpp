@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <kiv/help/kivhelp.h>
+#include <kiv/winapi/windows.h>
 
 namespace kiv {
 

@@ -2,6 +2,7 @@
 
 #include "kivhdem2.h"
 #include "kivhdem3.h"
+#include <kiv/winapi/windows.h>
 
 TForm1 *Form1 = nullptr;
 

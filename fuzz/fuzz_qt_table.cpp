@@ -2,7 +2,7 @@
 // input either gives entries or is refused with a reason, and a refusal changes nothing.
 #include <cstdlib>
 
-#include "helpsources.h"
+#include <kiv/qtface/helpsources.h>
 
 using namespace kiv;
 

@@ -1,7 +1,7 @@
 // The face for plain Qt programs. The popup is the component's own window, shown through the
 // component's routines; mouse help mode runs the component's rules over a mask of its own on
 // the program's window. What is Qt's here is only where help comes from and which widget asks.
-#include <kiv/qt/popuphelp.h>
+#include <kiv/qtface/popuphelp.h>
 
 #include "helpsources.h"
 #include "qtmask.h"
@@ -11,7 +11,8 @@
 #include <kiv/help/resolution.h>
 #include <kiv/ui/forms.h>
 
-#include "qtbridge.h"
+#include <kiv/backend/qtbridge.h>
+#include <kiv/winapi/windows.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -145,7 +146,7 @@ void PopupHelpPrivate::Help(unsigned Command, uint32_t Data, bool &CallHelp) {
 
 void PopupHelpPrivate::HelpDone(TObject *Sender) {
   QWidget *Popup = nullptr;
-  if (HelpPopup && Sender == HelpPopup) Popup = kivqt::WidgetOfWindow(HelpPopup->Handle());
+  if (HelpPopup && Sender == HelpPopup) Popup = backend::WidgetOfWindow(HelpPopup->Handle());
   Q_EMIT q->helpDone(Popup);
 }
 
@@ -205,7 +206,7 @@ bool PopupHelpPrivate::ShowFor(QWidget *W) {
   if (!Entry) return false;
   ActivateLook(Owner->window());
   NeedHelpPopup();
-  kivqt::SetOwnerWidget(HelpPopup->Handle(), Owner->window());
+  backend::SetOwnerWidget(HelpPopup->Handle(), Owner->window());
   ShowHelpEntry(Entry, ScreenRect(Owner));
   return true;
 }
@@ -213,10 +214,10 @@ bool PopupHelpPrivate::ShowFor(QWidget *W) {
 void PopupHelpPrivate::StartMouseHelp() {
   if (Mask && !Mask->FDone) return; // an ended one waits for its release
   QWidget *Window = QApplication::activeWindow();
-  if (!Window || kivqt::IsBackendWidget(Window)) Window = QApplication::activeModalWidget();
+  if (!Window || backend::IsBackendWidget(Window)) Window = QApplication::activeModalWidget();
   if (!Window)
     for (QWidget *T : QApplication::topLevelWidgets())
-      if (T->isVisible() && !kivqt::IsBackendWidget(T)) Window = T;
+      if (T->isVisible() && !backend::IsBackendWidget(T)) Window = T;
   if (!Window) return;
   ActivateLook(Window);
   auto *M = new TQtHelpMask(
@@ -253,13 +254,13 @@ bool PopupHelpPrivate::eventFilter(QObject *Watched, QEvent *E) {
       return false;
     // Once, at the first delivery (to the focus widget), and never for the backend's windows,
     // whose keys are the component's own.
-    if (kivqt::IsBackendWidget(W) ||
+    if (backend::IsBackendWidget(W) ||
         (QApplication::focusWidget() && W != QApplication::focusWidget()))
       return false;
     return ShowFor(W);
   }
   case QEvent::WhatsThis:
-    if (kivqt::IsBackendWidget(W)) return false;
+    if (backend::IsBackendWidget(W)) return false;
     return ShowFor(W);
   default: return false;
   }
@@ -273,7 +274,7 @@ PopupHelp::PopupHelp(QObject *Parent) : QObject(Parent) {
   qRegisterMetaType<QWidget *>();
   // The backend watches the program's input from here on (on Wayland a popup's grab needs to
   // know of the user's presses).
-  kivqt::EnsureApplication();
+  backend::EnsureApplication();
   d = std::make_unique<PopupHelpPrivate>(this);
 }
 
@@ -346,7 +347,7 @@ bool PopupHelp::inMouseHelpMode() const {
 }
 
 QWidget *PopupHelp::popup() const {
-  return HelpPopup && HelpPopup->Visible() ? kivqt::WidgetOfWindow(HelpPopup->Handle()) : nullptr;
+  return HelpPopup && HelpPopup->Visible() ? backend::WidgetOfWindow(HelpPopup->Handle()) : nullptr;
 }
 
 } // namespace kiv

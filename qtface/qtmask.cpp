@@ -1,6 +1,6 @@
 #include "qtmask.h"
 
-#include "qtbridge.h"
+#include <kiv/backend/qtbridge.h>
 
 #include <kiv/help/kivhelp.h>
 #include <kiv/ui/forms.h>
@@ -23,7 +23,7 @@ TPoint ToPoint(const QPointF &P) {
 
 // The top-level widget of the program under the point, if it takes input now.
 QWidget *InputWidgetAt(TPoint P) {
-  QWidget *Under = kivqt::WidgetAtPoint(ToQ(P));
+  QWidget *Under = backend::WidgetAtPoint(ToQ(P));
   if (!Under) return nullptr;
   QWidget *Window = Under->window();
   if (!Window->isEnabled()) return nullptr;

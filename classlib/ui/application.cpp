@@ -1,6 +1,7 @@
 // TApplication and TScreen, and the program's one object of each.
 #include <kiv/ui/forms.h>
 
+#include <kiv/winapi/windows.h>
 #include <stdexcept>
 
 namespace kiv {

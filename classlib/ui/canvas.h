@@ -9,7 +9,8 @@
 
 #include <kiv/core/graphics.h>
 #include <kiv/core/persistent.h>
-#include <kiv/winapi/windows.h>
+#include <kiv/winapi/wingdi.h>
+#include <kiv/winapi/wintypes.h>
 
 namespace kiv {
 

@@ -13,7 +13,9 @@
 #include <kiv/core/component.h>
 #include <kiv/core/graphics.h>
 #include <kiv/ui/uitypes.h>
-#include <kiv/winapi/windows.h>
+#include <kiv/winapi/winacc.h>
+#include <kiv/winapi/wintypes.h>
+#include <kiv/winapi/winuser.h>
 
 namespace kiv {
 

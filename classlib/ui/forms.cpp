@@ -4,6 +4,7 @@
 
 #include <kiv/core/filer.h>
 #include <kiv/core/scopeexit.h>
+#include <kiv/winapi/windows.h>
 
 #include <algorithm>
 #include <utility>

@@ -2,6 +2,7 @@
 #include <kiv/ui/menus.h>
 
 #include <kiv/core/scopeexit.h>
+#include <kiv/winapi/windows.h>
 
 #include <algorithm>
 #include <map>

@@ -3,7 +3,8 @@
 #pragma once
 
 #include <kiv/core/object.h>
-#include <kiv/winapi/windows.h>
+#include <kiv/winapi/winmsg.h>
+#include <kiv/winapi/wintypes.h>
 
 namespace kiv {
 

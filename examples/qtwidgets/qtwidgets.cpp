@@ -7,7 +7,7 @@
 //
 // Command line: --report prints, once the window is laid out, each named widget's place in the
 // window's client area, and a line for each end of help (for the end-to-end test).
-#include <kiv/qt/popuphelp.h>
+#include <kiv/qtface/popuphelp.h>
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #   install          the build installed into PREFIX afresh, laid out as a consumer expects
 #   core_without_qt  core/ configured and built where Qt cannot be found, and run
 #   ui_own_headers   ui/, with headers named as the library's, built and run offscreen
-#   qt_face          qtface/, a plain Qt Widgets program with KivHelp::Qt, built and run offscreen
+#   qt_face          qtface/, a plain Qt Widgets program with KivHelp::QtFace, built and run offscreen
 #   kivform          the installed form tool checks descriptions, away from the build tree
 # Usage: consumer_test.sh SETTINGS STEP     (SETTINGS: written by CMake, see CMakeLists.txt)
 set -u
@@ -110,20 +110,23 @@ case $STEP in
 install)
   rm -rf "$PREFIX"
   step "install into $PREFIX" cmake --install "$KIV_BUILD" --prefix "$PREFIX"
-  for layer in core winapi ui help; do
+  for layer in core winapi ui help helpfiles; do
     [ -d "$PREFIX/include/kiv/$layer" ] || fail "no headers under include/kiv/$layer"
   done
-  # The backend and the simulated input are the library's own business: include/kiv/qt holds
-  # the Qt face's one header.
-  [ "$(ls "$PREFIX/include/kiv/qt")" = popuphelp.h ] ||
-    fail "include/kiv/qt holds more than the Qt face's header"
+  # The backend, the editor and the simulated input are the library's own business:
+  # include/kiv/qtface holds the Qt face's one header.
+  [ "$(ls "$PREFIX/include/kiv/qtface")" = popuphelp.h ] ||
+    fail "include/kiv/qtface holds more than the Qt face's header"
+  for own in backend editor; do
+    [ -e "$PREFIX/include/kiv/$own" ] && fail "the headers of $own are installed"
+  done
   find "$PREFIX" -name 'libkivsim*' | grep -q . && fail "the input simulation is installed"
   [ -e "$PREFIX/include/kiv/winapi/winsim.h" ] && fail "the input simulation's header is installed"
   # Only the Qt face's header, which Qt programs include, names Qt.
-  grep -rlE '^ *# *include *<Q' "$PREFIX/include" --exclude-dir=qt && fail "installed headers include Qt"
+  grep -rlE '^ *# *include *<Q' "$PREFIX/include" --exclude-dir=qtface && fail "installed headers include Qt"
   find "$PREFIX" -path '*/cmake/KivHelp/KivHelpConfig.cmake' | grep -q . || fail "no package"
   [ -x "$PREFIX/bin/kivform" ] || fail "no bin/kivform"
-  echo "ok: headers under include/kiv/{core,winapi,ui,help}, none with Qt; package; kivform"
+  echo "ok: headers under include/kiv/{core,winapi,ui,help,helpfiles}, none with Qt; package; kivform"
   ;;
 
 core_without_qt)

@@ -17,6 +17,7 @@
 #include "demostart.h"
 #include "kivhdem1.h"
 #include <kiv/help/resolution.h>
+#include <kiv/winapi/windows.h>
 
 using namespace kiv;
 using kivtest::TAccessibilityOn;

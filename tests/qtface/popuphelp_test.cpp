@@ -1,6 +1,6 @@
 // The face for plain Qt programs, offscreen: where each widget's help comes from, what shows it,
 // the mouse help mode, and the popup's pixels against the component's own popup.
-#include <kiv/qt/popuphelp.h>
+#include <kiv/qtface/popuphelp.h>
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@ namespace qtapp {
 inline void EnsureQt() {
   if (QCoreApplication::instance()) return;
   static int Argc = 1;
-  static char Name[] = "test_qt";
+  static char Name[] = "test_backend";
   static char *Argv[] = {Name, nullptr};
   new QApplication(Argc, Argv);
 }

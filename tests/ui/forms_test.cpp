@@ -3,6 +3,7 @@
 #include "uitest.h"
 #include <kiv/core/filer.h>
 #include <kiv/ui/stdedits.h>
+#include <kiv/winapi/windows.h>
 
 #include "kivtest.h"
 

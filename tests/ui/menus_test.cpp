@@ -5,6 +5,7 @@
 #include "kivtest.h"
 #include <kiv/ui/menus.h>
 #include <kiv/ui/stdctrls.h>
+#include <kiv/winapi/windows.h>
 
 using namespace kiv;
 

@@ -8,6 +8,7 @@
 #include <kiv/ui/extctrls.h>
 #include <kiv/ui/menus.h>
 #include <kiv/ui/stdctrls.h>
+#include <kiv/winapi/windows.h>
 
 using namespace kiv;
 

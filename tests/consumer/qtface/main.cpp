@@ -1,6 +1,6 @@
 // The Qt face from the installed package: a window of plain widgets whose help comes from a
 // whatsThis() text, an entry set in code and, for a widget with none, its group box's.
-#include <kiv/qt/popuphelp.h>
+#include <kiv/qtface/popuphelp.h>
 
 #include <QApplication>
 #include <QGroupBox>
