@@ -1,5 +1,5 @@
 #!/bin/bash
-# The tour plays every step and shows what the README shows: each picture it writes is, pixel
+# The tour plays every step and shows what the documentation shows: each picture it writes is, pixel
 # for pixel, the one of that name in the folder given, and none is missing.
 # Usage: tour_test.sh KIVHDEMO PICTURES OUT   (QT_SCALE_FACTOR as the pictures were made)
 set -u
