@@ -623,6 +623,33 @@ TEST_F(QtTest, SnapshotWindowKeepsTheScreenBeneathWhereNothingPaints) {
   EXPECT_EQ(QColor(Shot.pixel(75, 45)), QColor(0, 255, 0));
 }
 
+// The screen is painted only once every shown form has been exposed by the platform and has
+// painted all it has to: not right after it is shown, changed or shown again, before the message
+// loop has brought the platform's report and the paint.
+TEST_F(QtTest, TheScreenIsPaintedOnlyOnceEveryShownFormHasPainted) {
+  TForm *A = NewForm(10, 10), *B = NewForm(300, 10);
+  TProbe *P = NewProbe(B, 0, 0, 50, 50);
+  A->Show();
+  ASSERT_NE(WindowOf(A), nullptr);
+  EXPECT_TRUE(ScreenPainted());
+  B->Show();
+  EXPECT_FALSE(ScreenPainted()) << "just shown";
+  ASSERT_NE(WindowOf(B, false), nullptr);
+  EXPECT_TRUE(ScreenPainted());
+  P->Fill = clRed;
+  P->Invalidate();
+  EXPECT_FALSE(ScreenPainted()) << "changed";
+  Pump();
+  EXPECT_TRUE(ScreenPainted());
+  B->Hide();
+  Pump();
+  EXPECT_TRUE(ScreenPainted()) << "a hidden form is not on the screen";
+  B->Show();
+  EXPECT_FALSE(ScreenPainted()) << "shown again";
+  Pump();
+  EXPECT_TRUE(ScreenPainted());
+}
+
 // A snapshot window far taller than the screen, most of it above the screen's top: lines of
 // text in a box, and a stipple band beside it over the screen beneath.
 class TTallSnapshotForm : public TSnapshotForm {
