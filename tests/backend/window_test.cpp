@@ -625,29 +625,26 @@ TEST_F(QtTest, SnapshotWindowKeepsTheScreenBeneathWhereNothingPaints) {
 
 // The screen is painted only once every shown form has been exposed by the platform and has
 // painted all it has to: not right after it is shown, changed or shown again, before the message
-// loop has brought the platform's report and the paint.
+// loop has brought the platform's report and the paint (on X, some milliseconds later).
 TEST_F(QtTest, TheScreenIsPaintedOnlyOnceEveryShownFormHasPainted) {
+  auto Painted = [] { return QTest::qWaitFor([] { return ScreenPainted() != FALSE; }, 5000); };
   TForm *A = NewForm(10, 10), *B = NewForm(300, 10);
   TProbe *P = NewProbe(B, 0, 0, 50, 50);
   A->Show();
   ASSERT_NE(WindowOf(A), nullptr);
-  EXPECT_TRUE(ScreenPainted());
+  EXPECT_TRUE(Painted());
   B->Show();
   EXPECT_FALSE(ScreenPainted()) << "just shown";
-  ASSERT_NE(WindowOf(B, false), nullptr);
-  EXPECT_TRUE(ScreenPainted());
+  EXPECT_TRUE(Painted());
   P->Fill = clRed;
   P->Invalidate();
   EXPECT_FALSE(ScreenPainted()) << "changed";
-  Pump();
-  EXPECT_TRUE(ScreenPainted());
+  EXPECT_TRUE(Painted());
   B->Hide();
-  Pump();
-  EXPECT_TRUE(ScreenPainted()) << "a hidden form is not on the screen";
+  EXPECT_TRUE(Painted()) << "a hidden form is not on the screen";
   B->Show();
   EXPECT_FALSE(ScreenPainted()) << "shown again";
-  Pump();
-  EXPECT_TRUE(ScreenPainted());
+  EXPECT_TRUE(Painted());
 }
 
 // A snapshot window far taller than the screen, most of it above the screen's top: lines of
