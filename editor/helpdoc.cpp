@@ -107,8 +107,9 @@ TKivHelpDocument::TKivHelpDocument(std::string FileName) : FFileName(std::move(F
   RegisterKivHelpClasses();
   RegisterClasses({TKivHelpEditor::StaticClass()});
   FBytes = ReadFileBytes(FFileName, MaxFormFileSize);
-  FBinary = TestStreamFormat(reinterpret_cast<const uint8_t *>(FBytes.data()), FBytes.size()) ==
-            TStreamOriginalFormat::sofBinary;
+  const TStreamOriginalFormat Form =
+      TestStreamFormat(reinterpret_cast<const uint8_t *>(FBytes.data()), FBytes.size());
+  FBinary = Form == TStreamOriginalFormat::sofBinary || Form == TStreamOriginalFormat::sofClassic;
   // The tables first: a program's own descendant of the help component is read as the help
   // component. Where they do not read, the reader's message (with its line) comes first.
   std::exception_ptr TablesFailed;

@@ -2,15 +2,16 @@
 // converts back to text and to the same binary form again, and what the form tool reads of
 // anyone's forms (keeping what it does not know) writes back and reads again unchanged. The help
 // tables' splice (kivform --set-help-table) gives the same bytes for the same tables, and new
-// tables that read back as given, in text and in binary.
+// tables that read back as given, in text and in either binary form.
 #include <cstdlib>
 #include <memory>
 
+#include <kiv/core/classicform.h>
 #include <kiv/core/filer.h>
 #include <kiv/core/generic.h>
 #include <kiv/core/textform.h>
-#include <kiv/helpfiles/formhelptables.h>
 #include <kiv/help/kivhelpp.h>
+#include <kiv/helpfiles/formhelptables.h>
 #include <kiv/ui/stdreg.h>
 
 using namespace kiv;
@@ -97,6 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   }
   CheckSplice(std::string(reinterpret_cast<const char *>(Data), Size));
   CheckSplice(Binary);
+  try {
+    TMemoryStream Classic;
+    TClassicHeader Header;
+    BinaryToClassic(reinterpret_cast<const uint8_t *>(Binary.data()), Binary.size(), &Classic,
+                    &Header);
+    CheckSplice(Contents(Classic));
+  } catch (const EWriteError &) {} // a class name too long for the classic form
   // Whatever the parser makes, the writer writes, and it reads as the same binary form.
   try {
     if (ToBinary(ToText(Binary)) != Binary) std::abort();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <kiv/core/charsets.h>
+#include <kiv/core/classicform.h>
 #include <kiv/core/streams.h>
 #include <kiv/core/textform.h>
 #include <kiv/core/valuestream.h>
@@ -130,9 +131,21 @@ int TFormHelpTables::IndexOf(std::string_view Name) const {
 
 void TFormHelpTables::Scan() {
   const auto *Bytes = reinterpret_cast<const uint8_t *>(FDescription.data());
-  FBinary = TestStreamFormat(Bytes, FDescription.size()) == TStreamOriginalFormat::sofBinary;
+  TStreamOriginalFormat Format = TestStreamFormat(Bytes, FDescription.size());
+  FBinary = Format == TStreamOriginalFormat::sofBinary;
+  FClassic = Format == TStreamOriginalFormat::sofClassic;
   if (FBinary) {
     FBinaryForm = FDescription;
+  } else if (FClassic) {
+    // Read in our form, changed in the description's own bytes.
+    FBinary = true;
+    TMemoryStream Out;
+    ClassicToBinary(Bytes, FDescription.size(), &Out, &FOffsets);
+    FBinaryForm = Contents(Out);
+    TClassicHeader Header;
+    size_t HeaderSize;
+    if (ReadClassicHeader(Bytes, FDescription.size(), Header, &HeaderSize))
+      FClassicStart = HeaderSize;
   } else {
     // A UTF-16 description is changed as its UTF-8 form and written back in UTF-16: the
     // conversion is lossless both ways, so every other byte stays as it was.
@@ -158,6 +171,7 @@ void TFormHelpTables::Scan() {
     for (const auto &M : Lines.Marks) FMarkAt.push_back(M.first);
   }
   TValueReader In(reinterpret_cast<const uint8_t *>(FBinaryForm.data()), FBinaryForm.size());
+  if (FClassic) In.MapOffsets(&FOffsets);
   In.ReadSignature();
   ScanObject(In, 0, {});
   if (!In.AtEnd()) In.Error("data after the end of the description");
@@ -218,6 +232,7 @@ void TFormHelpTables::ScanObject(TValueReader &In, int Depth, const std::string 
     // replacing the names and entries before it.
     C->Stored = std::make_unique<TKivHelpText>();
     TValueReader Value(reinterpret_cast<const uint8_t *>(FBinaryForm.data()), FBinaryForm.size());
+    if (FClassic) Value.MapOffsets(&FOffsets);
     for (const TProperty &P : C->Props) {
       Value.Seek(P.ValueAt);
       std::string Where = C->Path + ": " + std::string(P.Strings ? StringsProp : DataProp);
@@ -249,6 +264,15 @@ void TFormHelpTables::ScanObject(TValueReader &In, int Depth, const std::string 
   }
   while (!In.NextIsEnd()) ScanObject(In, Depth + 1, ChildOwner);
   In.ReadEnd();
+}
+
+// The offset At of a token in our binary form as the offset of that token in a classic
+// description.
+size_t TFormHelpTables::ClassicOffset(size_t At) const {
+  auto It = std::lower_bound(FOffsets.begin(), FOffsets.end(), std::pair(At, size_t{0}));
+  if (It == FOffsets.end() || It->first != At)
+    throw EWriteError("A help table's place that the classic description does not have");
+  return It->second;
 }
 
 // The text offset At as an offset into the description's bytes.
@@ -344,11 +368,15 @@ void TFormHelpTables::AddEdits(const TComponentInfo &C, std::vector<TEdit> &Edit
     return FText.substr(Start, TextIndent(At));
   };
   auto Render = [&](std::string_view Name, const std::string &Value, const std::string &Pad) {
-    if (FBinary) return std::string(1, static_cast<char>(Name.size())).append(Name).append(Value);
+    if (FBinary)
+      return std::string(1, static_cast<char>(Name.size()))
+          .append(Name)
+          .append(FClassic ? ClassicValue(Value) : Value);
     return PropertyText(Name, Value, Pad);
   };
   auto Add = [&](size_t Begin, size_t End, std::string Text) {
     if (!FBinary) Begin = FileOffset(Begin), End = FileOffset(End);
+    if (FClassic) Begin = ClassicOffset(Begin), End = ClassicOffset(End);
     Edits.push_back({Begin, End, std::move(Text)});
   };
   auto Replace = [&](const TProperty &P, std::string_view Name, const std::string &Value) {
@@ -434,6 +462,11 @@ std::string TFormHelpTables::Description() const {
     At = std::max(At, E.End);
   }
   Out.append(FDescription, At, std::string::npos);
+  if (FClassicStart != std::string::npos) {
+    // The resource header's size, the last field before the signature.
+    const size_t Size = Out.size() - FClassicStart;
+    for (size_t I = 0; I < 4; ++I) Out[FClassicStart - 4 + I] = static_cast<char>(Size >> (8 * I));
+  }
   if (FUtf16 == TTextFormEncoding::Utf8) return Out;
   const bool BigEndian = FUtf16 == TTextFormEncoding::Utf16BE;
   return (BigEndian ? "\xFE\xFF" : "\xFF\xFE") +

@@ -10,11 +10,10 @@
 #include <vector>
 
 #include <kiv/core/textform.h>
+#include <kiv/core/valuestream.h>
 #include <kiv/help/helptable.h>
 
 namespace kiv {
-
-class TValueReader;
 
 // Names, entries (present or not), texts, context ids and reserved fields all equal.
 bool SameHelpTable(const TKivHelpText &A, const TKivHelpText &B);
@@ -29,7 +28,8 @@ public:
   explicit TFormHelpTables(std::string Description);
   ~TFormHelpTables();
 
-  bool Binary() const { return FBinary; }
+  bool Binary() const { return FBinary; } // either binary form
+  bool Classic() const { return FClassic; }
   // The help components in the description's order: the objects of the help component's class
   // or of a registered class derived from it, and any other object that stores
   // HelpText.Strings or HelpText.HelpData (a descendant of another program's, read generically).
@@ -59,12 +59,16 @@ private:
   std::string PropertyText(std::string_view Name, const std::string &Value,
                            const std::string &Pad) const;
   size_t FileOffset(size_t At) const;
+  size_t ClassicOffset(size_t At) const;
   size_t TextIndent(size_t At) const;
 
   std::string FDescription; // as given (a UTF-16 one in UTF-8)
-  std::string FBinaryForm;  // the binary form: the description itself, or made of its text
+  std::string FBinaryForm;  // our binary form: the description itself, or made of it
   std::string FText;        // a text description's characters in UTF-8
   bool FBinary = false;
+  bool FClassic = false; // a classic binary description (classicform.h)
+  TOffsetMap FOffsets;   // of a classic one: where the tokens of FBinaryForm lie in it
+  size_t FClassicStart = std::string::npos; // its signature, behind a resource header
   bool FUtf8 = true; // a text description that was UTF-8 (else the Western code page)
   size_t FBom = 0;   // the length of its byte order mark
   // A UTF-16 description's byte order (its bytes held as UTF-8 with a mark); else Utf8.

@@ -1,11 +1,15 @@
 // kivform: converts, checks and rewrites form descriptions, anyone's.
 //
 //   kivform --to text FILE      the description as text, on standard output
-//   kivform --to binary FILE    the description in binary form, on standard output
+//   kivform --to binary FILE    the description in our binary form, on standard output
+//   kivform --to classic FILE   the description in the classic binary form, behind the resource
+//                               header that older programs' form files have (classic-raw:
+//                               without it)
 //   kivform --check FILE        reads it into components and reports the first error
 //   kivform --check --strict FILE   the same, and a class read generically or a value kept is
 //                               an error too (for descriptions of the tool's own classes)
 //   kivform --rewrite FILE      reads it into components and writes them back, same format
+//                               (a classic one with its resource header if it had one)
 //   kivform --help-table, --set-help-table, --lint: help tables (helpverbs.h)
 //   kivform --po FILE           the gettext template of its help texts (kivform_po.h)
 //   kivform --apply-po FILE LANG.po -o OUT   the description with their translations, to OUT
@@ -25,6 +29,7 @@
 #include "helpverbs.h"
 #include "kivform_classes.h"
 #include "kivform_po.h"
+#include <kiv/core/classicform.h>
 #include <kiv/core/filer.h>
 #include <kiv/core/fileread.h>
 #include <kiv/core/generic.h>
@@ -34,7 +39,7 @@ using namespace kiv;
 
 namespace {
 int Usage() {
-  std::fputs("usage: kivform --to text|binary FILE\n"
+  std::fputs("usage: kivform --to text|binary|classic|classic-raw FILE\n"
              "       kivform --check [--strict] FILE\n"
              "       kivform --rewrite FILE\n"
              "       kivform --po FILE\n"
@@ -49,17 +54,18 @@ void WriteOut(TMemoryStream &S) {
       {reinterpret_cast<const char *>(S.Memory()), static_cast<size_t>(S.Size())});
 }
 
-// Anything without the binary signature is read as text, so that a description that is neither
-// is refused with what stands where, and on which line.
-bool IsBinary(TMemoryStream &S) {
-  return TestStreamFormat(S.Memory(), static_cast<size_t>(S.Size())) ==
-         TStreamOriginalFormat::sofBinary;
+// Anything without a binary form's signature (or the classic form's resource header) is read as
+// text, so that a description that is none of them is refused with what stands where, and on
+// which line.
+TStreamOriginalFormat FormatOf(TMemoryStream &S) {
+  TStreamOriginalFormat F = TestStreamFormat(S.Memory(), static_cast<size_t>(S.Size()));
+  return F == TStreamOriginalFormat::sofUnknown ? TStreamOriginalFormat::sofText : F;
 }
 
-// The description as binary, whichever form it came in.
+// The description in our binary form, whichever form it came in.
 void ToBinary(TMemoryStream &In, TMemoryStream &Out) {
   In.SetPosition(0);
-  if (!IsBinary(In)) {
+  if (FormatOf(In) == TStreamOriginalFormat::sofText) {
     ObjectTextToBinary(&In, &Out);
     return;
   }
@@ -78,23 +84,31 @@ int Run(const std::string &Command, const std::string &Arg, const std::string &F
   In.SetPosition(0);
   TMemoryStream Out;
   if (Command == "--to") {
-    if (Arg != "text" && Arg != "binary") return Usage();
+    if (Arg != "text" && Arg != "binary" && Arg != "classic" && Arg != "classic-raw")
+      return Usage();
     ToBinary(In, Out);
-    if (Arg == "text") {
+    if (Arg != "binary") {
       TMemoryStream Bin;
       Bin.LoadFromStream(&Out);
       Out.Clear();
-      ObjectBinaryToText(&Bin, &Out);
+      if (Arg == "text") {
+        ObjectBinaryToText(&Bin, &Out);
+      } else {
+        TClassicHeader Header;
+        BinaryToClassic(Bin.Memory(), static_cast<size_t>(Bin.Size()), &Out,
+                        Arg == "classic" ? &Header : nullptr);
+      }
     }
     WriteOut(Out);
     return 0;
   }
   RegisterFormClasses();
-  bool Binary = IsBinary(In);
+  const TStreamOriginalFormat Form = FormatOf(In);
   TMemoryStream Bin;
   ToBinary(In, Bin);
-  // A text description is read as text, so that a failure can say on which line it was.
-  TMemoryStream &Source = Binary ? Bin : In;
+  // A text description is read as text, so that a failure can say on which line it was, and a
+  // classic one as it is, so that it can say at which of its bytes.
+  TMemoryStream &Source = Form == TStreamOriginalFormat::sofBinary ? Bin : In;
   Source.SetPosition(0);
   TKeptDescription Kept;
   std::unique_ptr<TComponent> Root = ReadKeepingUnknown(&Source, Kept);
@@ -115,8 +129,14 @@ int Run(const std::string &Command, const std::string &Arg, const std::string &F
   }
   TMemoryStream Written;
   TWriter(&Written).WriteDescription(Kept);
-  if (Binary) {
+  if (Form == TStreamOriginalFormat::sofBinary) {
     WriteOut(Written);
+  } else if (Form == TStreamOriginalFormat::sofClassic) {
+    TClassicHeader Header;
+    bool HasHeader = ReadClassicHeader(In.Memory(), static_cast<size_t>(In.Size()), Header);
+    BinaryToClassic(Written.Memory(), static_cast<size_t>(Written.Size()), &Out,
+                    HasHeader ? &Header : nullptr);
+    WriteOut(Out);
   } else {
     Written.SetPosition(0);
     ObjectBinaryToText(&Written, &Out);

@@ -1,6 +1,7 @@
 #include <kiv/core/filer.h>
 
 #include <algorithm>
+#include <kiv/core/classicform.h>
 #include <kiv/core/generic.h>
 #include <kiv/core/resources.h>
 #include <kiv/core/scopeexit.h>
@@ -55,14 +56,18 @@ std::string IdentTokens(std::string_view Name) {
 TReader::TReader(TStream *Stream) : FBuffer(std::make_unique<TMemoryStream>()) {
   TMemoryStream Raw;
   Raw.LoadFromStream(Stream);
-  if (TestStreamFormat(Raw.Memory(), static_cast<size_t>(Raw.Size())) ==
-      TStreamOriginalFormat::sofText) {
+  switch (TestStreamFormat(Raw.Memory(), static_cast<size_t>(Raw.Size()))) {
+  case TStreamOriginalFormat::sofText:
     Raw.SetPosition(0);
     ObjectTextToBinary(&Raw, FBuffer.get(), &FLines);
-  } else {
-    FBuffer->LoadFromStream(&Raw);
+    break;
+  case TStreamOriginalFormat::sofClassic:
+    ClassicToBinary(Raw.Memory(), static_cast<size_t>(Raw.Size()), FBuffer.get(), &FOffsets);
+    break;
+  default: FBuffer->LoadFromStream(&Raw);
   }
   FValues = std::make_unique<TValueReader>(FBuffer->Memory(), static_cast<size_t>(FBuffer->Size()));
+  if (!FOffsets.empty()) FValues->MapOffsets(&FOffsets);
 }
 
 TReader::~TReader() = default;
@@ -458,6 +463,14 @@ TComponent *TReader::FindReference(TComponent *Owner, std::string_view Name) con
 void TReader::ResolveFixups() {
   for (const TFixup &F : FFixups) {
     FAt = F.At;
+    // nil, which the classic form stores for a reference that an ancestor's description set.
+    const TTypeInfo *T = F.Prop->Type;
+    if (SameText(F.Name, "nil") && T->ClassType &&
+        T->ClassType()->InheritsFrom(TComponent::StaticClass())) {
+      F.Prop->SetObj(F.Instance, nullptr);
+      if (FKept) FApplied.push_back({F.Kept, F.Instance, F.Prop, F.Path, IdentTokens(F.Name)});
+      continue;
+    }
     TComponent *Target = FindReference(F.Owner, F.Name);
     try {
       if (FKept && (!Target || Is<TGenericComponent>(Target))) {

@@ -44,7 +44,8 @@ protected:
 class TReader : public TFiler {
   KIV_CLASS(TReader, TFiler)
 
-  // The stream holds a binary or a text description; a text one is converted first.
+  // The stream holds a binary description, ours or the classic one, or a text one; any but
+  // ours is converted first.
   explicit TReader(TStream *Stream);
   ~TReader() override;
 
@@ -107,8 +108,9 @@ private:
   [[noreturn]] static void InvalidValue();
 
   std::unique_ptr<TMemoryStream> FBuffer;
-  TTextLines FLines; // of a text description
-  size_t FAt = 0;    // where the object or property being read lies in FBuffer
+  TTextLines FLines;   // of a text description
+  TOffsetMap FOffsets; // of a classic one: where its tokens lie in it, for messages
+  size_t FAt = 0;      // where the object or property being read lies in FBuffer
   std::unique_ptr<TValueReader> FValues;
   std::vector<TFixup> FFixups;
   std::vector<TComponent *> FLoaded;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <kiv/core/charsets.h>
+#include <kiv/core/classicform.h>
 #include <kiv/core/valuestream.h>
 
 namespace kiv {
@@ -577,7 +578,10 @@ private:
 // Binary to text.
 class TTextWriter {
 public:
-  TTextWriter(const uint8_t *Data, size_t Size, TStream *Output) : FIn(Data, Size), FOut(Output) {}
+  TTextWriter(const uint8_t *Data, size_t Size, TStream *Output, const TOffsetMap *Offsets)
+      : FIn(Data, Size), FOut(Output) {
+    FIn.MapOffsets(Offsets);
+  }
 
   void Run() {
     FIn.ReadSignature();
@@ -819,6 +823,7 @@ private:
 TStreamOriginalFormat TestStreamFormat(const uint8_t *Data, size_t Size) {
   if (Size >= sizeof FormSignature && std::memcmp(Data, FormSignature, sizeof FormSignature) == 0)
     return TStreamOriginalFormat::sofBinary;
+  if (IsClassicForm(Data, Size)) return TStreamOriginalFormat::sofClassic;
   std::string_view S(reinterpret_cast<const char *>(Data), Size);
   std::string Head; // of a UTF-16 text: its first characters, any outside ASCII as 0x80
   if (TTextFormEncoding E = TextFormEncoding(S);
@@ -901,7 +906,13 @@ void ObjectTextToBinary(TStream *Input, TStream *Output, TTextLines *Lines) {
 
 void ObjectBinaryToText(TStream *Input, TStream *Output) {
   std::string Bytes = ReadAll(Input);
-  TTextWriter(reinterpret_cast<const uint8_t *>(Bytes.data()), Bytes.size(), Output).Run();
+  const auto *Data = reinterpret_cast<const uint8_t *>(Bytes.data());
+  if (!IsClassicForm(Data, Bytes.size()))
+    return TTextWriter(Data, Bytes.size(), Output, nullptr).Run();
+  TMemoryStream Ours;
+  TOffsetMap Offsets;
+  ClassicToBinary(Data, Bytes.size(), &Ours, &Offsets);
+  TTextWriter(Ours.Memory(), static_cast<size_t>(Ours.Size()), Output, &Offsets).Run();
 }
 
 } // namespace kiv

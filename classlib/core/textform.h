@@ -33,7 +33,8 @@
 
 namespace kiv {
 
-enum class TStreamOriginalFormat { sofUnknown, sofBinary, sofText };
+// sofBinary is our binary form (valuestream.h), sofClassic the classic one (classicform.h).
+enum class TStreamOriginalFormat { sofUnknown, sofBinary, sofText, sofClassic };
 
 TStreamOriginalFormat TestStreamFormat(const uint8_t *Data, size_t Size);
 TStreamOriginalFormat TestStreamFormat(TStream *Stream); // keeps the stream's position
@@ -64,7 +65,8 @@ struct TTextLines {
 };
 
 // Both convert from Input's current position to its end, appending to Output; the first can note
-// where in the text each object and property was.
+// where in the text each object and property was. The second reads either binary form, the
+// classic one with or without its resource header; its messages name offsets into Input.
 void ObjectTextToBinary(TStream *Input, TStream *Output, TTextLines *Lines = nullptr);
 void ObjectBinaryToText(TStream *Input, TStream *Output);
 

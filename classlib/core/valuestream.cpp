@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include <kiv/core/charsets.h>
 
@@ -15,7 +17,13 @@ constexpr int MaxListDepth = 64;
 } // namespace
 
 void TValueReader::Error(std::string_view What) const {
-  throw EReadError(Format("Invalid form description at byte %s: %s", {std::to_string(FPos), What}));
+  size_t At = FPos;
+  if (FOffsets && !FOffsets->empty()) {
+    // The token that holds the place: the last one to begin at or before it.
+    auto It = std::upper_bound(FOffsets->begin(), FOffsets->end(), std::pair(FPos, SIZE_MAX));
+    At = It == FOffsets->begin() ? FOffsets->front().second : std::prev(It)->second;
+  }
+  throw EReadError(Format("Invalid form description at byte %s: %s", {std::to_string(At), What}));
 }
 
 const uint8_t *TValueReader::Need(size_t Count) {

@@ -24,6 +24,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <kiv/core/streams.h>
 
@@ -57,6 +59,10 @@ inline constexpr uint8_t ObjectPrefix = 0xFF;
 
 inline constexpr char FormSignature[4] = {'K', 'V', 'F', '1'};
 
+// Where the tokens of a description converted into this form lie in the one it was made of:
+// pairs of offsets, in this form and in that one, in order.
+using TOffsetMap = std::vector<std::pair<size_t, size_t>>;
+
 // Reads tokens from bytes in memory; every read is bounds-checked and a malformed description
 // fails with EReadError naming the byte offset.
 class TValueReader {
@@ -86,6 +92,8 @@ public:
   float ReadSingleData();
   double ReadDateData();
   void SkipValue();
+  // Messages name offsets into the description these bytes were converted from.
+  void MapOffsets(const TOffsetMap *Offsets) { FOffsets = Offsets; }
 
   [[noreturn]] void Error(std::string_view What) const;
 
@@ -96,6 +104,7 @@ private:
   size_t FSize;
   size_t FPos = 0;
   int FDepth = 0;
+  const TOffsetMap *FOffsets = nullptr;
 };
 
 class TValueWriter {

@@ -154,6 +154,14 @@ TEST(FormDescription, TextAndBinaryConvertIntoOneAnotherByteForByte) {
   EXPECT_EQ(Binary.substr(0, 4), "KVF1");
   EXPECT_EQ(BinaryToText(Binary), FullText);
   EXPECT_EQ(TextToBinary(BinaryToText(Binary)), Binary);
+  // The classic form too, with its resource header and without.
+  for (bool Header : {true, false}) {
+    std::string Classic = BinaryToClassic(Binary, Header);
+    // FF 0A 00, "TTESTROOT" and its 0, the flags and the size.
+    EXPECT_EQ(Classic.substr(Header ? 19 : 0, 4), "TPF0");
+    EXPECT_EQ(BinaryToText(Classic), FullText);
+    EXPECT_EQ(BinaryToClassic(TextToBinary(BinaryToText(Classic)), Header), Classic);
+  }
 
   // Other spellings of the same values give the same binary form.
   std::string Loose = FullText;
@@ -170,7 +178,9 @@ TEST(FormDescription, TextAndBinaryConvertIntoOneAnotherByteForByte) {
 
 TEST(FormDescription, ComponentsReadAndWrittenBackGiveTheSameBytes) {
   std::string Binary = TextToBinary(FullText);
-  for (const std::string &Input : {FullText, Binary}) {
+  for (const std::string &Input :
+       {FullText, Binary, BinaryToClassic(Binary), BinaryToClassic(Binary, false)}) {
+    SCOPED_TRACE(Input.substr(0, 4));
     auto Root = ReadDescription(Input);
     auto *Form = As<TTestRoot>(Root.get());
     EXPECT_EQ(Form->Name(), "Root1");
@@ -197,6 +207,17 @@ TEST(FormDescription, ComponentsReadAndWrittenBackGiveTheSameBytes) {
     EXPECT_EQ(Form->Pings, 1);
     EXPECT_EQ(WriteDescription(Form), Binary);
   }
+}
+
+TEST(FormDescription, NilClearsAReference) {
+  // As the classic form stores a reference that an ancestor's description set.
+  auto Root = ReadDescription(BinaryToClassic(
+      TextToBinary("object Root1: TTestRoot\n  object Part1: TTestPart\n    Buddy = Part1\n"
+                   "    Buddy = nil\n  end\nend\n")));
+  ASSERT_EQ(Root->ComponentCount(), 1);
+  EXPECT_EQ(As<TTestPart>(Root->Components(0))->Buddy(), nullptr);
+  EXPECT_EQ(ReadError("object Root1: TTestRoot\n  Font = nil\nend\n"),
+            "Error reading Root1.Font: Component nil not found");
 }
 
 TEST(FormDescription, EmptyValuesAndDefaultsAreNotWritten) {
@@ -364,12 +385,20 @@ TEST(FormDescription, AReaderOfTextSaysOnWhichLineReadingFailed) {
 
 TEST(FormDescription, TruncatedOrOverlongBinaryFailsCleanly) {
   std::string Binary = TextToBinary(FullText);
-  for (size_t Length = 0; Length < Binary.size(); ++Length) {
-    SCOPED_TRACE(Length);
-    std::string Cut = Binary.substr(0, Length);
-    EXPECT_NE(ErrorOf<EReadError>([&] { ReadDescription(Cut); }), "no error");
-    EXPECT_NE(ErrorOf<EReadError>([&] { BinaryToText(Cut); }), "no error");
+  for (const std::string &Form :
+       {Binary, BinaryToClassic(Binary), BinaryToClassic(Binary, false)}) {
+    for (size_t Length = 0; Length < Form.size(); ++Length) {
+      SCOPED_TRACE(ToHex(Form.substr(0, 4)) + " cut at " + std::to_string(Length));
+      std::string Cut = Form.substr(0, Length);
+      EXPECT_NE(ErrorOf<EReadError>([&] { ReadDescription(Cut); }), "no error");
+      EXPECT_NE(ErrorOf<EReadError>([&] { BinaryToText(Cut); }), "no error");
+    }
   }
+  // Behind its header, a cut classic description is one that the header's size does not fit.
+  std::string Classic = BinaryToClassic(Binary);
+  EXPECT_EQ(ErrorOf<EReadError>([&] { ReadDescription(Classic.substr(0, 100)); }),
+            "Invalid form description at byte 15: the resource header gives " +
+                std::to_string(Classic.size() - 19) + " bytes, 81 follow it");
   std::string Message = "Invalid form description at byte " + std::to_string(Binary.size()) +
                         ": data after the end of the description";
   EXPECT_EQ(ErrorOf<EReadError>([&] { ReadDescription(Binary + '\0'); }), Message);

@@ -356,7 +356,7 @@ TEST_F(HelpDoc, SavingChangesOnlyTheTableInTheTextFormThroughAFileBesideIt) {
   EXPECT_FALSE(Again->Modified());
 }
 
-TEST_F(HelpDoc, SavingABinaryDescriptionChangesOnlyThatPropertysBytes) {
+TEST_F(HelpDoc, SavingABinaryDescriptionChangesOnlyThatPropertysBytesInEitherForm) {
   const std::string Binary =
       TextToBinary(Slurp(std::string(KIV_SOURCE_DIR) + "/resources/kivhdem2.kfm"));
   fs::path P = Write("dialog.kfm", Binary);
@@ -376,6 +376,15 @@ TEST_F(HelpDoc, SavingABinaryDescriptionChangesOnlyThatPropertysBytes) {
   EXPECT_EQ(Saved.substr(0, At + 19), Binary.substr(0, At + 19));
   EXPECT_EQ(ToHex(Saved.substr(At + 23 + New)), ToHex(Binary.substr(At + 23 + Old)));
   EXPECT_EQ(Open(P)->TextOf(Line(*Open(P), "CancelBtn")), "Gives up.");
+
+  // The classic form, behind its resource header: the same change, in its own bytes.
+  fs::path C = Write("dialog.dfm", BinaryToClassic(Binary));
+  auto Classic = Open(C);
+  EXPECT_TRUE(Classic->Binary());
+  ASSERT_TRUE(Classic->SetText(Line(*Classic, "CancelBtn"), "Gives up.", Error));
+  ASSERT_EQ(Classic->Save(), TKivHelpDocument::Saved);
+  EXPECT_EQ(ToHex(Slurp(C)), ToHex(BinaryToClassic(Saved)));
+  EXPECT_EQ(Open(C)->TextOf(Line(*Open(C), "CancelBtn")), "Gives up.");
 }
 
 TEST_F(HelpDoc, AFileChangedSinceItWasOpenedIsNotOverwrittenUnlessAsked) {

@@ -191,6 +191,45 @@ TEST(FormHelpTables, BinaryDescriptionsChangeOnlyTheTablesBytes) {
   EXPECT_EQ(Tables.IndexOf("F"), -1);
 }
 
+TEST(FormHelpTables, ClassicDescriptionsChangeOnlyTheTablesBytesAndTheHeadersSize) {
+  auto A = TableA();
+  TKivHelpText None; // no names: the names go, the entries stay
+  std::string Text = "object F: TForm1\n  Tag = 5\n  object KivHelp1: TKivHelp\n"
+                     "    HelpText.Strings = (\n      'Z')\n    HelpText.HelpData = {\n"
+                     "      0100000000}\n    Color = clWhite\n  end\n  object KivHelp2: TKivHelp\n"
+                     "  end\nend\n";
+  // Tag as an int16, which the classic writer would not write: bytes that only a change in
+  // place keeps. The resource header's size counts the byte more.
+  auto Odd = [](std::string Classic, bool Header) {
+    size_t At = Classic.find("\x03Tag\x02\x05");
+    Classic.replace(At + 4, 2, std::string("\x03\x05\x00", 3));
+    if (Header) ++Classic[Classic.find("TPF0") - 4];
+    return Classic;
+  };
+  for (bool Header : {true, false}) {
+    SCOPED_TRACE(Header);
+    std::string Classic =
+        Odd(kivtest::BinaryToClassic(kivtest::TextToBinary(Text), Header), Header);
+    TKivHelpText Z;
+    Z.Add("Z");
+    EXPECT_EQ(Set(Classic, &Z), Classic);
+    for (const auto &[Table, Component] :
+         {std::pair<const TKivHelpText *, const char *>{A.get(), "KivHelp1"},
+          {A.get(), "KivHelp2"},
+          {&None, "KivHelp1"}}) {
+      SCOPED_TRACE(Component);
+      std::string Changed = Set(Classic, Table, Component);
+      EXPECT_EQ(kivtest::ToHex(Changed),
+                kivtest::ToHex(Odd(kivtest::BinaryToClassic(
+                                       kivtest::TextToBinary(Set(Text, Table, Component)), Header),
+                                   Header)));
+      TFormHelpTables Again(Changed);
+      EXPECT_TRUE(Again.Classic());
+      EXPECT_TRUE(SameHelpTable(*Again.Table(Again.IndexOf(Component)), *Table));
+    }
+  }
+}
+
 // Which objects hold a table and what each is called: one rule for every tool and the editor.
 TEST(FormHelpTables, TablesAreTheHelpComponentsAndWhatStoresATableNamedByOwnerPath) {
   // A program's own descendant, registered: its class information is all that counts here.

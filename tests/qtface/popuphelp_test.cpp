@@ -16,7 +16,9 @@
 #include <QTest>
 #include <QWhatsThis>
 
+#include <kiv/core/classicform.h>
 #include <kiv/core/fileread.h>
+#include <kiv/core/textform.h>
 #include <kiv/help/kivhelp.h>
 #include <kiv/help/popup.h>
 #include <kiv/ui/extctrls.h>
@@ -149,6 +151,28 @@ TEST_F(PopupHelpTest, TablesLoadFromAFormDescriptionOrTheFormToolsJson) {
   EXPECT_NE(Help->helpText(Ok), "");
   const int Context = Help->helpContext(Ok);
   EXPECT_NE(Context, 0);
+  // The same form in the classic binary form, as older programs keep their forms; cut short,
+  // it names the byte.
+  const std::string Form = ReadFileBytes(KIV_SOURCE_DIR "/resources/kivhdem1.kfm", MaxFormFileSize);
+  TCustomMemoryStream FormText(Form.data(), static_cast<int64_t>(Form.size()));
+  TMemoryStream Ours, Classic;
+  ObjectTextToBinary(&FormText, &Ours);
+  TClassicHeader Header;
+  BinaryToClassic(Ours.Memory(), static_cast<size_t>(Ours.Size()), &Classic, &Header);
+  for (bool Whole : {true, false}) {
+    QFile F(Dir.filePath("form.dfm"));
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    F.write(reinterpret_cast<const char *>(Classic.Memory()), Whole ? Classic.Size() : 100);
+    F.close();
+    PopupHelp Other;
+    EXPECT_EQ(Other.loadHelpTable(F.fileName(), Window.get(), &Error), Whole);
+    if (Whole) {
+      EXPECT_EQ(Other.helpText(Ok), Help->helpText(Ok));
+      EXPECT_EQ(Other.helpContext(Ok), Context);
+    } else {
+      EXPECT_TRUE(Error.contains("at byte 12")) << Error.toStdString();
+    }
+  }
   // What cannot be read says why and changes nothing.
   const struct {
     const char *Bytes;

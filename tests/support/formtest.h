@@ -1,4 +1,4 @@
-// Form descriptions in tests: conversions between the two forms, reading into new components,
+// Form descriptions in tests: conversions between the forms, reading into new components,
 // writing them back, and the message a read fails with.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kivtest.h"
+#include <kiv/core/classicform.h>
 #include <kiv/core/filer.h>
 #include <kiv/core/textform.h>
 #include <kiv/core/valuestream.h>
@@ -19,6 +20,16 @@ inline std::string TextToBinary(const std::string &Text) {
   TMemoryStream In, Out;
   Load(In, Text);
   ObjectTextToBinary(&In, &Out);
+  return Contents(Out);
+}
+
+// Our binary form's description in the classic form, behind the resource header the classic
+// writer puts (its name the root's class name upper-cased) when Header.
+inline std::string BinaryToClassic(const std::string &Binary, bool Header = true) {
+  TMemoryStream Out;
+  TClassicHeader H;
+  kiv::BinaryToClassic(reinterpret_cast<const uint8_t *>(Binary.data()), Binary.size(), &Out,
+                       Header ? &H : nullptr);
   return Contents(Out);
 }
 

@@ -44,6 +44,31 @@ for f in "$top"/resources/*.kfm; do
     fail "$name: --to text of the binary form"
 done
 
+# The classic binary form, behind the resource header of older programs' form files and without
+# it: the same text back, and --rewrite writes each as it came.
+for f in "$top"/resources/*.kfm; do
+  name=$(basename "$f")
+  "$kivform" --to classic "$f" >"$tmp/c" 2>/dev/null || fail "$name: --to classic"
+  "$kivform" --to classic-raw "$f" >"$tmp/cr" 2>/dev/null || fail "$name: --to classic-raw"
+  [ "$(head -c 3 "$tmp/c" | od -An -tx1 | tr -d ' ')" = ff0a00 ] &&
+    [ "$(head -c 4 "$tmp/cr")" = TPF0 ] && tail -c "$(stat -c %s "$tmp/cr")" "$tmp/c" | cmp -s - "$tmp/cr" ||
+    fail "$name: the classic form's header"
+  for c in "$tmp/c" "$tmp/cr"; do
+    "$kivform" --to text "$c" >"$tmp/ct" 2>/dev/null && cmp -s "$f" "$tmp/ct" ||
+      fail "$name: --to text of the classic form"
+    "$kivform" --rewrite "$c" >"$tmp/rc" 2>/dev/null && cmp -s "$c" "$tmp/rc" ||
+      fail "$name: --rewrite of the classic form"
+  done
+done
+"$kivform" --to classic "$top/resources/kivhdem1.kfm" >"$tmp/c"
+head -c 40 "$tmp/c" >"$tmp/cut.dfm"
+expect "a cut classic description" 1 "kivform: $tmp/cut.dfm: Invalid form description at byte 12: the resource header gives $(($(stat -c %s "$tmp/c") - 16)) bytes, 24 follow it" \
+  "$kivform" --check "$tmp/cut.dfm"
+tail -c +17 "$tmp/c" | head -c 40 >"$tmp/cut.dfm"
+expect "a cut classic description without its header" 1 "kivform: $tmp/cut.dfm: Invalid form description at byte 40: unexpected end of data" \
+  "$kivform" --to text "$tmp/cut.dfm"
+expect "--to an unknown form" 1 "$("$kivform" 2>&1)" "$kivform" --to tpf0 "$top/resources/kivhdem1.kfm"
+
 # The component's descriptions name only classes the tool knows; the demonstration's do not.
 for f in kivhelpp.kfm kivhedit.kfm; do
   expect "$f --check --strict" 0 "" "$kivform" --check --strict "$top/resources/$f"
@@ -118,7 +143,8 @@ hlp=$top/resources/kivhelpp.hlp
 for f in kivhdem1.kfm kivhdem2.kfm kivhdem3.kfm; do
   cp "$top/resources/$f" "$tmp/$f"
   "$kivform" --to binary "$tmp/$f" >"$tmp/$f.bin"
-  for d in "$tmp/$f" "$tmp/$f.bin"; do
+  "$kivform" --to classic "$tmp/$f" >"$tmp/$f.dfm"
+  for d in "$tmp/$f" "$tmp/$f.bin" "$tmp/$f.dfm"; do
     cp "$d" "$tmp/original"
     "$kivform" --help-table --json "$d" >"$tmp/table.json" || fail "$d: --help-table --json"
     # In place, the same tables leave the file as it was.
@@ -179,6 +205,11 @@ printf 'Button1  context id 1234\n  | Schlie\xc3\x9ft das \xe2\x80\x9eFenster\xe
 expect "--lint of the change" 1 "$tmp/new.kfm: fModeless/KivHelp1: Button1: error: context id 1234 has no topic in the help file" \
   "$kivform" --lint "$tmp/new.kfm" --help-file "$hlp"
 expect "--lint without the help file" 0 "" "$kivform" --lint "$tmp/new.kfm"
+# In the classic form, the same change gives the classic form of the changed text.
+expect "--set-help-table of the classic form" 0 "" \
+  "$kivform" --set-help-table "$tmp/kivhdem3.kfm.dfm" "$tmp/new.json" -o "$tmp/new.dfm"
+"$kivform" --to classic "$tmp/new.kfm" | cmp -s - "$tmp/new.dfm" ||
+  fail "--set-help-table of the classic form: not the classic form of the text changed"
 
 # Through a symbolic link, in place and with -o: the link stays a link and the file it names
 # (in another folder, named relatively) takes the change, with its permissions.
@@ -199,7 +230,7 @@ expect "--set-help-table -o a link" 0 "" \
 # Output that cannot be written all is an error, whatever the verb (a short write to a full
 # device leaves nothing for the flush to report).
 if [ -w /dev/full ]; then
-  for verb in "--to text" "--to binary" "--rewrite" "--po" "--help-table" "--help-table --json"; do
+  for verb in "--to text" "--to binary" "--to classic" "--rewrite" "--po" "--help-table" "--help-table --json"; do
     # shellcheck disable=SC2086
     expect "$verb to a full device" 1 "kivform: $tmp/kivhdem1.kfm: Stream write error" \
       sh -c "\"\$0\" $verb \"\$1\" >/dev/full" "$kivform" "$tmp/kivhdem1.kfm"

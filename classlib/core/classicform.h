@@ -1,0 +1,70 @@
+// The classic binary form description, as older programs keep their forms, converted to and from
+// the class library's own binary form (valuestream.h), which everything else reads and writes.
+//
+// Layout: an optional resource header, the signature "TPF0", then one object:
+//   header   = FF 0A 00 name 0 flags:uint16 size:uint32
+//              (a 16-bit resource file's entry of type RCDATA: the name is the root's class name
+//              upper-cased, the flags 0x1030, the size the count of the bytes that follow)
+//   object   = [prefix] class-name:short name:short { property } 0 { object } 0
+//   prefix   = 0xF0|flags [position:integer]       flags as ours: inherited 1, position 2,
+//                                                  inline 4
+//   property = name:short value
+//   value    = 1 { value } 0 list     | 2 int8  | 3 int16 | 4 int32 | 5 extended (10 bytes)
+//            | 6 short string         | 7 identifier:short | 8 False | 9 True
+//            | 10 binary:uint32-count bytes | 11 set { short } 0   | 12 long string:uint32-count
+//            | 13 nil                 | 14 collection { item } 0    | 15 single | 16 currency
+//            | 17 date                | 18 wide string:uint32-count UTF-16 units | 19 int64
+//            | 20 UTF-8 string:uint32-count | 21 double
+//   item     = [integer] 1 { property } 0
+//   integer  = an int8, int16 or int32 value
+// Numbers are little-endian, as ours. What differs from our form: the tags; integers in the
+// smallest of four sizes; strings in three kinds (short and long ones are bytes in the code page
+// of the program that wrote them, which the file does not say; wide ones UTF-16); nil and double,
+// which ours has not (read as the identifier nil and as an extended); the prefix's byte and its
+// position, a value of its own.
+//
+// A short or long string's bytes are kept as they are, one character per byte (codes 0 to 255),
+// as our form's vaString holds them: the text form shows each byte above 127 as #N of its value,
+// and writing the classic form gives the same bytes back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <kiv/core/streams.h>
+#include <kiv/core/valuestream.h>
+
+namespace kiv {
+
+inline constexpr char ClassicSignature[4] = {'T', 'P', 'F', '0'};
+
+struct TClassicHeader {
+  std::string Name; // empty: the root's class name upper-cased
+  uint16_t Flags = 0x1030;
+};
+
+// Whether Data starts as a classic description does: with its signature or a resource header.
+bool IsClassicForm(const uint8_t *Data, size_t Size);
+// The resource header a classic description starts with, and its length in bytes; false when it
+// has none.
+bool ReadClassicHeader(const uint8_t *Data, size_t Size, TClassicHeader &Header,
+                       size_t *HeaderSize = nullptr);
+
+// Appends the description in our binary form to Output. Every read is bounds-checked and a
+// malformed description fails with EReadError naming the byte offset in Data. Offsets, when
+// given, is filled with where the tokens written lie in Data, for the messages of a reader of
+// the result (TValueReader::MapOffsets) and for changes made in Data's own bytes.
+void ClassicToBinary(const uint8_t *Data, size_t Size, TStream *Output,
+                     TOffsetMap *Offsets = nullptr);
+// Appends our binary form's description (signature included) in the classic form to Output,
+// behind a resource header when Header is given. As the classic writer stores them: each integer
+// in the smallest size that holds it, a string of characters below 256 as bytes (short up to 255
+// of them, else long) and any other as a wide string, the identifier nil as nil. EWriteError for
+// a class name of 240 bytes or more, whose length the classic reader would take for a prefix.
+void BinaryToClassic(const uint8_t *Data, size_t Size, TStream *Output,
+                     const TClassicHeader *Header);
+// One value's tokens in our form, as the classic form's.
+std::string ClassicValue(std::string_view Tokens);
+
+} // namespace kiv
