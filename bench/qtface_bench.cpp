@@ -7,9 +7,10 @@
 // NAME on the X server of DISPLAY, where both are timed to their pixels on the server's screen as
 // bench_popup_x11 does it; or with NAME "wayland" on the Wayland desktop of WAYLAND_DISPLAY, timed
 // as offscreen until the requests of the turn have gone to the compositor (see bench_popup).
+// Then all again with the same words as rich text.
 //
 //   bench_qtface [CYCLES] [NAME]   (default 1000 offscreen; 200 on X or Wayland, figures
-//   qtface_popup_NAME_...)
+//   qtface_popup_NAME_..., and qtface_rich_popup_NAME_... for the rich text)
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -148,6 +149,34 @@ qtside::THelpTexts HelpTexts() {
       Texts.emplace_back(C->objectName().toStdString(), T.toLatin1().toStdString());
   return Texts;
 }
+
+// Both sides' cycles, alternated, and their figures, named from Prefix and Name.
+void Measure(const std::string &Prefix, const std::string &Name, int Cycles, bool OnX,
+             bool OnWayland) {
+  bench::TTimes Ours, Qt;
+  if (!OnX) {
+    static bool Slow;
+    Slow = OnWayland;
+    bench::Alternate(
+        OnWayland ? 20 : 50, Cycles, [](bench::TTimes &T) { Once(OursShow, OursHide, T, Slow); },
+        [](bench::TTimes &T) { Once(QtShow, QtHide, T, Slow); }, Ours, Qt);
+  } else {
+    static bench::TSpot OurSpot, QtSpot;
+    OurSpot = bench::FindSpot(
+        [] { FormFocused(), OursShow(); }, OursHide,
+        [](int &X, int &Y, int &W, int &H) { Popup->geometry().getRect(&X, &Y, &W, &H); },
+        "the face's popup");
+    QtSpot = bench::FindSpot([] { FormFocused(), QtShow(); }, QtHide, qtside::WhatsThisRect,
+                             "QWhatsThis");
+    // The form's focus is awaited before the clock starts: the wait is neither's.
+    bench::Alternate(
+        20, Cycles,
+        [](bench::TTimes &T) { FormFocused(), bench::OnceOnX(OursShow, OursHide, OurSpot, T); },
+        [](bench::TTimes &T) { FormFocused(), bench::OnceOnX(QtShow, QtHide, QtSpot, T); }, Ours,
+        Qt);
+  }
+  bench::ReportPopup(Prefix, Name, Ours, Qt);
+}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -194,28 +223,14 @@ int main(int argc, char **argv) {
   const QPoint Anchor = Exit->mapToGlobal(QPoint(0, 8));
   AnchorX = Anchor.x(), AnchorY = Anchor.y();
 
-  bench::TTimes Ours, Qt;
-  if (!OnX) {
-    static bool Slow;
-    Slow = OnWayland;
-    bench::Alternate(
-        OnWayland ? 20 : 50, Cycles, [](bench::TTimes &T) { Once(OursShow, OursHide, T, Slow); },
-        [](bench::TTimes &T) { Once(QtShow, QtHide, T, Slow); }, Ours, Qt);
-  } else {
-    static bench::TSpot OurSpot, QtSpot;
-    OurSpot = bench::FindSpot(
-        [] { FormFocused(), OursShow(); }, OursHide,
-        [](int &X, int &Y, int &W, int &H) { Popup->geometry().getRect(&X, &Y, &W, &H); },
-        "the face's popup");
-    QtSpot = bench::FindSpot([] { FormFocused(), QtShow(); }, QtHide, qtside::WhatsThisRect,
-                             "QWhatsThis");
-    // The form's focus is awaited before the clock starts: the wait is neither's.
-    bench::Alternate(
-        20, Cycles,
-        [](bench::TTimes &T) { FormFocused(), bench::OnceOnX(OursShow, OursHide, OurSpot, T); },
-        [](bench::TTimes &T) { FormFocused(), bench::OnceOnX(QtShow, QtHide, QtSpot, T); }, Ours,
-        Qt);
-  }
-  bench::ReportPopup("qtface_", Name, Ours, Qt);
+  Measure("qtface_", Name, Cycles, OnX, OnWayland);
+  // The same words as rich text (its first word bold, its last italic), which both sides lay
+  // out with Qt's text layout: Qt's popup does for rich text, as the face's then does.
+  const std::string Plain = Text;
+  const size_t First = Plain.find(' '), Last = Plain.rfind(' ');
+  Text = "<b>" + Plain.substr(0, First) + "</b>" + Plain.substr(First, Last + 1 - First) + "<i>" +
+         Plain.substr(Last + 1) + "</i>";
+  Exit->setWhatsThis(QString::fromLatin1(Text.c_str()));
+  Measure("qtface_rich_", Name, Cycles, OnX, OnWayland);
   std::_Exit(0);
 }

@@ -17,7 +17,7 @@ std::string HelpDescription(const TControl *Control) {
 void TKivHelpPopup::AccessibleInfo(ACCINFO &Info) const {
   TForm::AccessibleInfo(Info);
   Info.Role = ROLE_SYSTEM_TOOLTIP;
-  Info.Name = FShownText;
+  Info.Name = FRichText ? RichTextPlain(FShownText.c_str()) : FShownText;
   // The paint box is the popup's face, not a part of its own.
   Info.PartCount = 0;
   if (FHasMore && Visible()) {

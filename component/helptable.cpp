@@ -148,6 +148,7 @@ TKivHelpData *TKivHelpData::CreateCopy(const TKivHelpData *Source) {
   Entry->ReservedByte = Source->ReservedByte;
   Entry->ContextId = Source->ContextId;
   Entry->Utf8 = Source->Utf8;
+  Entry->RichText = Source->RichText;
   return Entry.release();
 }
 

@@ -20,7 +20,8 @@ class TKivHelpData : public TObject {
   static TKivHelpData *Create(const char *Text, int32_t ContextId = 0);
   // Reads the part of a slot after its Present byte.
   static TKivHelpData *CreateFromStream(TStream *Stream);
-  // An independent copy: Text, ReservedByte and ContextId; ReservedWord is 0.
+  // An independent copy: Text, ReservedByte, ContextId and the in-memory marks; ReservedWord
+  // is 0.
   static TKivHelpData *CreateCopy(const TKivHelpData *Source);
   ~TKivHelpData() override;
 
@@ -33,6 +34,9 @@ class TKivHelpData : public TObject {
   // In memory only: Text is UTF-8, from a source that is not a stored table (a Qt program's
   // texts), which the Western code page could not hold.
   bool Utf8 = false;
+  // In memory only: Text is rich text in the platform's markup (DrawRichText), from a source
+  // that says so (a Qt program's); a stored table's texts are plain.
+  bool RichText = false;
 
 private:
   TKivHelpData() = default;

@@ -35,7 +35,10 @@ void MeasureHelpPopup(TCanvas *C, const TKivPopupLook &Look, TRect &TextExtent, 
   if (Look.HasMore) More = TSize{C->TextWidth(Look.MoreText), C->TextHeight(Look.MoreText)};
   // A rectangle holds 16-bit signed coordinates: wider wrap widths wrap at the widest one.
   TextExtent = Rect(0, 0, std::min(Look.MaxWidth, 32767), 10);
-  DrawText(C->Handle(), Look.Text.c_str(), -1, &TextExtent, DT_CALCRECT | DT_WORDBREAK);
+  if (Look.RichText)
+    DrawRichText(C->Handle(), Look.Text.c_str(), &TextExtent, DT_CALCRECT | DT_WORDBREAK);
+  else
+    DrawText(C->Handle(), Look.Text.c_str(), -1, &TextExtent, DT_CALCRECT | DT_WORDBREAK);
 }
 
 TRect HelpPopupBox(const TRect &TextExtent) {
@@ -43,20 +46,32 @@ TRect HelpPopupBox(const TRect &TextExtent) {
               static_cast<SHORT>(TextExtent.Bottom + 10));
 }
 
-TRect PaintHelpPopup(TCanvas *C, const TKivPopupLook &Look, const TRect &Box, int MoreHeight) {
+namespace {
+// Where the box's text lies: within its margins, and open below.
+TRect TextRect(const TRect &Box) {
   TRect TR = Box;
-  TRect MoreRect = Box;
   TR.Left += 8;
   TR.Right -= 8;
   TR.Top += 4;
   TR.Bottom += 10;
+  return TR;
+}
+} // namespace
+
+TRect PaintHelpPopup(TCanvas *C, const TKivPopupLook &Look, const TRect &Box, int MoreHeight) {
+  const TRect TR = TextRect(Box);
+  TRect MoreRect = Box;
   C->SetFont(Look.Font);
   C->Brush()->SetColor(Look.Color);
   if (Look.HasMore) MoreRect.Bottom += MoreHeight;
   C->Rectangle(0, 0, MoreRect.Right, MoreRect.Bottom);
   HDC DC = C->Handle();
   SetBkMode(DC, TRANSPARENT);
-  DrawText(DC, Look.Text.c_str(), -1, &TR, DT_WORDBREAK);
+  TRect Drawn = TR;
+  if (Look.RichText)
+    DrawRichText(DC, Look.Text.c_str(), &Drawn, DT_WORDBREAK);
+  else
+    DrawText(DC, Look.Text.c_str(), -1, &Drawn, DT_WORDBREAK);
   if (!Look.HasMore) return MoreRect;
   TFontStyles Style = C->Font()->Style();
   if (Style.Contains(TFontStyle::fsBold))
@@ -73,6 +88,31 @@ TRect PaintHelpPopup(TCanvas *C, const TKivPopupLook &Look, const TRect &Box, in
   SetBkMode(DC, TRANSPARENT);
   DrawText(DC, More.c_str(), -1, &MoreRect, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT);
   return MoreRect;
+}
+
+int HelpPopupMoreCut(TCanvas *C, const TKivPopupLook &Look) {
+  if (!Look.HasMore) return 0;
+  TRect Extent;
+  TSize More;
+  MeasureHelpPopup(C, Look, Extent, More);
+  const int Room = HelpPopupBox(Extent).Right - 8;
+  TFont Drawn;
+  Drawn.Assign(Look.Font);
+  TFontStyles Style = Drawn.Style();
+  if (Style.Contains(TFontStyle::fsBold))
+    Style.Exclude(TFontStyle::fsBold);
+  else
+    Style.Include(TFontStyle::fsBold);
+  Drawn.SetStyle(Style);
+  C->SetFont(&Drawn);
+  return std::max(0, C->TextWidth(Look.MoreText.substr(0, 255)) - Room);
+}
+
+std::string HelpPopupLinkAt(TCanvas *C, const TKivPopupLook &Look, const TRect &Box, TPoint P) {
+  if (!Look.RichText) return {};
+  C->SetFont(Look.Font);
+  const TRect TR = TextRect(Box);
+  return RichTextLinkAt(C->Handle(), Look.Text.c_str(), &TR, DT_WORDBREAK, P);
 }
 
 void PaintHelpPopupShadow(HDC DC, const TRect &R) {
@@ -139,6 +179,12 @@ void TKivHelpPopup::CreateParams(TCreateParams &Params) {
 
 void TKivHelpPopup::Dispatch(TMessage &Message) {
   if (Message.Msg == WM_ERASEBKGND) return WMEraseBkgnd(Message);
+  // A close asked of the popup (a quitting program closes every window) ends the help like a
+  // key; the popup may be the application's first form, whose close would end the application.
+  if (Message.Msg == WM_CLOSE) {
+    if (Visible()) Hide();
+    return;
+  }
   TForm::Dispatch(Message);
 }
 
@@ -162,6 +208,8 @@ void TKivHelpPopup::FormShow(TObject *) {
   Application->OnDeactivate = TNotifyEvent::Bind<&TKivHelpPopup::AppDeactivate>(this);
   FText = StrNew(FEntry ? FEntry->Text : nullptr);
   FShownText = FEntry && FEntry->Utf8 ? std::string(FText ? FText : "") : HelpTextToUtf8(FText);
+  FRichText = FEntry && FEntry->RichText;
+  PaintBox1->OnMouseMove = TMouseMoveEvent::Bind<&TKivHelpPopup::PaintBox1MouseMove>(this);
   // The shadow ANDs the screen beneath with the form font's colour where the stipple is 0 and
   // with the canvas's brush colour where it is 1: the screen can show through the window only
   // while those are black and white; else the window keeps a picture of it.
@@ -222,6 +270,7 @@ void TKivHelpPopup::PaintBox1Paint(TObject *) {
 TKivPopupLook TKivHelpPopup::Look() const {
   TKivPopupLook L;
   L.Text = FShownText;
+  L.RichText = FRichText;
   L.Font = TextFont();
   L.Color = FColor;
   L.MaxWidth = CurrentMaxWidth;
@@ -243,15 +292,37 @@ void TKivHelpPopup::FormKeyDown(TObject *, WORD &Key, TShiftState) {
 
 void TKivHelpPopup::PaintBox1MouseDown(TObject *, TMouseButton Button, TShiftState, int X, int Y) {
   if (Button != TMouseButton::mbLeft) return;
+  std::string Href;
   if (FHasMore && PtInRect(Hotspot(), Point(X, Y)))
     Application->HelpCommand(HELP_CONTEXT, static_cast<uint32_t>(ContextId()));
+  else
+    Href = HelpPopupLinkAt(PaintBox1->Canvas(), Look(), FBoxRect, Point(X, Y));
+  // Whoever hears of the link may show help again: this popup is gone by then.
+  const THelpLinkEvent OnLink = FOnLink;
   Hide();
+  if (!Href.empty() && OnLink) OnLink(Href);
+}
+
+void TKivHelpPopup::PaintBox1MouseMove(TObject *, TShiftState, int X, int Y) {
+  if (!FRichText) return;
+  ShowLinkCursor(!HelpPopupLinkAt(PaintBox1->Canvas(), Look(), FBoxRect, Point(X, Y)).empty());
+}
+
+void TKivHelpPopup::ShowLinkCursor(bool OnLink) {
+  const TCursor Cursor = OnLink ? crHandPoint : crDefault;
+  if (PaintBox1->Cursor() == Cursor) return;
+  PaintBox1->SetCursor(Cursor);
+  // At once: the window was asked for its cursor before this move, and the next popup shown
+  // may be plain.
+  Perform(WM_SETCURSOR, reinterpret_cast<WPARAM>(Handle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
 }
 
 void TKivHelpPopup::FormHide(TObject *) {
   StrDispose(FText);
   FText = nullptr;
   FShownText.clear();
+  FRichText = false;
+  ShowLinkCursor(false);
   Application->OnDeactivate = FSavedOnDeactivate;
   if (CurrentOnHelpDone) CurrentOnHelpDone(this);
   if (FSavedOnDeactivate && FDeactivated) FSavedOnDeactivate(this);

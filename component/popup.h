@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <kiv/help/helptable.h>
@@ -15,7 +16,8 @@ namespace kiv {
 // preview): the text wrapped at MaxWidth in Font, in a box of Color, and the "more" line below
 // it when there is one.
 struct TKivPopupLook {
-  std::string Text; // as the platform draws it (UTF-8)
+  std::string Text;      // as the platform draws it (UTF-8)
+  bool RichText = false; // Text is rich text, laid out by the platform (DrawRichText)
   TFont *Font = nullptr;
   TColor Color = 0;
   int MaxWidth = 300;
@@ -31,10 +33,21 @@ TRect HelpPopupBox(const TRect &TextExtent);
 // Paints the box, its text and the "more" line at the canvas's (0, 0); the more line's
 // rectangle, whose right end under the text is the hotspot.
 TRect PaintHelpPopup(TCanvas *Canvas, const TKivPopupLook &Look, const TRect &Box, int MoreHeight);
+// How many pixels of the "more" line the box cuts off: the line is drawn in the other weight,
+// right-aligned at the text's right margin, and the box is never widened for it, so a line wider
+// than that cuts at the box's left edge. 0 when it shows whole or there is none.
+int HelpPopupMoreCut(TCanvas *Canvas, const TKivPopupLook &Look);
+// The target of the link at Point of a rich text as PaintHelpPopup lays it out in Box; empty
+// where there is none, and for a plain text.
+std::string HelpPopupLinkAt(TCanvas *Canvas, const TKivPopupLook &Look, const TRect &Box,
+                            TPoint Point);
 // The stippled shadow: darkens every other pixel of what is already in Area (the popup window's
 // client area), from 6 pixels right of and below its top left corner; the box is painted over
 // its part next.
 void PaintHelpPopupShadow(HDC DC, const TRect &Area);
+
+// A link of a rich text clicked in the popup: its target, told once the popup has gone.
+using THelpLinkEvent = std::function<void(const std::string &Href)>;
 
 class TKivHelpPopup : public TForm {
   KIV_CLASS(TKivHelpPopup, TForm)
@@ -52,6 +65,8 @@ class TKivHelpPopup : public TForm {
   void FormHide(TObject *Sender);
   void FormDeactivate(TObject *Sender);
   void PaintBox1MouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // The pointing hand over a link of a rich text.
+  void PaintBox1MouseMove(TObject *Sender, TShiftState Shift, int X, int Y);
   // Installed as the application's OnDeactivate while the popup is shown.
   void AppDeactivate(TObject *Sender);
 
@@ -70,6 +85,7 @@ class TKivHelpPopup : public TForm {
   TNotifyEvent FSavedOnDeactivate;
   char *FText = nullptr;  // owned from show to hide; nullptr for an empty text
   std::string FShownText; // FText as the platform draws it (UTF-8), from show to hide
+  bool FRichText = false; // FText is rich text, from show to hide
   bool FHasMore = false;
   uint16_t FMoreWidth = 0;
   uint16_t FMoreHeight = 0;
@@ -78,6 +94,7 @@ class TKivHelpPopup : public TForm {
   TKivHelpData *FEntry = nullptr; // the help table's own entry
   TRect FControlRect;
   TColor FColor = 0;
+  THelpLinkEvent FOnLink; // none: a link's click only ends the popup
 
 protected:
   void CreateParams(TCreateParams &Params) override;
@@ -88,6 +105,7 @@ private:
   // The font the settings name; the popup's own while there are none (their component went).
   TFont *TextFont() const;
   TKivPopupLook Look() const;
+  void ShowLinkCursor(bool OnLink);
   int32_t ContextId() const;
 };
 

@@ -78,9 +78,10 @@ void NeedHelpPopup() {
   PopupCreated = true;
 }
 
-void ShowHelpEntry(TKivHelpData *Entry, TRect R) {
+void ShowHelpEntry(TKivHelpData *Entry, TRect R, THelpLinkEvent OnLink) {
   NeedHelpPopup();
   HelpPopup->FEntry = Entry;
+  HelpPopup->FOnLink = std::move(OnLink);
   HelpPopup->FControlRect = R;
   HelpPopup->FColor = CurrentColor;
   HelpPopup->Show();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <kiv/help/helptable.h>
+#include <kiv/help/popup.h>
 #include <kiv/ui/controls.h>
 
 namespace kiv {
@@ -33,8 +34,9 @@ bool ShowHelpFor(TControl *Control, TRect R);
 // Makes the program's popup, once.
 void NeedHelpPopup();
 // Shows Entry (which must stay until the popup hides, or tell it through its going hook) in the
-// popup beside R, a rectangle on the screen, with the settings activated last.
-void ShowHelpEntry(TKivHelpData *Entry, TRect R);
+// popup beside R, a rectangle on the screen, with the settings activated last. OnLink hears of
+// a click on a link of a rich text.
+void ShowHelpEntry(TKivHelpData *Entry, TRect R, THelpLinkEvent OnLink = {});
 // What a screen reader is told of Control (accessible.cpp): its own entry's text, if any.
 std::string HelpDescription(const TControl *Control);
 

@@ -4,41 +4,21 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <strings.h>
 
 #include <kiv/core/charsets.h>
 #include <kiv/core/filer.h>
 #include <kiv/core/fileread.h>
 #include <kiv/core/filereplace.h>
+#include <kiv/core/helpfile.h>
+#include <kiv/core/valuestream.h>
 #include <kiv/editor/kivhedit.h>
 #include <kiv/helpfiles/helpcomponents.h>
 #include <kiv/ui/menus.h>
 #include <kiv/ui/stdreg.h>
 
 namespace kiv {
-
-namespace {
-
-// A TFont published under the name a form gives its own, so that the font values kept of a form
-// of another program can be read into it.
-class TFontHolder : public TComponent {
-  KIV_CLASS(TFontHolder, TComponent)
-
-  explicit TFontHolder(TFont *Font) : TComponent(nullptr), FFont(Font) {}
-  TFont *Font() const { return FFont; }
-  void SetFont(TFont *Value) { FFont->Assign(Value); }
-
-private:
-  TFont *FFont;
-};
-
-} // namespace
-
-TClass TFontHolder::StaticClass() {
-  static const TPropInfo Props[] = {ObjProp<&TFontHolder::Font, &TFontHolder::SetFont>("Font")};
-  static const TClassInfo Info("TKivFontHolder", TComponent::StaticClass(), nullptr, Props);
-  return &Info;
-}
 
 namespace {
 
@@ -145,6 +125,13 @@ std::vector<std::string> TKivHelpDocument::HelpComponents() const {
   return Names;
 }
 
+std::string TKivHelpDocument::FormsHelpComponent() const {
+  std::string Used;
+  for (const THelpComponentRead &H : HelpComponentsRead(FKept))
+    if (H.Owner == FKept.Root.Component) Used = H.Path;
+  return Used;
+}
+
 void TKivHelpDocument::Choose(std::string_view Name) {
   std::vector<std::pair<std::string, TKivHelp *>> Found;
   for (const THelpComponentRead &H : HelpComponentsRead(FKept)) Found.emplace_back(H.Path, H.Help);
@@ -188,32 +175,7 @@ void TKivHelpDocument::Choose(std::string_view Name) {
         Format("%s: the table of %s is not where it was read", {FFileName, Chosen}));
   CopyHelpTable(*FHelp->HelpText(), FSaved);
   // The font of a form of another program was kept as values: read into a font of its own.
-  FKeptFont = nullptr;
-  std::vector<std::string> Unused;
-  const TKeptObject *Owner =
-      FHelp->Owner() ? FindKept(FKept.Root, FHelp->Owner(), Unused) : nullptr;
-  if (Owner && !(FHelp->Owner()->ClassType()->FindProp("Font"))) {
-    TMemoryStream Bin;
-    TValueWriter W(&Bin);
-    W.WriteSignature();
-    W.WriteShortStr("TKivFontHolder");
-    W.WriteShortStr("");
-    for (const TKeptValue &V : Owner->Values)
-      if (V.Name.size() > 5 && SameText(std::string_view(V.Name).substr(0, 5), "Font.")) {
-        W.WriteShortStr(V.Name);
-        W.WriteRaw({reinterpret_cast<const uint8_t *>(V.Value.data()), V.Value.size()});
-      }
-    W.WriteEnd();
-    W.WriteEnd();
-    Bin.SetPosition(0);
-    FKeptFont = std::make_unique<TFont>();
-    TFontHolder Holder(FKeptFont.get());
-    try {
-      ReadComponent(&Bin, &Holder);
-    } catch (const Exception &) {
-      // A font the class library cannot take: the default one stands in.
-    }
-  }
+  FKeptFont = KeptFontOf(FKept, FHelp->Owner());
   BuildLines();
 }
 
@@ -419,18 +381,10 @@ std::string TKivHelpDocument::Describe(int Line) const {
   return S;
 }
 
-TFont *TKivHelpDocument::FormFont() const {
-  TComponent *Owner = FHelp->Owner();
-  if (Owner)
-    if (const TPropInfo *P = Owner->ClassType()->FindProp("Font"); P && P->GetObj)
-      if (TObject *F = P->GetObj(Owner); Is<TFont>(F)) return static_cast<TFont *>(F);
-  return FKeptFont ? FKeptFont.get() : FHelp->Font();
-}
-
 TKivPopupLook TKivHelpDocument::Look(int Line) const {
   TKivPopupLook L;
   const TKivHelpResolution R = Resolve(Line);
-  L.Font = FHelp->ParentFont() ? FormFont() : FHelp->Font();
+  L.Font = HelpPopupFont(FHelp, FKeptFont.get());
   L.Color = FHelp->Color();
   L.MaxWidth = FHelp->MaxWidth();
   L.MoreText = FHelp->MoreText();
@@ -442,10 +396,16 @@ TKivPopupLook TKivHelpDocument::Look(int Line) const {
 
 int32_t TKivHelpDocument::TopicOf(int Line, const TKivHelpResolution &R) const {
   if (!R.Entry) return 0;
-  // A shared entry without a topic takes that of the first windowed control that shows it.
-  if (R.Entry->ContextId == 0)
-    if (auto *W = dynamic_cast<TWinControl *>(LineAt(Line).Component)) return W->HelpContext();
-  return R.Entry->ContextId;
+  if (R.Entry->ContextId != 0) return R.Entry->ContextId;
+  // An entry without a topic takes that of the windowed control it was looked up for: the
+  // line's own, or the one around it whose help the line borrows.
+  TComponent *For = LineAt(Line).Component;
+  if (For && !R.Names.empty() && R.Names.front() != For->Name() && FHelp->Owner())
+    if (TComponent *Around = FHelp->Owner()->FindComponent(R.Names.front());
+        Around && Around->Name() == R.Names.front())
+      For = Around;
+  auto *W = dynamic_cast<TWinControl *>(For);
+  return W ? W->HelpContext() : 0;
 }
 
 TKivHelpData *TKivHelpDocument::NeedEntry(int Line) {
@@ -534,9 +494,45 @@ void TKivHelpDocument::Remove(int Line) {
   BuildLines();
 }
 
-std::vector<THelpFinding> TKivHelpDocument::Check(const THelpFile *HelpFile) const {
+std::string TKivHelpDocument::FindHelpFile() const {
+  namespace fs = std::filesystem;
+  const fs::path Form(FFileName);
+  std::vector<fs::path> Candidates;
+  // A form of a later platform may name it; a string value, in the binary form's bytes.
+  for (const TKeptValue &V : FKept.Root.Values) {
+    if (!SameText(V.Name, "HelpFile")) continue;
+    try {
+      TValueReader R(reinterpret_cast<const uint8_t *>(V.Value.data()), V.Value.size());
+      const TValueType T = R.ReadValue();
+      if (T == TValueType::vaString || T == TValueType::vaUTF8String)
+        if (fs::path Named(R.ReadTextData(T)); !Named.empty())
+          Candidates.push_back(Named.is_absolute() ? Named : Form.parent_path() / Named);
+    } catch (const Exception &) {
+      // Not a string: it names nothing.
+    }
+  }
+  Candidates.push_back(fs::path(Form).replace_extension(".hlp"));
+  std::error_code Error;
+  for (const fs::path &P : Candidates)
+    if (fs::is_regular_file(P, Error)) return P.string();
+  return {};
+}
+
+void TKivHelpDocument::UseHelpFile(const std::string &Path) {
+  if (Path.empty()) {
+    FHelpFile = nullptr;
+    FHelpFileName.clear();
+    return;
+  }
+  auto File = std::make_shared<THelpFile>();
+  File->LoadFromFile(Path);
+  FHelpFile = std::move(File);
+  FHelpFileName = Path;
+}
+
+std::vector<THelpFinding> TKivHelpDocument::Check() const {
   if (!FHelp || !FHelp->Owner()) return {};
-  return CheckHelp(FHelp->Owner(), FHelp, HelpFile, &FKept, FComponentName);
+  return CheckHelp(FHelp->Owner(), FHelp, FHelpFile.get(), &FKept, FComponentName);
 }
 
 bool TKivHelpDocument::Modified() const {
@@ -560,7 +556,25 @@ TKivHelpDocument::TSaveResult TKivHelpDocument::Save(bool Overwrite) {
   FTables = std::make_unique<TFormHelpTables>(New);
   FBytes = std::move(New);
   CopyHelpTable(*FHelp->HelpText(), FSaved);
+  FLastRead = SavedHere;
   return Saved;
+}
+
+void TKivHelpDocument::Reload() {
+  TKivHelpDocument Fresh(FFileName);
+  Fresh.Choose(FComponentName);
+  // Everything read goes together: the lines and the font point into the components read.
+  std::swap(FBytes, Fresh.FBytes);
+  std::swap(FBinary, Fresh.FBinary);
+  std::swap(FKept, Fresh.FKept);
+  std::swap(FRoot, Fresh.FRoot);
+  std::swap(FHelp, Fresh.FHelp);
+  std::swap(FTables, Fresh.FTables);
+  std::swap(FTableIndex, Fresh.FTableIndex);
+  std::swap(FLines, Fresh.FLines);
+  std::swap(FKeptFont, Fresh.FKeptFont);
+  CopyHelpTable(*FHelp->HelpText(), FSaved);
+  FLastRead = Reloaded;
 }
 
 } // namespace kiv

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include <kiv/core/generic.h>
-#include <kiv/helpfiles/formhelptables.h>
-#include <kiv/helpfiles/helpcheck.h>
 #include <kiv/help/kivhelp.h>
 #include <kiv/help/popup.h>
 #include <kiv/help/resolution.h>
+#include <kiv/helpfiles/formhelptables.h>
+#include <kiv/helpfiles/helpcheck.h>
 
 namespace kiv {
 
@@ -62,6 +62,9 @@ public:
   void Choose(std::string_view Name);
   const std::string &ComponentName() const { return FComponentName; }
   TKivHelp *Help() const { return FHelp; }
+  // Of HelpComponents, the one whose table the form's controls get their help from: the form's
+  // last help component (empty when the form itself has none, only its frames).
+  std::string FormsHelpComponent() const;
 
   // Sorted by name as the list box sorts (letter case ignored; equal names in table order).
   const std::vector<TKivHelpLine> &Lines() const { return FLines; }
@@ -92,18 +95,36 @@ public:
   // A context id as typed: a whole number from 0 to 2147483647.
   static bool ParseContextId(std::string_view Text, int32_t &Id, std::string &Error);
 
-  // What the help checker finds in the table (context ids unchecked without a help file).
-  std::vector<THelpFinding> Check(const THelpFile *HelpFile = nullptr) const;
+  // The program's help file, for the checker: the one that the form's HelpFile names (beside
+  // the form when relative), else the one beside the form with its name and ".hlp"; empty when
+  // neither is there.
+  std::string FindHelpFile() const;
+  // Reads the help file that context ids are checked against from then on (empty: none).
+  // Fails with the help file's EHelpFileError (naming it, and the line), or the reader's
+  // EFOpenError; the one used before stays.
+  void UseHelpFile(const std::string &Path);
+  const std::string &HelpFileName() const { return FHelpFileName; }
+  // What the help checker finds in the table, context ids against the help file in use
+  // (unchecked without one).
+  std::vector<THelpFinding> Check() const;
 
   // The table differs from the one in the file.
   bool Modified() const;
   // The file no longer holds what was read from it (or last saved to it), or is gone.
   bool ChangedOnDisk() const;
+  // When the document last had the file's bytes: read when opened, written by Save, or read
+  // again by Reload.
+  enum TLastRead { Opened, SavedHere, Reloaded };
+  TLastRead LastRead() const { return FLastRead; }
   enum TSaveResult { Saved, NotSavedChangedOnDisk };
   // Writes the description with the new table (only its HelpText changed) to a file beside it,
   // which then takes its place: a failed write leaves the old file whole. A file that another
   // program changed since is left alone unless Overwrite. Fails with EWriteError.
   TSaveResult Save(bool Overwrite = false);
+  // Reads the file again, with the table of the same component, as it is on the disk now: the
+  // changes not saved are gone. Fails as opening does, or when the component is no longer
+  // there; the document stays as it was then.
+  void Reload();
 
 private:
   void BuildLines();
@@ -111,7 +132,6 @@ private:
   const TKivHelpLine &LineAt(int Line) const;
   // The line's entry, made (without a text) if it has none.
   TKivHelpData *NeedEntry(int Line);
-  TFont *FormFont() const;
   // The help topic that the popup's last line opens, 0 for none.
   int32_t TopicOf(int Line, const TKivHelpResolution &R) const;
 
@@ -129,6 +149,9 @@ private:
   TKivHelpText FSaved;
   std::vector<TKivHelpLine> FLines;
   std::unique_ptr<TFont> FKeptFont; // the owner's font, from values kept of a generic owner
+  TLastRead FLastRead = Opened;
+  std::shared_ptr<const THelpFile> FHelpFile;
+  std::string FHelpFileName;
 };
 
 } // namespace kiv

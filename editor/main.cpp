@@ -1,17 +1,22 @@
 // kivhedit: the popup-help editor.
 //
-//   kivhedit FORM [COMPONENT]
+//   kivhedit FORM [COMPONENT] [--help-file FILE.hlp]
 //
 // Opens a form description (text or binary form) and edits the help table of its help component
-// COMPONENT, or of its only one; when it has several and none is named, it asks which. Saving
-// writes the description back in its own form with only that table changed.
+// COMPONENT, or of its only one; when it has several and none is named, it asks which, the one
+// whose table the form uses chosen at first. Saving writes the description back in its own form
+// with only that table changed. Context ids are checked against the program's help file: the
+// one named, else the one the form names, else FORM's name with ".hlp" where that is there.
 //
-// A description that does not read, or names no such component, is refused on standard error
-// with exit status 1.
+// A description that does not read, names no such component, or a help file named that does not
+// read, is refused on standard error with exit status 1.
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <kiv/core/helpfile.h>
 #include <kiv/editor/helpdoc.h>
 #include <kiv/editor/kivhedit.h>
 #include <kiv/help/kivhelpp.h>
@@ -22,8 +27,19 @@ using namespace kiv;
 void RegisterEditorResources(); // made by the build from resources/kivhedit.kfm
 
 int main(int argc, char **argv) {
-  if (argc < 2 || argc > 3 || argv[1][0] == '-') {
-    std::fputs("usage: kivhedit FORM [COMPONENT]\n", stderr);
+  std::vector<std::string> Args;
+  std::string HelpFile;
+  bool Usage = false;
+  for (int I = 1; I < argc; ++I) {
+    if (std::strcmp(argv[I], "--help-file") == 0 && I + 1 < argc && argv[I + 1][0])
+      HelpFile = argv[++I];
+    else if (argv[I][0] == '-')
+      Usage = true;
+    else
+      Args.push_back(argv[I]);
+  }
+  if (Usage || Args.empty() || Args.size() > 2) {
+    std::fputs("usage: kivhedit FORM [COMPONENT] [--help-file FILE.hlp]\n", stderr);
     return 1;
   }
   RegisterStandardClasses();
@@ -33,24 +49,40 @@ int main(int argc, char **argv) {
   Application->SetTitle("Popup Help Editor");
   std::unique_ptr<TKivHelpDocument> Document;
   try {
-    Document = std::make_unique<TKivHelpDocument>(argv[1]);
+    Document = std::make_unique<TKivHelpDocument>(Args[0]);
   } catch (const EFOpenError &E) {
     std::fprintf(stderr, "kivhedit: %s\n", E.Message().c_str()); // it names the file
     return 1;
   } catch (const Exception &E) {
-    std::fprintf(stderr, "kivhedit: %s: %s\n", argv[1], E.Message().c_str());
+    std::fprintf(stderr, "kivhedit: %s: %s\n", Args[0].c_str(), E.Message().c_str());
     return 1;
   }
+  // The help file named is the user's: one that does not read ends the program. One found by
+  // its name is only offered: the editor says why it does not read.
+  std::string HelpFileTrouble;
   try {
-    std::string Name = argc > 2 ? argv[2] : "";
+    Document->UseHelpFile(HelpFile);
+  } catch (const Exception &E) {
+    std::fprintf(stderr, "kivhedit: %s\n", E.Message().c_str()); // it names the file (the line)
+    return 1;
+  }
+  if (HelpFile.empty())
+    if (std::string Found = Document->FindHelpFile(); !Found.empty()) try {
+        Document->UseHelpFile(Found);
+      } catch (const Exception &E) {
+        HelpFileTrouble = E.Message();
+      }
+  try {
+    std::string Name = Args.size() > 1 ? Args[1] : "";
     if (Name.empty() && Document->HelpComponents().size() > 1) {
-      Name = ChooseHelpComponent(Document->HelpComponents());
+      Name = ChooseHelpComponent(Document->HelpComponents(), Document->FormsHelpComponent());
       if (Name.empty()) return 1;
     }
     Document->Choose(Name);
     TKivHelpEditor *Editor = nullptr;
     Application->CreateForm(Editor);
     Editor->SetDocument(Document.get());
+    if (!HelpFileTrouble.empty()) Editor->Message("Context ids go unchecked: " + HelpFileTrouble);
     Editor->ShowModal();
     delete Editor; // before the document it shows
   } catch (const Exception &E) {

@@ -8,7 +8,10 @@
 #include <kiv/core/generic.h>
 #include <kiv/core/helpfile.h>
 #include <kiv/help/kivhelp.h>
-#include <kiv/ui/controls.h>
+#include <kiv/help/popup.h>
+#include <kiv/helpfiles/helpcomponents.h>
+#include <kiv/ui/canvas.h>
+#include <kiv/winapi/windows.h>
 
 namespace kiv {
 
@@ -165,6 +168,24 @@ std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THel
     return Out;
   }
   std::set<std::pair<TComponent *, int32_t>> Contexts; // reported already
+  // The popups' "more" lines, measured as the popup measures them, each entry's once.
+  std::set<int> Measured;
+  std::unique_ptr<TFont> KeptFont = Kept ? KeptFontOf(*Kept, Help->Owner()) : nullptr;
+  auto MoreCut = [&](const TKivHelpData *E) {
+    TKivPopupLook Look;
+    Look.Text = HelpTextToUtf8(E->Text);
+    Look.Font = HelpPopupFont(Help, KeptFont.get());
+    Look.MaxWidth = Help->MaxWidth();
+    Look.MoreText = Help->MoreText();
+    Look.HasMore = true;
+    TCanvas Canvas;
+    HDC DC = CreateCompatibleDC(nullptr);
+    Canvas.SetHandle(DC);
+    const int Cut = HelpPopupMoreCut(&Canvas, Look);
+    Canvas.SetHandle(nullptr);
+    DeleteDC(DC);
+    return Cut;
+  };
   for (TComponent *C : All) {
     if (!Is<TControl>(C) || C->Name().empty()) continue;
     // Up through the controls around it, as help is looked up, to below the form.
@@ -175,12 +196,18 @@ std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THel
       Helped = true;
       // An entry of id 0 takes the control's own help context.
       const TKivHelpData *E = EntryOf(T, R.Entry);
-      if (E->ContextId == 0 && Is<TWinControl>(At)) {
-        int32_t Context = static_cast<TWinControl *>(At)->HelpContext();
-        if (Context != 0 && NoTopic(Context) && Contexts.insert({At, Context}).second)
+      int32_t Topic = E->ContextId;
+      if (Topic == 0 && Is<TWinControl>(At)) {
+        Topic = static_cast<TWinControl *>(At)->HelpContext();
+        if (Topic != 0 && NoTopic(Topic) && Contexts.insert({At, Topic}).second)
           Add(true, At->Name(), R.Entry,
-              "its HelpContext " + std::to_string(Context) + " has no topic in the help file");
+              "its HelpContext " + std::to_string(Topic) + " has no topic in the help file");
       }
+      if (Topic != 0 && Measured.insert(R.Entry).second)
+        if (const int Cut = MoreCut(E); Cut > 0)
+          Add(false, T.Strings(R.Entry), R.Entry,
+              "its popup cuts " + std::to_string(Cut) +
+                  " pixels off its \"more\" line: a longer text shows it whole");
     }
     if (!Helped)
       Add(false, C->Name(), -1, "gets no help, neither its own nor from a control around it");

@@ -6,7 +6,8 @@
 // entries without text; redirects that lead round in a cycle; a context id, or a control's own
 // HelpContext that an entry of id 0 leaves in charge, without a topic in the help file. Notes: a
 // control that gets no help, neither its own nor from a control around it, as the component
-// looks it up; a help component whose table the form never uses (the last one's is used).
+// looks it up; a popup whose box cuts its "more" line (measured in the popup's font, as the
+// popup measures it); a help component whose table the form never uses (the last one's is used).
 // Names compare byte for byte, as the component compares them.
 #pragma once
 

@@ -3,12 +3,14 @@
 // components themselves (the checker, the editor).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kiv {
 
 class TComponent;
+class TFont;
 class TFormHelpTables;
 class TKeptDescription;
 class TKivHelp;
@@ -27,5 +29,14 @@ struct THelpComponentRead {
 
 // The help components of a description read keeping what was unknown, in the description's order.
 std::vector<THelpComponentRead> HelpComponentsRead(const TKeptDescription &Kept);
+
+// The font that the "Font." values kept of Component give (the default font where there are
+// none), for a component whose class has no Font of its own (a form of another program, read
+// generically); nullptr when its class has one or it is not in Kept. A value that the class
+// library cannot take keeps its default.
+std::unique_ptr<TFont> KeptFontOf(const TKeptDescription &Kept, const TComponent *Component);
+// The font that Help's popup shows its text in: with ParentFont its owner's (the owner's Font,
+// else OwnerKeptFont, KeptFontOf the owner), else its own.
+TFont *HelpPopupFont(const TKivHelp *Help, TFont *OwnerKeptFont);
 
 } // namespace kiv

@@ -96,6 +96,9 @@ std::unique_ptr<TKivHelpText> TableFromJson(const std::string &Component, const 
         if (!It->is_boolean())
           throw EHelpTableJson(Where + ": \"entry\" is true or false, not " + It->dump());
         Present = It->get<bool>();
+      } else if (Key == "richText") {
+        if (!It->is_boolean())
+          throw EHelpTableJson(Where + ": \"richText\" is true or false, not " + It->dump());
       } else if (Key != "name" && Key != "contextId" && Key != "text" && Key != "reservedWord" &&
                  Key != "reservedByte") {
         throw EHelpTableJson(Where + ": unknown key \"" + Key + "\"");
@@ -140,6 +143,7 @@ std::unique_ptr<TKivHelpText> TableFromJson(const std::string &Component, const 
     E->ReservedWord = static_cast<uint16_t>(Word);
     E->ReservedByte = static_cast<uint8_t>(Byte);
     E->Utf8 = Utf8Texts;
+    if (auto It = J.find("richText"); It != J.end()) E->RichText = It->get<bool>();
     Table->AddObject(Name->get<std::string>(), E.get());
     E.release();
   }
@@ -250,6 +254,10 @@ void SetHelpTablesFromJson(TFormHelpTables &Tables, std::string_view Json) {
                            All + "): name one by its path");
     }
     if (I < 0) throw EHelpTableJson(Name + ": the description has no help component of this name");
+    for (int J = 0; J < Table->Count(); ++J)
+      if (const TKivHelpData *E = EntryOf(*Table, J); E && E->RichText)
+        throw EHelpTableJson(Name + ", entry " + std::to_string(J + 1) + " (" + Table->Strings(J) +
+                             "): a form description stores plain texts only, not \"richText\"");
   }
   for (const auto &[Name, Table] : New) CopyHelpTable(*Table, *Tables.Table(Tables.IndexOf(Name)));
 }

@@ -11,7 +11,9 @@
 //       { "name": "Panel1", "entry": false } ] }
 //
 // "text" is null for an entry without text (no help), which differs from an empty text; a name
-// without an entry at all has "entry": false. "reservedWord" and "reservedByte" appear where they
+// without an entry at all has "entry": false. "richText": true marks a text as rich text
+// (HTML) for a Qt program's popup, which lays it out as Qt does; a form description stores plain
+// texts only, and takes no entry so marked. "reservedWord" and "reservedByte" appear where they
 // differ from what the component writes for a new entry (0 and 1). Read back, "contextId" and
 // "text" may be left out (0 and null). Read back, a member may name its table as the description's
 // tables are looked up (TFormHelpTables::IndexOf: the path, or the component's name where it names

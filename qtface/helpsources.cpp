@@ -5,7 +5,7 @@
 #include <kiv/helpfiles/helptable_json.h>
 
 #include <QFile>
-#include <QTextDocumentFragment>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <exception>
@@ -17,6 +17,7 @@ namespace {
 void Add(TKivHelpText &Table, const std::string &Key, const THelpSources::TSource &S) {
   std::unique_ptr<TKivHelpData> E(TKivHelpData::Create(S.Text.toUtf8().constData(), S.ContextId));
   E->Utf8 = true;
+  E->RichText = S.RichText;
   Table.AddObject(Key, E.get());
   E.release();
 }
@@ -38,7 +39,8 @@ bool ReadJson(const QByteArray &Bytes, QHash<QString, THelpSources::TSource> &Ou
       const auto *E = Is<TKivHelpData>(O) ? static_cast<const TKivHelpData *>(O) : nullptr;
       // No entry, or an entry without a text: no help of its own.
       if (!E || !E->Text) continue;
-      Out[QString::fromStdString(T->Strings(J))] = {QString::fromUtf8(E->Text), E->ContextId};
+      Out[QString::fromStdString(T->Strings(J))] = {QString::fromUtf8(E->Text), E->ContextId,
+                                                    E->RichText};
     }
   return true;
 }
@@ -77,13 +79,8 @@ bool ReadHelpTable(const QByteArray &Bytes, QHash<QString, THelpSources::TSource
   return true;
 }
 
-QString PlainHelpText(const QString &Text) {
-  if (!Qt::mightBeRichText(Text)) return Text;
-  QString Plain = QTextDocumentFragment::fromHtml(Text).toPlainText();
-  Plain.replace(QChar::LineSeparator, QLatin1Char('\n'))
-      .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
-      .replace(QChar::Nbsp, QLatin1Char(' '));
-  return Plain;
+THelpSources::TSource THelpSources::AsQtText(const QString &Text, int ContextId) {
+  return {Text, ContextId, Qt::mightBeRichText(Text)};
 }
 
 std::string THelpSources::KeyOf(const QWidget *W) {
@@ -124,11 +121,11 @@ void THelpSources::Set(QWidget *W, const QString &Text, int ContextId) {
   if (!W) return;
   if (!FByWidget.contains(W))
     QObject::connect(W, &QObject::destroyed, FContext, [this, W] { Forget(W); });
-  FByWidget[W] = {Text, ContextId};
+  FByWidget[W] = AsQtText(Text, ContextId);
 }
 
 void THelpSources::Set(const QString &Name, const QString &Text, int ContextId, QWidget *Window) {
-  NamesOf(Window)[Name] = {Text, ContextId};
+  NamesOf(Window)[Name] = AsQtText(Text, ContextId);
 }
 
 void THelpSources::Clear(QWidget *W) {
@@ -158,7 +155,7 @@ std::unique_ptr<TKivHelpText> THelpSources::TableFor(const QWidget *Window,
     std::optional<TSource> S;
     if (auto I = FByWidget.find(W); I != FByWidget.end()) S = *I;
     if (!S) S = ByName(W->objectName());
-    if (!S && !W->whatsThis().isEmpty()) S = TSource{PlainHelpText(W->whatsThis()), 0};
+    if (!S && !W->whatsThis().isEmpty()) S = AsQtText(W->whatsThis());
     if (!S) continue;
     Add(*Table, KeyOf(W), *S);
     if (!W->objectName().isEmpty() && !Names.contains(W->objectName())) Names[W->objectName()] = *S;

@@ -36,7 +36,10 @@ public:
   struct TSource {
     QString Text;
     int ContextId = 0;
+    bool RichText = false; // Text is rich text (HTML), laid out as Qt lays it out
   };
+  // A text given as What's This texts are: rich text where Qt takes it for rich text.
+  static TSource AsQtText(const QString &Text, int ContextId = 0);
 
 private:
   using TNames = QHash<QString, TSource>;
@@ -47,9 +50,6 @@ private:
   QHash<const QWidget *, TSource> FByWidget;
   QHash<const QWidget *, TNames> FByName; // nullptr: every window
 };
-
-// A What's This text as the popup shows it: rich text made plain.
-QString PlainHelpText(const QString &Text);
 
 // The entries of a help table file's bytes, by name: JSON (its first character a '{') or a form
 // description. False, with the reason in Error, when they are neither; Out is then as it was.

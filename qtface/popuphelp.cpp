@@ -85,7 +85,7 @@ public:
 
   bool eventFilter(QObject *Watched, QEvent *E) override;
 
-  // Help for W or its nearest ancestor below the window, an entry of Table (made for W's
+  // Help for W or its nearest ancestor up to its window, an entry of Table (made for W's
   // window); Owner: the widget whose help it is.
   TKivHelpData *Resolve(const QWidget *W, std::unique_ptr<TKivHelpText> &Table,
                         const QWidget **Owner = nullptr);
@@ -158,8 +158,9 @@ TKivHelpData *PopupHelpPrivate::Resolve(const QWidget *W, std::unique_ptr<TKivHe
   Table = Sources.TableFor(W->window(), W);
   for (bool Whole = false;; Whole = true) {
     bool Redirected = false;
-    // Up through the parents until one has help; the window at the top is never looked up.
-    for (const QWidget *C = W; C && C->parentWidget() && !Redirected; C = C->parentWidget()) {
+    // Up through the parents until one has help, the window at the top included, as Qt asks
+    // them (a form of the class library is never asked; a Qt window is).
+    for (const QWidget *C = W; C && !Redirected; C = C->isWindow() ? nullptr : C->parentWidget()) {
       const TKivHelpResolution R = ResolveHelpEntry(Table.get(), Sources.KeyOf(C));
       if (R.Entry) {
         if (Owner) *Owner = C;
@@ -207,7 +208,14 @@ bool PopupHelpPrivate::ShowFor(QWidget *W) {
   ActivateLook(Owner->window());
   NeedHelpPopup();
   backend::SetOwnerWidget(HelpPopup->Handle(), Owner->window());
-  ShowHelpEntry(Entry, ScreenRect(Owner));
+  // A link clicked in a rich text goes to the widget whose help it is, as Qt's popup sends it.
+  ShowHelpEntry(
+      Entry, ScreenRect(Owner),
+      [Widget = QPointer<QWidget>(const_cast<QWidget *>(Owner))](const std::string &Href) {
+        if (!Widget) return;
+        QWhatsThisClickedEvent E(QString::fromStdString(Href));
+        QCoreApplication::sendEvent(Widget, &E);
+      });
   return true;
 }
 

@@ -1,5 +1,7 @@
 // Popup help for a plain Qt Widgets program: its What's This texts, F1, Shift+F1, the "What's
-// This?" mode and the title bar's help button show in the help component's popup.
+// This?" mode and the title bar's help button show in the help component's popup. Rich texts
+// show as rich text, and a click on a link sends the widget a QWhatsThisClickedEvent, as Qt's
+// own popup does.
 //
 //   QApplication app(argc, argv);
 //   kiv::PopupHelp help;            // the one call; destroying it gives Qt's own help back
@@ -37,21 +39,24 @@ public:
   QString helpFile() const;
 
   // Help entries by objectName: the HelpData of a form description (text or binary; of its last
-  // help component), or the JSON of `kivform --help-table --json` (all its tables, in order).
+  // help component), or the JSON of `kivform --help-table --json` (all its tables, in order;
+  // an entry with "richText": true shows its text as rich text, the others as plain text).
   // For the widgets of window, or of every window when it is null. Entries loaded or set here
   // come before a widget's whatsThis(). False, with the reason in error, when the file cannot
   // be read; nothing changes then.
   bool loadHelpTable(const QString &path, QWidget *window = nullptr, QString *error = nullptr);
   // An entry in code: for widget itself, or for the widgets named objectName (of window, or of
   // every window). A text "->name" borrows the help of the widget of that objectName in the same
-  // window. contextId 0: no topic.
+  // window. contextId 0: no topic. As with whatsThis(), a text that Qt::mightBeRichText takes
+  // for rich text shows as rich text.
   void setHelp(QWidget *widget, const QString &text, int contextId = 0);
   void setHelp(const QString &objectName, const QString &text, int contextId = 0,
                QWidget *window = nullptr);
   void clearHelp(QWidget *widget);
 
-  // The help widget would get: its own entry or text, or its nearest ancestor's (below the
-  // window), with redirects followed. Empty when none.
+  // The help widget would get: its own entry or text, or its nearest ancestor's up to and
+  // including its window, as Qt asks them, with redirects followed; a rich text as it was
+  // given. Empty when none.
   QString helpText(const QWidget *widget) const;
   int helpContext(const QWidget *widget) const;
 

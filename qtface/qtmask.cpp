@@ -113,6 +113,9 @@ bool TQtHelpMask::event(QEvent *E) {
     E->accept();
     return true;
   }
+  // Its window closed or hidden under it (the program quitting, say): the mode ends without help
+  // at once, as where the focus went; the focus may be told later, or never.
+  if (E->type() == QEvent::Hide && FHolding && !FDone) FocusLost();
   return QWidget::event(E);
 }
 

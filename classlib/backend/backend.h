@@ -34,7 +34,7 @@ class THelpViewer;
 namespace backend {
 
 // What kind of Qt widget realises a window class.
-enum class TWidgetKind { Plain, Button, Edit, ListBox };
+enum class TWidgetKind { Plain, Button, Edit, ListBox, ScrollBar };
 
 struct TWndClass {
   std::string Name;
@@ -176,6 +176,7 @@ QWidget *CreateWidget(TWnd *W, QWidget *Parent);
 LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ListBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ScrollBarProc(HWND, UINT, WPARAM, LPARAM);
 // The message being a Qt event's: marks it for Qt's own handling and says so.
 bool RequestDefault(TWnd *W, UINT Msg);
 

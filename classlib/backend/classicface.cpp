@@ -105,6 +105,10 @@ std::optional<QString> ScalableTwin(int Height) {
 
 } // namespace
 
+bool IsClassicFamily(const QString &Name) {
+  return Name.startsWith(Family);
+}
+
 std::optional<QString> ClassicFamily(int Height) {
   EnsureApplication(); // fonts are registered with the application's font database
   if (!Strikes().count(Height)) return std::nullopt;

@@ -20,6 +20,8 @@ namespace backend {
 // set (set but empty: nowhere), else in share/kivhelp/fonts beside the program, then in
 // /usr/share/wine/fonts.
 std::optional<QString> ClassicFamily(int Height);
+// Whether Family is one that ClassicFamily gives: faces without an italic.
+bool IsClassicFamily(const QString &Family);
 
 } // namespace backend
 

@@ -517,6 +517,33 @@ void ConnectNotifications(TWnd *W) {
     QObject::connect(E, &QLineEdit::textChanged, E, [Notify] { Notify(EN_CHANGE); });
   if (auto *M = qobject_cast<QPlainTextEdit *>(Wg))
     QObject::connect(M, &QPlainTextEdit::textChanged, M, [Notify] { Notify(EN_CHANGE); });
+  if (auto *S = qobject_cast<QScrollBar *>(Wg)) {
+    // What the user does to the bar goes to its parent as the platform's codes; the bar itself
+    // stays until the program moves it, but for a thumb being dragged.
+    auto Scroll = [H, S](WORD Code) {
+      TWnd *Me = FindWnd(H);
+      if (!Me || !Me->Parent) return;
+      HWND P = Me->Parent->Handle;
+      const UINT Msg = S->orientation() == Qt::Vertical ? WM_VSCROLL : WM_HSCROLL;
+      const WPARAM WP = MAKEWPARAM(Code, static_cast<WORD>(S->sliderPosition()));
+      Guarded([=] { SendMessage(P, Msg, WP, reinterpret_cast<LPARAM>(H)); });
+    };
+    QObject::connect(S, &QScrollBar::actionTriggered, S, [S, Scroll](int Action) {
+      WORD Code = SB_THUMBTRACK;
+      switch (Action) {
+      case QAbstractSlider::SliderSingleStepAdd: Code = SB_LINEDOWN; break;
+      case QAbstractSlider::SliderSingleStepSub: Code = SB_LINEUP; break;
+      case QAbstractSlider::SliderPageStepAdd: Code = SB_PAGEDOWN; break;
+      case QAbstractSlider::SliderPageStepSub: Code = SB_PAGEUP; break;
+      case QAbstractSlider::SliderToMinimum: Code = SB_TOP; break;
+      case QAbstractSlider::SliderToMaximum: Code = SB_BOTTOM; break;
+      default: break;
+      }
+      if (Code != SB_THUMBTRACK) S->setSliderPosition(S->value());
+      Scroll(Code);
+    });
+    QObject::connect(S, &QScrollBar::sliderReleased, S, [Scroll] { Scroll(SB_THUMBPOSITION); });
+  }
   if (auto *L = qobject_cast<QListWidget *>(Wg)) {
     bool Wants = W->Style & LBS_NOTIFY;
     QObject::connect(L, &QListWidget::currentRowChanged, L, [Notify, Wants] {
@@ -670,7 +697,13 @@ bool TranslateEvent(QWidget *Widget, QEvent *E, const std::function<bool(QEvent 
     E->ignore();
     if (GrabRefusedAtShowing(W)) return true;
     Deliver(W, WM_CLOSE, 0, 0, Requested);
-    return Requested && Scope.Alive() ? Base(E) : true;
+    if (!Scope.Alive() || !Widget->isVisible()) {
+      // The class library closed the window its own way (hid or destroyed it): to Qt it is
+      // closed, as asked. Qt's quit closes every window and gives up at the first that stays.
+      E->accept();
+      return true;
+    }
+    return Requested ? Base(E) : true;
   case QEvent::Move:
     if (!W->IsChild()) Deliver(W, WM_MOVE, 0, MAKELPARAM(Widget->x(), Widget->y()), Requested);
     return Scope.Alive() ? Base(E) : true;

@@ -6,11 +6,17 @@
 #include <kiv/core/charsets.h>
 #include <kiv/core/resources.h>
 
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -373,6 +379,54 @@ void DrawLine(QPainter *P, TDC *D, const QFontMetrics &FM, int X, int Y, const T
     int UW = FM.horizontalAdvance(ToQ(Line.substr(At, End - At)));
     P->fillRect(UX, Y + FM.ascent() + 1, UW, 1, ToQColor(D->S.Text));
   }
+}
+
+// A rich text laid out in a font at a width (-1: no wrapping). The latest text is kept, read:
+// measuring, painting and finding a link lay out the same text again and again, at one width or
+// two. It goes with the application, before the fonts it holds do.
+QTextDocument *RichLayout(const QString &Html, const QFont &F, int Width) {
+  static QPointer<QTextDocument> Doc;
+  static QString Read;
+  if (Doc && Read == Html && Doc->defaultFont() == F) {
+    if (Doc->textWidth() != Width) Doc->setTextWidth(Width);
+    return Doc;
+  }
+  if (!Doc) {
+    Doc = new QTextDocument(QCoreApplication::instance());
+    Doc->setUndoRedoEnabled(false);
+    // The caller's rectangle is the text's own: no margin of the document's around it.
+    Doc->setDocumentMargin(0);
+    // Lines break between words only, as DrawText breaks them.
+    QTextOption Wrap = Doc->defaultTextOption();
+    Wrap.setWrapMode(QTextOption::WordWrap);
+    Doc->setDefaultTextOption(Wrap);
+    // Links in the classic colour, whatever the program's palette says.
+    Doc->setDefaultStyleSheet(QStringLiteral("a { color: #0000FF; text-decoration: underline }"));
+  }
+  Doc->setDefaultFont(F);
+  Doc->setHtml(Html);
+  // The classic face has no italic: italic runs take the scalable face that an italic font of
+  // the classic face's name takes (MakeFont).
+  if (IsClassicFamily(F.family())) {
+    QTextCharFormat Sloped;
+    Sloped.setFontFamilies({QStringLiteral("MS Sans Serif")});
+    QTextCursor C(Doc);
+    for (QTextBlock B = Doc->begin(); B.isValid(); B = B.next())
+      for (auto It = B.begin(); !It.atEnd(); ++It)
+        if (const QTextFragment Run = It.fragment(); Run.charFormat().fontItalic()) {
+          C.setPosition(Run.position());
+          C.setPosition(Run.position() + Run.length(), QTextCursor::KeepAnchor);
+          C.mergeCharFormat(Sloped);
+        }
+  }
+  Doc->setTextWidth(Width);
+  Read = Html;
+  return Doc;
+}
+
+QTextDocument *RichLayout(TDC *D, const char *Text, const TRect &R, UINT Format) {
+  return RichLayout(QString::fromUtf8(Text ? Text : ""), DCFont(D),
+                    (Format & DT_WORDBREAK) ? std::max(1, int(R.Width())) : -1);
 }
 
 } // namespace
@@ -972,6 +1026,44 @@ int DrawText(HDC DC, const char *Text, int Count, TRect *R, UINT Format) {
   }
   RestoreDC(DC, -1);
   return Height;
+}
+
+int DrawRichText(HDC DC, const char *Text, TRect *R, UINT Format) {
+  TDC *D = FindDC(DC);
+  if (!D || !R) return 0;
+  QTextDocument *Doc = RichLayout(D, Text, *R, Format);
+  const int Height = static_cast<int>(std::ceil(Doc->size().height()));
+  if (Format & DT_CALCRECT) {
+    R->Right = static_cast<SHORT>(R->Left + static_cast<int>(std::ceil(Doc->idealWidth())));
+    R->Bottom = static_cast<SHORT>(R->Top + Height);
+    return Height;
+  }
+  SaveDC(DC);
+  if (!(Format & DT_NOCLIP)) IntersectClipRect(DC, R->Left, R->Top, R->Right, R->Bottom);
+  if (QPainter *P = Ready(D)) {
+    P->translate(R->Left, R->Top);
+    QAbstractTextDocumentLayout::PaintContext Context;
+    Context.palette.setColor(QPalette::Text, ToQColor(D->S.Text));
+    // Only what can show is laid out into pixels: a long text in a tall window draws a part.
+    if (const std::optional<QRect> Clip = EffectiveClip(D))
+      Context.clip = QRectF(Clip->translated(-D->S.Origin - QPoint(R->Left, R->Top)));
+    Doc->documentLayout()->draw(P, Context);
+  }
+  RestoreDC(DC, -1);
+  return Height;
+}
+
+std::string RichTextLinkAt(HDC DC, const char *Text, const TRect *R, UINT Format, TPoint Point) {
+  TDC *D = FindDC(DC);
+  if (!D || !R) return {};
+  QTextDocument *Doc = RichLayout(D, Text, *R, Format);
+  return FromQ(Doc->documentLayout()->anchorAt(QPointF(Point.X - R->Left, Point.Y - R->Top)));
+}
+
+std::string RichTextPlain(const char *Text) {
+  QTextDocument Doc;
+  Doc.setHtml(QString::fromUtf8(Text ? Text : ""));
+  return FromQ(Doc.toPlainText());
 }
 
 } // namespace kiv

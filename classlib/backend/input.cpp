@@ -262,8 +262,11 @@ HCURSOR LoadCursor(HINSTANCE Instance, const char *Name) {
 }
 
 HCURSOR SetCursor(HCURSOR Cursor) {
-  // The window whose WM_SETCURSOR is being handled, else the one under the pointer.
+  // The window whose WM_SETCURSOR is being handled, else the one that holds the capture or the
+  // grab (the pointer is its own), else the one under the pointer.
   TWnd *T = FindWnd(State().CursorTarget);
+  if (!T) T = State().Capture;
+  if (!T) T = FindWnd(State().Grab);
   if (!T) T = WndOfWidget(QApplication::widgetAt(QCursor::pos()));
   if (T && T->Widget) {
     if (const QCursor *C = CursorOf(Cursor))

@@ -38,8 +38,10 @@ TMenuRec *FindMenu(HMENU H) {
 }
 
 // Fills Q from the menu record; the chosen action carries its item's id. Submenus nest only
-// as deep as they were appended, and a menu appended into itself is not followed again.
+// as deep as they were appended, and a menu appended into itself is not followed again. Each
+// menu, a window of its own, is told the forms' face: it would not inherit it.
 void Fill(QMenu *Q, const TMenuRec *M, std::vector<const TMenuRec *> &Path) {
+  Q->setFont(FontOf(DefaultGuiFont()));
   Path.push_back(M);
   for (const TMenuItemRec &I : M->Items) {
     if (I.Flags & MF_SEPARATOR) {

@@ -1,9 +1,10 @@
-// The standard window classes "BUTTON", "EDIT" and "LISTBOX" driven by their messages, and the
-// default window procedure.
+// The standard window classes "BUTTON", "EDIT", "LISTBOX" and "SCROLLBAR" driven by their
+// messages, and the default window procedure.
 #include "backend.h"
 #include "widgets.h"
 
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTextOption>
@@ -177,6 +178,14 @@ QWidget *CreateWidget(TWnd *W, QWidget *Parent) {
       L->setUniformItemSizes(true);
     }
     Wg = L;
+    break;
+  }
+  case TWidgetKind::ScrollBar: {
+    auto *B = new TScrollBarWidget(Parent);
+    B->setOrientation((S & SBS_VERT) ? Qt::Vertical : Qt::Horizontal);
+    B->setRange(0, 100);
+    B->setFocusPolicy(Qt::NoFocus);
+    Wg = B;
     break;
   }
   case TWidgetKind::Plain:
@@ -361,6 +370,47 @@ LRESULT ListBoxProc(HWND H, UINT Msg, WPARAM WP, LPARAM LP) {
     return L->count() ? L->visualItemRect(L->item(0)).height() : L->fontMetrics().height();
   case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
   case WM_SETFONT: SetFontMessage(W, WP, LP); return 0;
+  default: return DefWindowProc(H, Msg, WP, LP);
+  }
+}
+
+// The platform's range is nMin to nMax with a page of nPage, the thumb's from nMin to
+// nMax - (nPage - 1); Qt's is the thumb's. What the program sets tells the parent nothing (the
+// user's actions are told in events.cpp).
+LRESULT ScrollBarProc(HWND H, UINT Msg, WPARAM WP, LPARAM LP) {
+  TWnd *W = Check(H);
+  if (!W || !W->Widget) return 0;
+  auto *B = qobject_cast<QScrollBar *>(W->Widget.data());
+  if (!B) return DefWindowProc(H, Msg, WP, LP);
+  switch (Msg) {
+  case SBM_SETPOS: {
+    const int Old = B->value();
+    const QSignalBlocker Quiet(B);
+    B->setValue(static_cast<int>(static_cast<intptr_t>(WP)));
+    return Old;
+  }
+  case SBM_GETPOS: return B->value();
+  case SBM_SETSCROLLINFO: {
+    const auto *I = reinterpret_cast<const SCROLLINFO *>(LP);
+    if (!I) return 0;
+    const QSignalBlocker Quiet(B);
+    const int Page = (I->fMask & SIF_PAGE) ? static_cast<int>(I->nPage) : B->pageStep();
+    if (I->fMask & SIF_PAGE) B->setPageStep(std::max(Page, 1));
+    if (I->fMask & SIF_RANGE)
+      B->setRange(I->nMin, std::max(I->nMin, I->nMax - std::max(Page - 1, 0)));
+    if (I->fMask & SIF_POS) B->setValue(I->nPos);
+    return B->value();
+  }
+  case SBM_GETSCROLLINFO: {
+    auto *I = reinterpret_cast<SCROLLINFO *>(LP);
+    if (!I) return FALSE;
+    I->nMin = B->minimum();
+    I->nPage = static_cast<UINT>(B->pageStep());
+    I->nMax = B->maximum() + std::max(B->pageStep() - 1, 0);
+    I->nPos = B->value();
+    I->nTrackPos = B->sliderPosition();
+    return TRUE;
+  }
   default: return DefWindowProc(H, Msg, WP, LP);
   }
 }

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 
 namespace kiv {
 
@@ -61,6 +62,7 @@ using TGroupWidget = TKivWidget<QGroupBox>;
 using TLineEditWidget = TKivWidget<QLineEdit>;
 using TMemoWidget = TKivScrollWidget<QPlainTextEdit>;
 using TListWidget = TKivScrollWidget<QListWidget>;
+using TScrollBarWidget = TKivWidget<QScrollBar>;
 
 } // namespace backend
 

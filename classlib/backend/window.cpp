@@ -64,6 +64,7 @@ void RegisterStandardClasses() {
   Add("BUTTON", ButtonProc, TWidgetKind::Button);
   Add("EDIT", EditProc, TWidgetKind::Edit);
   Add("LISTBOX", ListBoxProc, TWidgetKind::ListBox);
+  Add("SCROLLBAR", ScrollBarProc, TWidgetKind::ScrollBar);
 }
 
 std::unordered_map<uintptr_t, std::unique_ptr<TWnd>> &Table() {
@@ -78,6 +79,7 @@ TWidgetKind KindOfProc(WNDPROC Proc) {
   if (Proc == ButtonProc) return TWidgetKind::Button;
   if (Proc == EditProc) return TWidgetKind::Edit;
   if (Proc == ListBoxProc) return TWidgetKind::ListBox;
+  if (Proc == ScrollBarProc) return TWidgetKind::ScrollBar;
   return TWidgetKind::Plain;
 }
 
@@ -132,13 +134,23 @@ QWindow *OwnerWindowOf(const TWnd *W) {
   return O && O->isVisible() ? O : nullptr;
 }
 
-// Fixed-size frames keep their size against the user.
+// Fixed-size frames keep their size against the user; a sizeable one is no smaller than its
+// window procedure asks.
 void ApplySizePolicy(TWnd *W) {
   if (W->IsChild() || !W->Widget) return;
-  if ((W->Style & WS_CAPTION) == WS_CAPTION && !(W->Style & WS_THICKFRAME))
+  if ((W->Style & WS_CAPTION) == WS_CAPTION && !(W->Style & WS_THICKFRAME)) {
     W->Widget->setFixedSize(W->Widget->size());
-  else
-    W->Widget->setMinimumSize(0, 0), W->Widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    return;
+  }
+  MINMAXINFO Info;
+  if (W->Style & WS_THICKFRAME) {
+    const QPointer<QWidget> Widget = W->Widget;
+    SendMessage(W->Handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&Info));
+    if (!Widget) return;
+  }
+  W->Widget->setMinimumSize(std::max<int>(Info.ptMinTrackSize.X, 0),
+                            std::max<int>(Info.ptMinTrackSize.Y, 0));
+  W->Widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 void SetTopmost(TWnd *W, bool On) {

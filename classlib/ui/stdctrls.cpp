@@ -1,12 +1,16 @@
-// TButton, TCheckBox, TRadioButton, TGroupBox and TLabel.
+// TButton, TCheckBox, TRadioButton, TGroupBox, TScrollBar and TLabel.
 #include <kiv/ui/stdctrls.h>
 
 #include <kiv/ui/canvas.h>
 #include <kiv/ui/forms.h>
 
+#include <algorithm>
+
 namespace kiv {
 
 namespace {
+constexpr std::string_view ScrollBarKindNames[] = {"sbHorizontal", "sbVertical"};
+
 // Controls that look like buttons take the face colour.
 TPropInfo ButtonFaceColor() {
   return OrdProp<&TControl::Color, &TControl::SetColor>("Color", &TypeInfoColor)
@@ -225,6 +229,121 @@ void TRadioButton::Dispatch(TMessage &M) {
     }
     return;
   default: TButtonControl::Dispatch(M);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+const TTypeInfo TypeInfoScrollBarKind = MakeEnumType("TScrollBarKind", ScrollBarKindNames);
+
+TClass TScrollBar::StaticClass() {
+  static const TPropInfo Props[] = {
+      ButtonFaceColor(),
+      TabStopProp(false),
+      OrdProp<&TScrollBar::Kind, &TScrollBar::SetKind>("Kind", &TypeInfoScrollBarKind)
+          .WithDefault(0),
+      OrdProp<&TScrollBar::Min, &TScrollBar::SetMin>("Min", &TypeInfoInteger).WithDefault(0),
+      OrdProp<&TScrollBar::Max, &TScrollBar::SetMax>("Max", &TypeInfoInteger).WithDefault(100),
+      OrdProp<&TScrollBar::PageSize, &TScrollBar::SetPageSize>("PageSize", &TypeInfoInteger)
+          .WithDefault(0),
+      OrdProp<&TScrollBar::Position, &TScrollBar::SetPosition>("Position", &TypeInfoInteger)
+          .WithDefault(0),
+      OrdProp<&TScrollBar::SmallChange, &TScrollBar::SetSmallChange>("SmallChange",
+                                                                     &TypeInfoInteger)
+          .WithDefault(1),
+      OrdProp<&TScrollBar::LargeChange, &TScrollBar::SetLargeChange>("LargeChange",
+                                                                     &TypeInfoInteger)
+          .WithDefault(1),
+      EventProp<&TScrollBar::OnChange, &TScrollBar::OnChange>("OnChange"),
+  };
+  static const TClassInfo Info("TScrollBar", TWinControl::StaticClass(),
+                               ConstructorOf<TScrollBar>(), Props);
+  return &Info;
+}
+
+TScrollBar::TScrollBar(TComponent *AOwner) : TWinControl(AOwner) {
+  FColor = clBtnFace;
+  FControlStyle.Exclude(TControlStyleItem::csClickEvents);
+  SetBounds(0, 0, 121, 16);
+}
+
+void TScrollBar::CreateParams(TCreateParams &P) {
+  TWinControl::CreateParams(P);
+  CreateSubClass(P, "SCROLLBAR");
+  if (FKind == TScrollBarKind::sbVertical) P.Style |= SBS_VERT;
+}
+
+void TScrollBar::InitializeWindow() {
+  TWinControl::InitializeWindow();
+  UpdateWindow();
+}
+
+void TScrollBar::SetKind(TScrollBarKind Value) {
+  if (FKind == Value) return;
+  FKind = Value;
+  // Turned, as the classic bar is: the width and height change places.
+  if (!ComponentState().Contains(TComponentStateItem::csReading))
+    SetBounds(FLeft, FTop, FHeight, FWidth);
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TScrollBar::SetPageSize(int Value) {
+  FPageSize = std::max(Value, 0);
+  SetParams(FPosition, FMin, FMax);
+}
+
+int TScrollBar::Highest() const {
+  return std::max(FMin, FMax - std::max(FPageSize - 1, 0));
+}
+
+void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
+  FMin = AMin;
+  FMax = std::max(AMin, AMax);
+  FPosition = std::clamp(APosition, FMin, Highest());
+  UpdateWindow();
+}
+
+void TScrollBar::UpdateWindow() {
+  if (!HandleAllocated()) return;
+  SCROLLINFO I;
+  I.fMask = SIF_ALL;
+  I.nMin = FMin;
+  I.nMax = FMax;
+  I.nPage = static_cast<UINT>(FPageSize);
+  I.nPos = FPosition;
+  SendMessage(FHandle, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&I));
+}
+
+void TScrollBar::Scroll(TMessage &M) {
+  int New = FPosition;
+  switch (LOWORD(M.WParam)) {
+  case SB_LINEUP: New -= FSmallChange; break;
+  case SB_LINEDOWN: New += FSmallChange; break;
+  case SB_PAGEUP: New -= FLargeChange; break;
+  case SB_PAGEDOWN: New += FLargeChange; break;
+  case SB_TOP: New = FMin; break;
+  case SB_BOTTOM: New = Highest(); break;
+  case SB_THUMBTRACK:
+  case SB_THUMBPOSITION: {
+    SCROLLINFO I;
+    I.fMask = SIF_ALL;
+    SendMessage(FHandle, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&I));
+    New = I.nTrackPos;
+    break;
+  }
+  default: return;
+  }
+  New = std::clamp(New, FMin, Highest());
+  if (FHandle) SendMessage(FHandle, SBM_SETPOS, static_cast<WPARAM>(New), 0);
+  if (New == FPosition) return;
+  FPosition = New;
+  OnChange(this);
+}
+
+void TScrollBar::Dispatch(TMessage &M) {
+  switch (M.Msg) {
+  case CN_HSCROLL:
+  case CN_VSCROLL: Scroll(M); return;
+  default: TWinControl::Dispatch(M);
   }
 }
 

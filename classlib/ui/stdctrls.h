@@ -1,7 +1,8 @@
-// The standard controls: push buttons, check boxes, radio buttons, group boxes and labels here;
-// the text controls (edit, memo, list box) in stdedits.h. Each windowed one is a window of a
-// standard window class ("BUTTON", "EDIT", "LISTBOX") driven by its messages; its notifications
-// come back to it as CN_COMMAND.
+// The standard controls: push buttons, check boxes, radio buttons, group boxes, scroll bars and
+// labels here; the text controls (edit, memo, list box) in stdedits.h. Each windowed one is a
+// window of a standard window class ("BUTTON", "EDIT", "LISTBOX", "SCROLLBAR") driven by its
+// messages; its notifications come back to it as CN_COMMAND (a scroll bar's as CN_HSCROLL or
+// CN_VSCROLL).
 #pragma once
 
 #include <kiv/ui/controls.h>
@@ -93,6 +94,57 @@ class TGroupBox : public TWinControl {
 
 protected:
   void CreateParams(TCreateParams &Params) override;
+};
+
+enum class TScrollBarKind { sbHorizontal, sbVertical };
+extern const TTypeInfo TypeInfoScrollBarKind;
+
+// A scroll bar: a "SCROLLBAR" window whose thumb stands at Position, from Min to Max - PageSize
+// + 1 (Max with no PageSize), PageSize also the thumb's share of the bar. An arrow moves it by
+// SmallChange, a click beside the thumb by LargeChange; dragging the thumb, by the user, or any
+// other change of Position that the user makes fires OnChange.
+class TScrollBar : public TWinControl {
+  KIV_CLASS(TScrollBar, TWinControl)
+
+  explicit TScrollBar(TComponent *AOwner);
+
+  TScrollBarKind Kind() const { return FKind; }
+  void SetKind(TScrollBarKind Value);
+  int Min() const { return FMin; }
+  void SetMin(int Value) { SetParams(FPosition, Value, FMax); }
+  int Max() const { return FMax; }
+  void SetMax(int Value) { SetParams(FPosition, FMin, Value); }
+  int Position() const { return FPosition; }
+  void SetPosition(int Value) { SetParams(Value, FMin, FMax); }
+  int PageSize() const { return FPageSize; }
+  void SetPageSize(int Value);
+  int SmallChange() const { return FSmallChange; }
+  void SetSmallChange(int Value) { FSmallChange = Value; }
+  int LargeChange() const { return FLargeChange; }
+  void SetLargeChange(int Value) { FLargeChange = Value; }
+  // Min and Max (Max no less than Min), and Position kept within them.
+  void SetParams(int APosition, int AMin, int AMax);
+  // The highest Position: Max - PageSize + 1, no less than Min.
+  int Highest() const;
+
+  void Dispatch(TMessage &Message) override;
+
+  TNotifyEvent OnChange;
+
+protected:
+  void CreateParams(TCreateParams &Params) override;
+  void InitializeWindow() override;
+
+private:
+  void UpdateWindow();
+  void Scroll(TMessage &Message);
+  TScrollBarKind FKind = TScrollBarKind::sbHorizontal;
+  int FMin = 0;
+  int FMax = 100;
+  int FPosition = 0;
+  int FPageSize = 0;
+  int FSmallChange = 1;
+  int FLargeChange = 1;
 };
 
 // A caption drawn on the parent's background; '&' underlines the next character, whose

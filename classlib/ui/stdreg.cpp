@@ -17,7 +17,8 @@ void RegisterStandardClasses() {
                    TRadioButton::StaticClass(), TGroupBox::StaticClass(), TListBox::StaticClass(),
                    TMemo::StaticClass(), TEdit::StaticClass(), TLabel::StaticClass(),
                    TSpeedButton::StaticClass(), TBitBtn::StaticClass(), TBevel::StaticClass(),
-                   TPaintBox::StaticClass(), TPopupMenu::StaticClass(), TMenuItem::StaticClass()});
+                   TPaintBox::StaticClass(), TPopupMenu::StaticClass(), TMenuItem::StaticClass(),
+                   TScrollBar::StaticClass()});
 }
 
 } // namespace kiv

@@ -23,6 +23,8 @@ inline constexpr UINT CM_RELEASE = CM_BASE + 10; // a form frees itself
 inline constexpr UINT CN_BASE = 0xBC00;          // notifications reflected to the control
 inline constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
 inline constexpr UINT CN_DRAWITEM = CN_BASE + WM_DRAWITEM; // LParam the DRAWITEMSTRUCT
+inline constexpr UINT CN_HSCROLL = CN_BASE + WM_HSCROLL;
+inline constexpr UINT CN_VSCROLL = CN_BASE + WM_VSCROLL;
 
 // How a modal form ended; a button's ModalResult sets it.
 using TModalResult = int;

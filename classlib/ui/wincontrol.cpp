@@ -402,6 +402,15 @@ void TWinControl::Dispatch(TMessage &M) {
   case WM_SYSCHAR: WMChar(M); return;
   case WM_COMMAND: WMCommand(M); return;
   case WM_DRAWITEM: WMDrawItem(M); return;
+  case WM_HSCROLL:
+  case WM_VSCROLL:
+    // A scroll bar's is the bar's own to handle.
+    if (TWinControl *C = FindControl(M.LParamWnd()); C && C != this) {
+      M.Result = C->Perform(CN_BASE + M.Msg, M.WParam, M.LParam);
+      return;
+    }
+    DefaultHandler(M);
+    return;
   case WM_SETCURSOR: WMSetCursor(M); return;
   case WM_NCDESTROY: WMNCDestroy(M); return;
   case WM_GETACCINFO: WMGetAccInfo(M); return;

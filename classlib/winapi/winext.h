@@ -1,8 +1,10 @@
 // What the class library needs of its platform beyond the classic calls: the message loop,
-// calls queued to it, the program-wide cursor, modality and where a failing handler's error goes.
+// calls queued to it, the program-wide cursor, modality, rich text and where a failing handler's
+// error goes.
 #pragma once
 
 #include <exception>
+#include <string>
 
 #include <kiv/winapi/wintypes.h>
 
@@ -30,6 +32,19 @@ BOOL SetWindowModal(HWND Wnd, BOOL Modal);
 // placed relative to the window it belongs to (GWW_HWNDPARENT), and the platform keeps it on
 // the screen: the program has no monitor edges to keep it within.
 BOOL WindowPlacesKnown();
+
+// Rich text: Text in the platform's markup (a subset of HTML: bold, italic, lists, tables,
+// links), laid out by the platform in the DC's font and text colour from R's top left corner,
+// its links underlined in blue, with nothing painted behind it. With DT_WORDBREAK its lines
+// break to stay within R's width (a wider word stands alone, as in DrawText); without, only
+// where the text breaks them. DT_CALCRECT draws nothing and sets Right and Bottom to the
+// measured extent; otherwise the drawing is clipped to R unless DT_NOCLIP. Returns the height.
+int DrawRichText(HDC DC, const char *Text, TRect *R, UINT Format);
+// The target of the link at Point of Text as DrawRichText(DC, Text, R, Format) lays it out, in
+// the DC's coordinates; empty where no link is.
+std::string RichTextLinkAt(HDC DC, const char *Text, const TRect *R, UINT Format, TPoint Point);
+// What a rich text reads as, without its markup: paragraphs and line breaks as line ends.
+std::string RichTextPlain(const char *Text);
 
 // A handler that fails while the platform delivers one of its own events (a key, a click, a
 // repaint, a queued message) must not unwind through the platform: the error goes here. Without

@@ -26,6 +26,8 @@ inline constexpr UINT WM_ERASEBKGND = 0x0014;
 inline constexpr UINT WM_SHOWWINDOW = 0x0018;
 inline constexpr UINT WM_ACTIVATEAPP = 0x001C; // WParam TRUE: activated, FALSE: deactivated
 inline constexpr UINT WM_SETCURSOR = 0x0020;
+// LParam a MINMAXINFO (winuser.h), asked of a sizeable top-level window whenever it is placed.
+inline constexpr UINT WM_GETMINMAXINFO = 0x0024;
 inline constexpr UINT WM_DRAWITEM = 0x002B; // WParam the control's id, LParam a DRAWITEMSTRUCT
 inline constexpr UINT WM_SETFONT = 0x0030;
 inline constexpr UINT WM_GETFONT = 0x0031;
@@ -43,6 +45,12 @@ inline constexpr UINT WM_SYSCHAR = 0x0106;
 inline constexpr UINT WM_COMMAND = 0x0111; // WParam MAKEWPARAM(id, code), LParam the control
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;
+// From a scroll bar to its parent as the user works it: WParam MAKEWPARAM(SB_*, the thumb's
+// position's low 16 bits with SB_THUMBTRACK and SB_THUMBPOSITION), LParam the scroll bar. The bar
+// moves only where the program puts it (SBM_SETPOS), the thumb being dragged aside; the whole
+// position of a dragged thumb is SCROLLINFO's nTrackPos.
+inline constexpr UINT WM_HSCROLL = 0x0114;
+inline constexpr UINT WM_VSCROLL = 0x0115;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
@@ -131,6 +139,26 @@ inline constexpr DWORD LBS_SORT = 0x0002;
 inline constexpr DWORD LBS_OWNERDRAWFIXED = 0x0010;
 inline constexpr DWORD LBS_HASSTRINGS = 0x0040;
 inline constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
+
+// ---- Scroll bars ("SCROLLBAR"): the thumb moves from nMin to nMax - (nPage - 1)
+inline constexpr DWORD SBS_HORZ = 0x0000;
+inline constexpr DWORD SBS_VERT = 0x0001;
+inline constexpr UINT SBM_SETPOS = 0x00E0; // WParam the position: Result the old one
+inline constexpr UINT SBM_GETPOS = 0x00E1;
+inline constexpr UINT SBM_SETSCROLLINFO = 0x00E9; // LParam a SCROLLINFO (winuser.h)
+inline constexpr UINT SBM_GETSCROLLINFO = 0x00EA;
+inline constexpr WORD SB_LINEUP = 0; // left, for a horizontal bar
+inline constexpr WORD SB_LINEDOWN = 1;
+inline constexpr WORD SB_PAGEUP = 2;
+inline constexpr WORD SB_PAGEDOWN = 3;
+inline constexpr WORD SB_THUMBPOSITION = 4; // the thumb let go
+inline constexpr WORD SB_THUMBTRACK = 5;    // the thumb being dragged
+inline constexpr WORD SB_TOP = 6;
+inline constexpr WORD SB_BOTTOM = 7;
+inline constexpr UINT SIF_RANGE = 0x0001;
+inline constexpr UINT SIF_PAGE = 0x0002;
+inline constexpr UINT SIF_POS = 0x0004;
+inline constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS;
 
 // ---- Owner-drawn controls (WM_DRAWITEM)
 inline constexpr UINT ODT_LISTBOX = 2;

@@ -34,6 +34,29 @@ struct DRAWITEMSTRUCT {
   uintptr_t itemData = 0;
 };
 
+// The sizes a top-level window keeps to as the user sizes it (WM_GETMINMAXINFO). They are of
+// the window that the platform shows, which is the client area: the window manager frames it.
+// 0 leaves a size free.
+struct MINMAXINFO {
+  TPoint ptReserved;
+  TPoint ptMaxSize;
+  TPoint ptMaxPosition;
+  TPoint ptMinTrackSize;
+  TPoint ptMaxTrackSize;
+};
+
+// A scroll bar's range, page and position (SBM_SETSCROLLINFO, SBM_GETSCROLLINFO): fMask says
+// which of them are given or asked for.
+struct SCROLLINFO {
+  UINT cbSize = sizeof(SCROLLINFO);
+  UINT fMask = 0;
+  int nMin = 0;
+  int nMax = 0;
+  UINT nPage = 0;
+  int nPos = 0;
+  int nTrackPos = 0;
+};
+
 struct PAINTSTRUCT {
   HDC hdc = nullptr;
   BOOL fErase = FALSE;

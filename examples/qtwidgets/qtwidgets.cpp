@@ -1,12 +1,13 @@
 // A plain Qt Widgets program whose What's This help shows in the help component's popup. Qt's
 // own ways to ask for help (Shift+F1, the Help menu's "What's This?", the title bar's "?") work
 // as before, F1 too; only the popup is the component's. The texts come from three places:
-// setWhatsThis() as in any Qt program, a help table beside the program (qtwidgets.json, the
-// JSON that `kivform --help-table --json` writes) whose entries lead to topics of the help file
-// qtwidgets.hlp, and one entry set in code.
+// setWhatsThis() as in any Qt program (one of them rich text with a link), a help table beside
+// the program (qtwidgets.json, the JSON that `kivform --help-table --json` writes) whose entries
+// lead to topics of the help file qtwidgets.hlp, and one entry set in code.
 //
 // Command line: --report prints, once the window is laid out, each named widget's place in the
-// window's client area, and a line for each end of help (for the end-to-end test).
+// window's client area, and a line for each end of help and each link clicked in a help text
+// (for the end-to-end test).
 #include <kiv/qtface/popuphelp.h>
 
 #include <QApplication>
@@ -24,8 +25,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWhatsThis>
+#include <QWhatsThisClickedEvent>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -46,6 +49,8 @@ public:
     setWindowTitle(tr("Qt Widgets Example"));
     // Where the window manager knows the protocol, a "?" in the title bar starts What's This.
     setWindowFlag(Qt::WindowContextHelpButtonHint);
+    // The window's own help, for every part of it without help of its own.
+    setWhatsThis(tr("The order form: fill it in and press OK to send the order."));
 
     QMenu *file = menuBar()->addMenu(tr("&File"));
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
@@ -62,9 +67,12 @@ public:
     colourCombo->addItems({tr("Red"), tr("Green"), tr("Blue")});
     fields->addRow(tr("&Colour:"), colourCombo);
 
+    // Rich text, as in any Qt program; its link comes back as a QWhatsThisClickedEvent.
     newsCheck = named(new QCheckBox(tr("Send me the &newsletter")), "newsCheck");
-    newsCheck->setWhatsThis(tr("Once a month, news of the shop by e-mail. You can stop it at "
-                               "any time."));
+    newsCheck->setWhatsThis(tr("<a href=\"#newsletter\">The newsletter</a> comes once a month, "
+                               "with <b>news of the shop</b> by e-mail. You can stop it at "
+                               "<i>any</i> time."));
+    newsCheck->installEventFilter(this);
 
     // The group's help comes from the table; the small size has none of its own and borrows it.
     auto *sizeGroup = named(new QGroupBox(tr("Size")), "sizeGroup");
@@ -103,13 +111,30 @@ public:
   QCheckBox *newsCheck = nullptr;
   QPushButton *okButton = nullptr;
 
+  // Each link clicked in a What's This text, as it is told.
+  std::function<void(const QString &href)> onLink;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::WhatsThisClicked) {
+      const QString href = static_cast<QWhatsThisClickedEvent *>(event)->href();
+      statusBar()->showMessage(tr("You followed the link %1.").arg(href), 3000);
+      if (onLink) onLink(href);
+      return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+  }
+
 private:
   void send() { statusBar()->showMessage(tr("Order sent for %1.").arg(nameEdit->text()), 3000); }
 };
 
-// Each named widget's rectangle in the window's client area: "widget NAME X Y W H".
+// Each named widget's rectangle in the window's client area, the window's first: "widget NAME X
+// Y W H".
 void reportPlaces(const QWidget *window) {
-  for (const QWidget *w : window->findChildren<QWidget *>()) {
+  QList<QWidget *> widgets = window->findChildren<QWidget *>();
+  widgets.prepend(const_cast<QWidget *>(window));
+  for (const QWidget *w : widgets) {
     if (w->objectName().isEmpty() || !w->isVisible()) continue;
     const QPoint at = w->mapTo(window, QPoint(0, 0));
     std::printf("widget %s %d %d %d %d\n", qPrintable(w->objectName()), at.x(), at.y(), w->width(),
@@ -139,11 +164,16 @@ int main(int argc, char **argv) {
 
   OrderWindow window;
   help.setHelp(window.okButton, QObject::tr("Sends the order. The parcel leaves the same day."));
-  if (report)
+  if (report) {
     QObject::connect(&help, &kiv::PopupHelp::helpDone, [](QWidget *popup) {
       std::printf("help-done %s\n", popup ? "popup" : "none");
       std::fflush(stdout);
     });
+    window.onLink = [](const QString &href) {
+      std::printf("link %s\n", qPrintable(href));
+      std::fflush(stdout);
+    };
+  }
   window.show();
   if (report) QTimer::singleShot(0, &window, [&window] { reportPlaces(&window); });
   return app.exec();

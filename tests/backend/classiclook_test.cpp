@@ -1,6 +1,7 @@
 // The classic look of the standard controls: Qt's "Windows" style and the classic system colours
 // on the class library's widgets only, a host program's own widgets keeping the application's
-// style, and a style the user chose standing against it.
+// style, and a style the user chose standing against it; menus in the forms' face.
+#include <kiv/backend/classicface.h>
 #include <kiv/ui/forms.h>
 #include <kiv/ui/stdctrls.h>
 #include <kiv/ui/stdedits.h>
@@ -19,6 +20,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -223,18 +225,33 @@ TEST_F(ClassicLook, AHostProgramsOwnWidgetsKeepTheApplicationStyle) {
     EXPECT_EQ(W->palette().color(QPalette::Button),
               QApplication::palette().color(QPalette::Button));
   }
-  // The library's popup menus are its own too.
+  // The library's popup menus are its own too, in the forms' face, their submenus as well.
   HMENU M = CreatePopupMenu();
+  HMENU Sub = CreatePopupMenu();
+  AppendMenu(Sub, MF_STRING, 2, "Two");
   AppendMenu(M, MF_STRING, 1, "What's This?");
+  AppendMenu(M, MF_POPUP, reinterpret_cast<uintptr_t>(Sub), "More");
   QString MenuStyle;
+  std::vector<QFont> Fonts;
   QTimer::singleShot(0, [&] {
     if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000)) return;
-    if (QWidget *P = QApplication::activePopupWidget()) MenuStyle = P->style()->name();
+    if (QWidget *P = QApplication::activePopupWidget()) {
+      MenuStyle = P->style()->name();
+      Fonts.push_back(P->font());
+      for (QMenu *S : P->findChildren<QMenu *>()) Fonts.push_back(S->font());
+    }
     EndMenu();
   });
   TrackPopupMenu(M, TPM_RETURNCMD, 100, 100, 0, Form->Handle(), nullptr);
   DestroyMenu(M);
   EXPECT_EQ(MenuStyle.toLower().toStdString(), "windows");
+  const std::optional<QString> Face = backend::ClassicFamily(11);
+  ASSERT_TRUE(Face) << "the classic face's file is not there";
+  ASSERT_EQ(Fonts.size(), 2u);
+  for (const QFont &F : Fonts) {
+    EXPECT_EQ(F.family(), *Face);
+    EXPECT_EQ(F.pixelSize(), 11);
+  }
 }
 
 // Run by ctest entries of their own with a style chosen by the user: KIV_TEST_EXPECT_STYLE

@@ -458,6 +458,55 @@ TEST_F(QtTest, DrawTextSingleLineBottomRightTouchesTheCorner) {
   EXPECT_GE(MaxY, 38);
 }
 
+// Rich text is the platform's own layout, used as DrawText is: measured and drawn alike, wrapped
+// at the rectangle's width (a wider word standing alone), in the DC's colour with blue links,
+// nothing drawn outside the rectangle; a point tells which link it is on.
+TEST_F(QtTest, DrawRichTextMeasuresDrawsAndFindsItsLinks) {
+  const char *Text = "<a href=\"#first\">First</a> words, <b>bold</b> and <i>sloped</i>, then "
+                     "more words, enough to wrap.";
+  TMemSurface A(300, 120), B(300, 120);
+  for (HDC DC : {A.DC, B.DC}) {
+    SelectObject(DC, Font("MS Sans Serif", -11));
+    SetTextColor(DC, RGB(0x80, 0, 0));
+  }
+  const std::vector<COLORREF> Blank = A.Pixels();
+  TRect Measured = Rect(10, 10, 130, 20);
+  const int H = DrawRichText(A.DC, Text, &Measured, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_EQ(A.Pixels(), Blank); // measuring drew nothing
+  EXPECT_EQ(Measured.Bottom, 10 + H);
+  EXPECT_GT(H, 26); // three lines or more
+  EXPECT_GT(Measured.Right, 60);
+  EXPECT_LE(Measured.Right, 130);
+  TRect R = Measured, Tall = Rect(10, 10, Measured.Right, 120);
+  DrawRichText(A.DC, Text, &R, DT_WORDBREAK);
+  DrawRichText(B.DC, Text, &Tall, DT_WORDBREAK);
+  EXPECT_EQ(A.Pixels(), B.Pixels()); // the measured lines, every one of them
+  int Red = 0, Blue = 0, Outside = 0;
+  for (int Y = 0; Y < 120; ++Y)
+    for (int X = 0; X < 300; ++X) {
+      const COLORREF C = GetPixel(A.DC, X, Y);
+      Red += C == RGB(0x80, 0, 0);
+      Blue += C == RGB(0, 0, 0xFF);
+      Outside += C != 0xFFFFFF && !PtInRect(Measured, Point(X, Y));
+    }
+  EXPECT_GT(Red, 100);
+  EXPECT_GT(Blue, 20);
+  EXPECT_EQ(Outside, 0);
+  EXPECT_EQ(RichTextLinkAt(A.DC, Text, &Measured, DT_WORDBREAK, Point(13, 16)), "#first");
+  EXPECT_EQ(RichTextLinkAt(A.DC, Text, &Measured, DT_WORDBREAK, Point(13, Measured.Bottom - 3)),
+            "");
+  EXPECT_EQ(RichTextLinkAt(A.DC, Text, &Measured, DT_WORDBREAK, Point(3, 16)), "");
+  // Without word breaks one line; a word wider than the rectangle stands alone.
+  TRect One = Rect(0, 0, 130, 10);
+  EXPECT_LT(DrawRichText(A.DC, Text, &One, DT_CALCRECT), 20);
+  EXPECT_GT(One.Right, 130);
+  TRect Narrow = Rect(0, 0, 40, 10);
+  DrawRichText(A.DC, "<b>Averyveryverylongword</b> fits", &Narrow, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_GT(Narrow.Right, 40);
+  // What a screen reader reads.
+  EXPECT_EQ(RichTextPlain("<p>One <b>two</b></p><ul><li>three</li></ul>"), "One two\nthree");
+}
+
 TEST_F(QtTest, CaptionsTextsAndItemsReachQtAsTheirCharacters) {
   RegisterStandardClasses();
   const std::string Text = "object F: TForm\n"

@@ -1,6 +1,7 @@
 #!/bin/bash
 # The example program on a real X server with a window manager: its form from its description,
-# help by F1, by "What's This?" and by the question-mark button, and the greeting.
+# help by F1, by "What's This?" (its menu in the forms' face) and by the question-mark button, and
+# the greeting.
 # Usage: hello_e2e.sh HELLO
 set -u
 HELLO=${1:?usage: hello_e2e.sh HELLO}
@@ -33,6 +34,16 @@ e2e_check "F1 shows the name field's help beside it" e2e_until 3 popup_beside 76
 dismiss
 e2e_click $(at 270 18) 3
 sleep 0.5
+# The menu opens at the pointer; its item's text is in the forms' bitmap face, which has two
+# colours only (ink and ground, whether the item is lit or not), where a smoothed face has
+# shades between them. The button beneath, until the menu is up, has more: its frame.
+menu_colours() {
+  import -window root -crop "56x9+$((FX + 270 + 24))+$((FY + 18 + 5))" -depth 8 txt:- 2>/dev/null |
+    sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | sort -u | wc -l
+}
+two_colours() { [ "$(menu_colours)" -eq 2 ]; }
+e2e_check "\"What's This?\" is drawn in the forms' face, not smoothed" e2e_until 3 two_colours
+e2e_shot menu
 e2e_click $(at 290 28)
 e2e_check "\"What's This?\" on the button shows its help" e2e_until 3 popup_beside 236 6
 dismiss

@@ -1,9 +1,10 @@
 #!/bin/bash
 # The Qt face's example, a plain Qt Widgets program, on a real X server with a window manager:
 # Shift+F1, the title bar's "?" (the client message a window manager sends for it), the Help
-# menu's "What's This?", F1 with help of a widget's own and borrowed from its group box, the
-# "more" line opening the help viewer, a click on another program ending the mode, and one popup
-# compared pixel for pixel with the class library's own popup for the same entry.
+# menu's "What's This?", the window's own help, F1 with help of a widget's own and borrowed from
+# its group box, a rich text and its link, the "more" line opening the help viewer, a click on
+# another program ending the mode, and one popup compared pixel for pixel with the class
+# library's own popup for the same entry.
 # Usage: qtwidgets_e2e.sh EXAMPLE HELLO CONTEXTHELP POPUPTWIN SHADOWCHECK [CURSORCHECK]
 # With KIV_SAVE_PICTURE set, the window with a popup is saved as docs/qtwidgets.png.
 set -u
@@ -115,15 +116,52 @@ check_beside "\"What's This?\" from the menu, then a click, shows the radio butt
   largeRadio
 dismiss
 
+# ---- The window's own help: a click on a bare part of the form (its left margin, beside the
+# size group) shows the help of the window as a whole, beside the window.
+menu_whats_this
+read -r _ GY _ GH < <(place sizeGroup)
+e2e_click $((FX + 3)) $((GY + GH / 2))
+check_beside "\"What's This?\", then a click on the form's bare margin, shows the window's help" \
+  orderWindow
+dismiss
+
 # ---- F1 on a widget with help of its own, and on one without inside a group box that has help.
 activate
 xdotool mousemove $(centre orderForm)
 e2e_click $(centre nameEdit) # the focus where the tab order starts
 e2e_key Tab Tab              # the check box
+xdotool mousemove $((SW - 5)) $((SH - 5)) # the pointer out of the pictures
+sleep 0.3
+e2e_shot before-rich
 e2e_key F1
 check_beside "F1 shows the focused check box's help beside it" newsCheck
 e2e_check "... and the window stays the active one under it" e2e_is_active "Qt Widgets Example"
-dismiss
+# Its help is rich text, in the same box with the same margins and shadow, its link (the text's
+# first words) in blue; the pointing hand over the link, and a click on it tells the check box.
+read -r PX PY PW PH < <(e2e_geometry "$(popup_id)")
+box_painted "$PX" "$PY" || e2e_fail "the rich text's popup is not painted"
+e2e_shot rich
+SHADOW=$("$SHADOWCHECK" "$E2E_OUT/before-rich.png" "$E2E_OUT/rich.png" "$PX" "$PY" "$PW" "$PH" 0 2>&1)
+if grep -q ' 0 wrong$' <<<"$SHADOW"; then
+  e2e_ok "the rich text's margins and shadow: $(tail -n 1 <<<"$SHADOW")"
+else
+  e2e_fail "the rich text's margins and shadow:"
+  echo "$SHADOW" >&2
+fi
+BLUE=$(convert "$E2E_OUT/rich.png" -crop "${PW}x$PH+$PX+$PY" +repage -alpha off \
+  -fill black +opaque '#0000FF' -fill white -opaque '#0000FF' -format '%[fx:int(mean*w*h+0.5)]' info:)
+e2e_check "... its link is blue ($BLUE pixels)" test "${BLUE:-0}" -gt 20
+if [ -n "$CURSORCHECK" ]; then
+  xdotool mousemove $((PX + 8 + 4)) $((PY + 4 + 6))
+  e2e_check "... the pointing hand over the link" e2e_until 3 cursor_is_not "$ARROW"
+  xdotool mousemove $((PX + 8 + 4)) $((PY + PH - 6 - 6))
+  e2e_check "... and the arrow over the rest of the text" e2e_until 3 cursor_is "$ARROW"
+fi
+e2e_mark
+e2e_click $((PX + 8 + 4)) $((PY + 4 + 6))
+e2e_expect "a click on the link ends the popup and tells the check box its target" \
+  "help-done popup" "link #newsletter"
+e2e_check "... and the popup goes" e2e_until 3 popup_gone
 e2e_key Tab                  # the small size, which has no help
 e2e_key F1
 check_beside "F1 on the small size shows the group box's help beside the group box" sizeGroup

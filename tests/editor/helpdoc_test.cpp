@@ -16,6 +16,7 @@
 
 #include "formtest.h"
 #include <kiv/core/fileread.h>
+#include <kiv/core/helpfile.h>
 #include <kiv/editor/helpdoc.h>
 #include <kiv/helpfiles/formhelptables.h>
 
@@ -228,6 +229,11 @@ TEST_F(HelpDoc, ThePreviewTakesTheComponentsSettingsAndTheFormsFontOrItsOwn) {
   EXPECT_FALSE(D->Look(Line(*D, "Radio1")).HasMore);
   auto Own = Open(Write("own.kfm", Described(false)));
   EXPECT_EQ(Own->Look(Own->FindLine("GroupBox1")).Font->Name(), "Courier");
+  // A form of another program that gives no font has the default one, not the component's.
+  auto Plain = Open(Write("plain.kfm", "object Form1: TForm1\n  object Button1: TButton\n  end\n"
+                                       "  object KivHelp1: TKivHelp\n    Font.Name = 'Courier'\n"
+                                       "  end\nend\n"));
+  EXPECT_EQ(Plain->Look(Plain->FindLine("Button1")).Font->Name(), TFont().Name());
 }
 
 TEST_F(HelpDoc, EditingChangesTheEntryAndRefusesWhatCannotBeStored) {
@@ -406,6 +412,79 @@ TEST_F(HelpDoc, AFileChangedSinceItWasOpenedIsNotOverwrittenUnlessAsked) {
   EXPECT_TRUE(D->ChangedOnDisk()); // gone
 }
 
+// The checker's context ids against the program's help file: the one the form names, else the
+// one beside it with its name; an entry's id and a control's HelpContext alike.
+TEST_F(HelpDoc, ContextIdsAreCheckedAgainstTheHelpFileFoundOrNamed) {
+  fs::path P = Write("form.kfm", Described());
+  auto D = Open(P);
+  auto Topics = [&] {
+    std::vector<std::string> Out;
+    for (const THelpFinding &F : D->Check())
+      if (F.Message.find("topic") != std::string::npos) Out.push_back(F.Control + ": " + F.Message);
+    return Out;
+  };
+  EXPECT_EQ(D->FindHelpFile(), "");
+  EXPECT_EQ(Topics(), std::vector<std::string>{});
+  Write("form.hlp", "@topic 5 Five\nText.\n");
+  EXPECT_EQ(D->FindHelpFile(), (Dir / "form.hlp").string());
+  D->UseHelpFile(D->FindHelpFile());
+  EXPECT_EQ(D->HelpFileName(), (Dir / "form.hlp").string());
+  EXPECT_EQ(Topics(), std::vector<std::string>{"Button1: its HelpContext 9 has no topic in the "
+                                               "help file"});
+  // Named by the form, relative to it; one that is not there leaves the one beside it.
+  std::string Naming = Described();
+  Naming.insert(Naming.find('\n') + 1, "  HelpFile = 'help/app.hlp'\n");
+  fs::path N = Write("named.kfm", Naming);
+  Write("named.hlp", "@topic 9 Nine\nText.\n");
+  EXPECT_EQ(Open(N)->FindHelpFile(), (Dir / "named.hlp").string());
+  fs::create_directory(Dir / "help");
+  Write("help/app.hlp", "@topic 9 Nine\nText.\n@topic 5 Five\nText.\n");
+  EXPECT_EQ(Open(N)->FindHelpFile(), (Dir / "help" / "app.hlp").string());
+  D->UseHelpFile(Open(N)->FindHelpFile());
+  EXPECT_EQ(Topics(), std::vector<std::string>{});
+  // One that does not read is refused by name and line; the one in use stays.
+  fs::path Bad = Write("bad.hlp", "@topic x\n");
+  EXPECT_NE(ErrorOf<EHelpFileError>([&] { D->UseHelpFile(Bad.string()); }).find("bad.hlp"),
+            std::string::npos);
+  EXPECT_EQ(D->HelpFileName(), (Dir / "help" / "app.hlp").string());
+  D->UseHelpFile("");
+  EXPECT_EQ(D->HelpFileName(), "");
+}
+
+// Reloading reads the file as it is now, with the same component's table: the changes not saved
+// go, and saving after it is no overwrite.
+TEST_F(HelpDoc, ReloadingTakesTheFileAsItIsNow) {
+  fs::path P = Write("form.kfm", Described());
+  auto D = Open(P);
+  EXPECT_EQ(D->LastRead(), TKivHelpDocument::Opened);
+  std::string Error;
+  ASSERT_TRUE(D->SetText(Line(*D, "Edit1"), "Mine.", Error));
+  D->Save();
+  EXPECT_EQ(D->LastRead(), TKivHelpDocument::SavedHere);
+  ASSERT_TRUE(D->SetText(Line(*D, "Edit1"), "Mine again.", Error));
+  {
+    auto Other = Open(P);
+    ASSERT_TRUE(Other->SetText(Line(*Other, "Edit1"), "Theirs.", Error));
+    Other->Remove(Line(*Other, "Gone"));
+    Other->Save();
+  }
+  EXPECT_TRUE(D->ChangedOnDisk());
+  D->Reload();
+  EXPECT_EQ(D->LastRead(), TKivHelpDocument::Reloaded);
+  EXPECT_FALSE(D->ChangedOnDisk());
+  EXPECT_FALSE(D->Modified());
+  EXPECT_EQ(D->TextOf(Line(*D, "Edit1")), "Theirs.");
+  EXPECT_EQ(D->FindLine("Gone"), -1);
+  EXPECT_EQ(D->ComponentName(), "Form1/KivHelp1");
+  ASSERT_TRUE(D->SetText(Line(*D, "Edit1"), "Mine at last.", Error));
+  EXPECT_EQ(D->Save(), TKivHelpDocument::Saved);
+  EXPECT_EQ(Open(P)->TextOf(Line(*Open(P), "Edit1")), "Mine at last.");
+  // A file that no longer reads, or lost the component, leaves the document as it was.
+  Spill(P, "object Form1: TForm1\nend\n");
+  EXPECT_THROW(D->Reload(), EComponentError);
+  EXPECT_EQ(D->TextOf(Line(*D, "Edit1")), "Mine at last.");
+}
+
 TEST_F(HelpDoc, WhatIsNoFormFileIsRefusedByNameBeforeItIsReadAndOneAtTheLimitOpens) {
   fs::create_directory(Dir / "folder");
   ASSERT_EQ(mkfifo((Dir / "fifo").c_str(), 0600), 0);
@@ -460,6 +539,7 @@ TEST_F(HelpDoc, TheHelpComponentIsTheOnlyOneOrTheOneNamed) {
   fs::path P = Write("two.kfm", Two);
   TKivHelpDocument D(P.string());
   EXPECT_EQ(D.HelpComponents(), (std::vector<std::string>{"Form1/KivHelp1", "Form1/KivHelp2"}));
+  EXPECT_EQ(D.FormsHelpComponent(), "Form1/KivHelp2"); // the form's last
   EXPECT_EQ(ErrorOf<EComponentError>([&] { D.Choose(""); }),
             P.string() + " has several help components (Form1/KivHelp1, Form1/KivHelp2): name one");
   EXPECT_EQ(ErrorOf<EComponentError>([&] { D.Choose("KivHelp3"); }),
@@ -477,6 +557,7 @@ TEST_F(HelpDoc, TheHelpComponentIsTheOnlyOneOrTheOneNamed) {
   TKivHelpDocument FD(F.string());
   EXPECT_EQ(FD.HelpComponents(),
             (std::vector<std::string>{"Form1/KivHelp1", "Form1/Frame1/KivHelp1"}));
+  EXPECT_EQ(FD.FormsHelpComponent(), "Form1/KivHelp1"); // a frame's is the frame's
   EXPECT_EQ(ErrorOf<EComponentError>([&] { FD.Choose("KivHelp1"); }),
             F.string() + " has several help components named KivHelp1 (Form1/KivHelp1, "
                          "Form1/Frame1/KivHelp1): name one by its path");

@@ -98,11 +98,45 @@ protected:
     SendMessage(GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(Ch), KF_ALTDOWN);
     Pump();
   }
+  // A window painted into a bitmap filled with Fill first: what lies beneath a popup.
+  static HDC PaintOf(TWinControl *W, int Width, int Height, TColor Fill) {
+    HDC Win = GetDC(W->Handle());
+    HDC DC = CreateCompatibleDC(Win);
+    ReleaseDC(W->Handle(), Win);
+    HBITMAP B = CreateCompatibleBitmap(DC, Width, Height);
+    SelectObject(DC, B);
+    HBRUSH Brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Fill)));
+    TRect All = Rect(0, 0, Width, Height);
+    FillRect(DC, &All, Brush);
+    DeleteObject(Brush);
+    W->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
+    return DC;
+  }
+  // The real popup of the selected line's entry with the settings of the document's help
+  // component, painted over the editor's colour; W and H its size.
+  HDC PopupOfSelected(int &W, int &H) {
+    Doc->Help()->ActivateSettings();
+    if (!PopupCreated) {
+      NeedKivHelpResources();
+      Application->CreateForm(HelpPopup);
+      PopupCreated = true;
+    }
+    HelpPopup->FEntry = Doc->EntryOf(Editor->Selected());
+    HelpPopup->FColor = CurrentColor;
+    HelpPopup->FControlRect = Rect(300, 300, 400, 320);
+    HelpPopup->Show();
+    Pump();
+    W = HelpPopup->ClientWidth();
+    H = HelpPopup->ClientHeight();
+    return PaintOf(HelpPopup, W, H, Editor->Color());
+  }
   std::string Focused() const {
     TWinControl *C = Editor->ActiveControl();
     return C ? C->Name() : "none";
   }
 
+  // The file and the component being edited.
+  const std::string Title = "Popup Help Editor - kivhdem1.kfm (Form1/KivHelp1)";
   fs::path Dir, File;
   std::string Original;
   std::unique_ptr<TKivHelpDocument> Doc;
@@ -114,7 +148,7 @@ protected:
 TEST_F(HelpEditor, ALineShowsItsTextItsIdAndWhetherItHasHelp) {
   Editor->Show();
   Pump();
-  EXPECT_EQ(Editor->Caption(), "Popup Help Editor - kivhdem1.kfm");
+  EXPECT_EQ(Editor->Caption(), Title);
   EXPECT_EQ(Doc->Lines()[static_cast<size_t>(Editor->Selected())].Name, "bExit");
   Select("RadioButton3");
   EXPECT_EQ(Editor->HelpMemo->Text(), "->RadioButton1");
@@ -129,10 +163,10 @@ TEST_F(HelpEditor, ALineShowsItsTextItsIdAndWhetherItHasHelp) {
   Editor->HelpMemo->SetText("Shows help.");
   EXPECT_EQ(Doc->StateOf(Editor->Selected()), TKivHelpState::Text);
   EXPECT_FALSE(Editor->NoHelpCheck->Checked());
-  EXPECT_EQ(Editor->Caption(), "Popup Help Editor - kivhdem1.kfm *");
+  EXPECT_EQ(Editor->Caption(), Title + " *");
   SendMessage(Editor->NoHelpCheck->Handle(), BM_CLICK, 0, 0);
   EXPECT_EQ(Doc->StateOf(Editor->Selected()), TKivHelpState::NoText);
-  EXPECT_EQ(Editor->Caption(), "Popup Help Editor - kivhdem1.kfm"); // as the file has it
+  EXPECT_EQ(Editor->Caption(), Title); // as the file has it
   Editor->HelpMemo->SetText("");
   EXPECT_EQ(Doc->StateOf(Editor->Selected()), TKivHelpState::Empty);
 }
@@ -165,16 +199,90 @@ TEST_F(HelpEditor, WhatTheTableCannotTakeIsReportedInTheEditorAndNeverSaved) {
   Back.Choose("");
   EXPECT_EQ(Back.TextOf(Back.FindLine("bExit")), "Leaves \xE2\x80\x9Cnow\xE2\x80\x9D.");
   EXPECT_EQ(Back.ContextIdOf(Back.FindLine("bExit")), 42);
-  // Changed by another program meanwhile: asked, and left alone on No.
-  Editor->HelpMemo->SetText("Again.");
-  std::ofstream(File, std::ios::app) << "\n";
-  const std::string Theirs = Slurp(File);
-  Answers = {IDNO};
+  // Success is no error.
+  EXPECT_EQ(Editor->MessageLabel->Caption(), "Saved " + File.string() + ".");
+  EXPECT_EQ(Editor->MessageLabel->Font()->Color(), clWindowText);
+  Editor->ContextEdit->SetText("x");
+  EXPECT_EQ(Editor->MessageLabel->Font()->Color(), clMaroon);
+}
+
+// A table that the description leaves empty says why every line has no help.
+TEST_F(HelpEditor, AnEmptyTableSaysWhyNothingHasHelp) {
+  fs::path Empty = Dir / "empty.kfm";
+  std::ofstream(Empty) << "object Form1: TForm1\n  object Button1: TButton\n  end\n"
+                          "  object KivHelp1: TKivHelp\n  end\nend\n";
+  TKivHelpDocument D(Empty.string());
+  D.Choose("");
+  Editor->SetDocument(&D);
+  const std::string Note = "The description holds no help for Form1/KivHelp1: its table is "
+                           "empty. Its program may fill it in code (as examples/hello does); "
+                           "what is entered here is stored in the description.";
+  EXPECT_EQ(Editor->MessageLabel->Caption(), Note);
+  EXPECT_EQ(Editor->MessageLabel->Font()->Color(), clWindowText);
+  // It stays while the table is empty, an error told meanwhile; the first entry ends it.
+  Editor->SelectLine(D.FindLine("KivHelp1"));
+  EXPECT_EQ(Editor->MessageLabel->Caption(), Note);
+  Editor->SelectLine(D.FindLine("Button1"));
+  Editor->ContextEdit->SetText("x");
+  EXPECT_EQ(Editor->MessageLabel->Font()->Color(), clMaroon);
+  Editor->ContextEdit->SetText("0");
+  EXPECT_EQ(Editor->MessageLabel->Caption(), Note);
+  Editor->HelpMemo->SetText("Presses.");
+  EXPECT_EQ(Editor->MessageLabel->Caption(), "");
+  Editor->SetDocument(Doc.get());
+  EXPECT_EQ(Editor->MessageLabel->Caption(), "");
+}
+
+// Another program changed the file: the editor says since when, and offers to overwrite it or to
+// read it again; neither happens on Cancel.
+TEST_F(HelpEditor, AFileChangedOnDiskIsOverwrittenOrReloadedAsChosen) {
+  Editor->Show();
+  Pump();
+  Select("bExit");
+  const std::string Own = Editor->HelpMemo->Text();
+  auto Theirs = [&](const char *Text) {
+    TKivHelpDocument Other(File.string());
+    Other.Choose("");
+    std::string Error;
+    ASSERT_TRUE(Other.SetText(Other.FindLine("bExit"), Text, Error));
+    Other.Save();
+  };
+  Editor->HelpMemo->SetText("Mine.");
+  Theirs("Theirs.");
+  const std::string TheirFile = Slurp(File);
+  Answers = {IDCANCEL};
   EXPECT_FALSE(Editor->SaveDocument());
   ASSERT_EQ(Questions.size(), 1u);
-  EXPECT_EQ(Questions[0],
-            File.string() + " was changed by another program since it was opened. Overwrite it?");
-  EXPECT_EQ(Slurp(File), Theirs);
+  EXPECT_EQ(Questions[0].substr(0, Questions[0].find('\r')),
+            File.string() + " was changed by another program since it was opened.");
+  EXPECT_EQ(Slurp(File), TheirFile);
+  EXPECT_EQ(Editor->Caption(), Title + " *");
+  // Overwritten: ours is the file now, and a change after that is one since it was saved here.
+  Answers = {IDYES};
+  EXPECT_TRUE(Editor->SaveDocument());
+  EXPECT_EQ(Editor->Caption(), Title);
+  Editor->HelpMemo->SetText("Mine again.");
+  Theirs("Theirs again.");
+  Answers = {IDNO}; // reload: theirs in the editor, with nothing to save
+  EXPECT_FALSE(Editor->SaveDocument());
+  ASSERT_EQ(Questions.size(), 3u);
+  EXPECT_EQ(Questions[2].substr(0, Questions[2].find('\r')),
+            File.string() + " was changed by another program since it was saved here.");
+  EXPECT_EQ(Doc->Lines()[static_cast<size_t>(Editor->Selected())].Name, "bExit");
+  EXPECT_EQ(Editor->HelpMemo->Text(), "Theirs again.");
+  EXPECT_FALSE(Doc->Modified());
+  EXPECT_EQ(Editor->Caption(), Title);
+  EXPECT_EQ(Editor->MessageLabel->Caption(), "Reloaded " + File.string() + ".");
+  // Reloading by itself asks before it loses a change.
+  Editor->HelpMemo->SetText(Own);
+  Answers = {IDNO, IDYES};
+  EXPECT_FALSE(Editor->ReloadDocument());
+  EXPECT_EQ(Questions[3], "Reload " + File.string() +
+                              " from the disk? The changes to the table made here are lost.");
+  EXPECT_EQ(Editor->HelpMemo->Text(), Own);
+  EXPECT_TRUE(Editor->ReloadDocument());
+  EXPECT_EQ(Editor->HelpMemo->Text(), "Theirs again.");
+  EXPECT_TRUE(Answers.empty());
 }
 
 // Done (by Enter, Escape or its mnemonic) with an unsaved change asks: Cancel stays, No leaves the
@@ -279,7 +387,7 @@ TEST_F(HelpEditor, KeysAloneReachEveryControlAndF1ShowsTheEditorsOwnHelp) {
   EXPECT_EQ(Doc->StateOf(Editor->Selected()), TKivHelpState::Text);
   Mnemonic('m');
   EXPECT_EQ(Doc->StateOf(Editor->Selected()), TKivHelpState::NoEntry);
-  EXPECT_EQ(Editor->Caption(), "Popup Help Editor - kivhdem1.kfm *");
+  EXPECT_EQ(Editor->Caption(), Title + " *");
   // "No help" by its mnemonic, then saved by the save button's.
   Select("bExit");
   Mnemonic('n');
@@ -327,6 +435,7 @@ TEST_F(HelpEditor, TheHelpCheckersFindingsAreListedAndFollowTheTable) {
   Pump();
   EXPECT_EQ(Editor->Findings->Items()->Count(), 0); // the shipped form passes
   Select("bExit");
+  const std::string Own = Editor->HelpMemo->Text();
   Editor->HelpMemo->SetText("->Nobody");
   ASSERT_EQ(Editor->Findings->Items()->Count(), 2);
   EXPECT_EQ(Editor->Findings->Items()->Strings(0),
@@ -336,8 +445,22 @@ TEST_F(HelpEditor, TheHelpCheckersFindingsAreListedAndFollowTheTable) {
   Editor->Findings->SetItemIndex(0);
   Pump();
   EXPECT_EQ(Doc->Lines()[static_cast<size_t>(Editor->Selected())].Name, "bExit");
+  // A text too short for its popup's "more" line.
   Editor->HelpMemo->SetText("Leaves.");
+  ASSERT_EQ(Editor->Findings->Items()->Count(), 1);
+  EXPECT_EQ(Editor->Findings->Items()->Strings(0).substr(0, 28), "bExit: note: its popup cuts ");
+  Editor->HelpMemo->SetText(Own);
   EXPECT_EQ(Editor->Findings->Items()->Count(), 0);
+  // Against the program's help file, which the heading names: an id without a topic.
+  EXPECT_EQ(Editor->FindingsLabel->Caption(),
+            "Chec&ker findings (no help file: context ids go unchecked):");
+  Doc->UseHelpFile((fs::path(KIV_SOURCE_DIR) / "resources" / "kivhelpp.hlp").string());
+  Editor->ContextEdit->SetText("999");
+  EXPECT_EQ(Editor->FindingsLabel->Caption(),
+            "Chec&ker findings, context ids against kivhelpp.hlp:");
+  ASSERT_EQ(Editor->Findings->Items()->Count(), 1);
+  EXPECT_EQ(Editor->Findings->Items()->Strings(0),
+            "bExit: error: context id 999 has no topic in the help file");
 }
 
 // The editor's form painted into a bitmap, and the real popup for the same entry in another: the
@@ -346,35 +469,9 @@ TEST_F(HelpEditor, ThePreviewPaintsWhatThePopupPaints) {
   Editor->Show();
   Pump();
   Select("Label2"); // with a topic: the "more" line too
-  auto Surface = [](TWinControl *W, int Width, int Height, TColor Fill) {
-    HDC Win = GetDC(W->Handle());
-    HDC DC = CreateCompatibleDC(Win);
-    ReleaseDC(W->Handle(), Win);
-    HBITMAP B = CreateCompatibleBitmap(DC, Width, Height);
-    SelectObject(DC, B);
-    HBRUSH Brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Fill)));
-    TRect All = Rect(0, 0, Width, Height);
-    FillRect(DC, &All, Brush);
-    DeleteObject(Brush);
-    W->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
-    return DC;
-  };
-  HDC Preview = Surface(Editor, Editor->ClientWidth(), Editor->ClientHeight(), Editor->Color());
-  // The real popup, with the settings of the document's help component.
-  TKivHelp *Help = Doc->Help();
-  Help->ActivateSettings();
-  if (!PopupCreated) {
-    NeedKivHelpResources();
-    Application->CreateForm(HelpPopup);
-    PopupCreated = true;
-  }
-  HelpPopup->FEntry = Doc->EntryOf(Editor->Selected());
-  HelpPopup->FColor = CurrentColor;
-  HelpPopup->FControlRect = Rect(300, 300, 400, 320);
-  HelpPopup->Show();
-  Pump();
-  const int W = HelpPopup->ClientWidth(), H = HelpPopup->ClientHeight();
-  HDC Popup = Surface(HelpPopup, W, H, Editor->Color());
+  HDC Preview = PaintOf(Editor, Editor->ClientWidth(), Editor->ClientHeight(), Editor->Color());
+  int W, H;
+  HDC Popup = PopupOfSelected(W, H);
   int Wrong = 0, Ink = 0;
   for (int Y = 0; Y < H; ++Y)
     for (int X = 0; X < W; ++X) {
@@ -387,28 +484,127 @@ TEST_F(HelpEditor, ThePreviewPaintsWhatThePopupPaints) {
   EXPECT_EQ(Wrong, 0);
   EXPECT_GT(Ink, 200); // text, frame and shadow were drawn
   EXPECT_TRUE(HelpPopup->FHasMore);
+  EXPECT_FALSE(Editor->PreviewHBar->Visible() || Editor->PreviewVBar->Visible());
   DeleteDC(Preview);
   DeleteDC(Popup);
+}
+
+// The window grows the preview, and the lists and the text in height; it opens large enough for
+// the largest popup where the screen allows, and the preview scrolls where that is still too
+// small, its pixels the popup's own from where the bars stand.
+TEST_F(HelpEditor, ThePreviewShowsTheWholePopupAsTheWindowGrowsAndScrollsBeyond) {
+  Editor->Show();
+  Pump();
+  MINMAXINFO Info;
+  SendMessage(Editor->Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&Info));
+  EXPECT_EQ(Info.ptMinTrackSize, Point(860, 498)); // as designed
+  struct TPlace {
+    TControl *C;
+    TRect Was;
+  };
+  std::vector<TPlace> Places;
+  for (TControl *C :
+       std::initializer_list<TControl *>{Editor->PreviewBox, Editor->ControlList, Editor->HelpMemo,
+                                         Editor->DoneBtn, Editor->MessageLabel, Editor->Findings})
+    Places.push_back({C, C->BoundsRect()});
+  Editor->SetBounds(Editor->Left(), Editor->Top(), Editor->Width() + 100, Editor->Height() + 90);
+  Pump();
+  auto Grew = [&](TControl *C) {
+    for (const TPlace &P : Places)
+      if (P.C == C)
+        return std::vector<int>{C->Top() - P.Was.Top, C->Width() - P.Was.Width(),
+                                C->Height() - P.Was.Height()};
+    return std::vector<int>{};
+  };
+  EXPECT_EQ(Grew(Editor->PreviewBox), (std::vector<int>{0, 100, 90}));
+  EXPECT_EQ(Grew(Editor->ControlList), (std::vector<int>{0, 0, 30}));
+  EXPECT_EQ(Grew(Editor->HelpMemo), (std::vector<int>{30, 0, 30}));
+  EXPECT_EQ(Grew(Editor->DoneBtn), (std::vector<int>{30, 0, 0}));
+  EXPECT_EQ(Grew(Editor->MessageLabel), (std::vector<int>{60, 0, 0}));
+  EXPECT_EQ(Grew(Editor->Findings), (std::vector<int>{60, 0, 30}));
+  Editor->SetBounds(Editor->Left(), Editor->Top(), Editor->Width() - 100, Editor->Height() - 90);
+  Pump();
+  EXPECT_EQ(Grew(Editor->PreviewBox), (std::vector<int>{0, 0, 0}));
+
+  // Opened on a table with a tall popup: the window is as much taller as it needs.
+  Select("Memo");
+  const int L = Editor->Selected();
+  std::string Tall;
+  for (int I = 1; I <= 40; ++I) Tall += "Line " + std::to_string(I) + "\r\n";
+  std::string Error;
+  ASSERT_TRUE(Doc->SetText(L, Tall, Error));
+  const TSize Need = Editor->PopupSize(L);
+  EXPECT_GT(Need.cy, Editor->PreviewBox->Height());
+  Editor->SetDocument(Doc.get());
+  Select("Memo");
+  EXPECT_EQ(Editor->ClientHeight(), 498 + Need.cy - 466);
+  EXPECT_EQ(Editor->PreviewBox->Height(), Need.cy);
+  EXPECT_FALSE(Editor->PreviewVBar->Visible());
+
+  // Taller and wider than the screen lets the window be: both bars, each as long as the popup.
+  Doc->Help()->SetMaxWidth(600);
+  Editor->HelpMemo->SetText(Tall + Tall + Tall + Tall + std::string(120, 'w') + " end");
+  const TSize Huge = Editor->PopupSize(Editor->Selected());
+  ASSERT_TRUE(Editor->PreviewHBar->Visible() && Editor->PreviewVBar->Visible());
+  EXPECT_EQ(Editor->PreviewVBar->Max() + 1, Huge.cy);
+  EXPECT_EQ(Editor->PreviewVBar->PageSize(), Editor->PreviewBox->Height());
+  EXPECT_EQ(Editor->PreviewHBar->Max() + 1, Huge.cx);
+  // The arrows scroll a line, a click beside the thumb a page less a line.
+  auto Click = [](TControl *Bar, int X, int Y) {
+    const TPoint P = Bar->ClientToScreen(Point(static_cast<SHORT>(X), static_cast<SHORT>(Y)));
+    SimulateClick(P.X, P.Y, VK_LBUTTON);
+    Pump();
+  };
+  TScrollBar *V = Editor->PreviewVBar;
+  Click(V, 8, V->Height() - 8);
+  EXPECT_EQ(V->Position(), 13);
+  Click(V, 8, V->Height() - 24);
+  EXPECT_EQ(V->Position(), 13 + Editor->PreviewBox->Height() - 13);
+  Click(Editor->PreviewHBar, Editor->PreviewHBar->Width() - 8, 8);
+  EXPECT_EQ(Editor->PreviewShows().Left, 13);
+  EXPECT_EQ(Editor->PreviewShows().Top, V->Position());
+  HDC Preview = PaintOf(Editor, Editor->ClientWidth(), Editor->ClientHeight(), Editor->Color());
+  int W, H;
+  HDC Popup = PopupOfSelected(W, H);
+  EXPECT_EQ(W, Huge.cx);
+  EXPECT_EQ(H, Huge.cy);
+  const TRect Shows = Editor->PreviewShows();
+  int Wrong = 0;
+  for (int Y = 0; Y < Shows.Height(); ++Y)
+    for (int X = 0; X < Shows.Width(); ++X)
+      if (GetPixel(Preview, Editor->PreviewBox->Left() + X, Editor->PreviewBox->Top() + Y) !=
+              GetPixel(Popup, Shows.Left + X, Shows.Top + Y) &&
+          ++Wrong < 5)
+        ADD_FAILURE() << "pixel " << X << "," << Y;
+  EXPECT_EQ(Wrong, 0);
+  DeleteDC(Preview);
+  DeleteDC(Popup);
+  // Another line starts at its popup's top left corner again.
+  Doc->Help()->SetMaxWidth(300);
+  Select("bExit");
+  EXPECT_FALSE(Editor->PreviewHBar->Visible() || Editor->PreviewVBar->Visible());
+  EXPECT_EQ(Editor->PreviewShows().Left, 0);
+  EXPECT_EQ(Editor->PreviewShows().Top, 0);
 }
 
 } // namespace
 
 namespace {
 
-// Several help components and none named: a small dialog asks which; Escape chooses none.
+// Several help components and none named: a small dialog asks which, the one the form uses
+// selected at first; Escape chooses none.
 TEST(HelpChooser, AsksWhichTableAndCancelChoosesNone) {
   RegisterEditor();
   Application->Reset();
   Application->Handle(); // the platform is up before anything is queued
-  static bool Choose;
+  static std::vector<WORD> Keys;
   static int Tries;
   static bool Sent;
   // Each round's watch is its own: one still queued from the round before ends at its next turn.
   static intptr_t Round = 0;
   // Keys once they would reach the dialog's list: the list has the focus and keys go to the
-  // dialog's window. Then a watch until the dialog has gone, which fails and ends it as its
-  // buttons would if it is still up long after (keys that went nowhere), so that the test ends
-  // instead of waiting.
+  // dialog's window. Then a watch until the dialog has gone, which fails and ends it if it is
+  // still up long after (keys that went nowhere), so that the test ends instead of waiting.
   static TQueuedProc Step = [](void *Of) {
     if (reinterpret_cast<intptr_t>(Of) != Round) return;
     TForm *Dialog = nullptr;
@@ -418,32 +614,32 @@ TEST(HelpChooser, AsksWhichTableAndCancelChoosesNone) {
     if (++Tries > 250) {
       ADD_FAILURE() << (Sent ? "the chooser stayed up after its keys"
                              : "keys never went to the chooser's list");
-      if (Dialog) {
-        for (int J = 0; J < Dialog->ComponentCount(); ++J)
-          if (auto *L = dynamic_cast<TListBox *>(Dialog->Components(J)))
-            L->SetItemIndex(Choose ? 1 : 0);
-        Dialog->SetModalResult(Choose ? mrOk : mrCancel);
-      }
+      if (Dialog) Dialog->SetModalResult(mrCancel);
       return;
     }
     if (!Sent && Dialog && KeyTargetWindow() == Dialog->Handle() &&
         Is<TListBox>(TWinControl::FindControl(GetFocus()))) {
       Sent = true;
-      if (Choose) {
-        ASSERT_TRUE(SimulateKey(VK_DOWN));
-        ASSERT_TRUE(SimulateKey(VK_RETURN));
-      } else {
-        ASSERT_TRUE(SimulateKey(VK_ESCAPE));
-      }
+      for (WORD K : Keys) ASSERT_TRUE(SimulateKey(K));
     }
     PostCallAfter(20, Step, Of);
   };
-  for (bool C : {true, false}) {
-    Choose = C;
+  const std::vector<std::string> Names = {"Form1/KivHelp1", "Form1/Frame1/KivHelp1",
+                                          "Form1/KivHelp2"};
+  const struct {
+    std::vector<WORD> Keys;
+    const char *Preselected;
+    const char *Chosen;
+  } Rounds[] = {{{VK_DOWN, VK_RETURN}, "", "Form1/Frame1/KivHelp1"},
+                {{VK_RETURN}, "Form1/KivHelp2", "Form1/KivHelp2"},
+                {{VK_UP, VK_RETURN}, "Form1/KivHelp2", "Form1/Frame1/KivHelp1"},
+                {{VK_ESCAPE}, "Form1/KivHelp2", ""}};
+  for (const auto &R : Rounds) {
+    Keys = R.Keys;
     Tries = 0;
     Sent = false;
     PostCallAfter(20, Step, reinterpret_cast<void *>(++Round));
-    EXPECT_EQ(ChooseHelpComponent({"KivHelp1", "Frame1.KivHelp1"}), C ? "Frame1.KivHelp1" : "");
+    EXPECT_EQ(ChooseHelpComponent(Names, R.Preselected), R.Chosen) << R.Preselected;
   }
 }
 

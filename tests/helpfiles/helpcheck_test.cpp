@@ -10,9 +10,9 @@
 #include <kiv/core/filer.h>
 #include <kiv/core/generic.h>
 #include <kiv/core/helpfile.h>
+#include <kiv/help/kivhelpp.h>
 #include <kiv/helpfiles/formhelptables.h>
 #include <kiv/helpfiles/helpcheck.h>
-#include <kiv/help/kivhelpp.h>
 #include <kiv/ui/stdreg.h>
 
 using namespace kiv;
@@ -47,6 +47,12 @@ const std::string Fixture = "object F: TFixtureForm\n"
                             "  object KivHelp1: TKivHelp\n"
                             "  end\n"
                             "end\n";
+
+// The group box has a help topic (its HelpContext): its popup has a "more" line, and a text
+// long enough for it.
+const char Group[] = "What the choices of the group are for, and how they go together";
+
+const char Label[] = "What the label says of the fields beside it, at some length";
 
 struct TEntry {
   const char *Name;
@@ -97,48 +103,50 @@ TEST(HelpCheck, FindingsTable) {
     std::vector<std::string> Findings;
   } Cases[] = {
       {"every control helped, the group box's text borrowed by what lies within it",
-       {{"GroupBox1", "Group"}, {"Label1", "Label"}},
+       {{"GroupBox1", Group}, {"Label1", "Label"}},
        {}},
-      {"a control without help is a note", {{"GroupBox1", "Group"}}, {NoLabelHelp}},
+      {"a control without help is a note", {{"GroupBox1", Group}}, {NoLabelHelp}},
       {"an entry without text gives no help",
-       {{"GroupBox1", "Group"}, {"Label1", nullptr}},
+       {{"GroupBox1", Group}, {"Label1", nullptr}},
        {NoLabelHelp}},
-      {"an empty text is help", {{"GroupBox1", "Group"}, {"Label1", ""}}, {}},
+      {"an empty text is help", {{"GroupBox1", Group}, {"Label1", ""}}, {}},
       {"menu items and the help component need no help, but may have entries",
-       {{"GroupBox1", "Group"}, {"Label1", "L"}, {"Item1", nullptr}, {"KivHelp1", nullptr}},
+       {{"GroupBox1", Group}, {"Label1", "L"}, {"Item1", nullptr}, {"KivHelp1", nullptr}},
        {}},
       {"an entry naming no component",
-       {{"GroupBox1", "Group"}, {"Label1", "L"}, {"Gone", "Old text"}},
+       {{"GroupBox1", Group}, {"Label1", "L"}, {"Gone", "Old text"}},
        {"f: KivHelp1: Gone: error: no component of the form has this name"}},
       {"letter case counts, and the near miss is named",
-       {{"GroupBox1", "Group"}, {"label1", "L"}},
+       {{"GroupBox1", Group}, {"label1", "L"}},
        {"f: KivHelp1: label1: error: no component of the form has this name; Label1 differs "
         "from it in letter case only",
         NoLabelHelp}},
       {"a shared text that redirects lead to need not name a component",
-       {{"GroupBox1", "->Shared"}, {"Label1", "->Shared"}, {"Shared", "Both"}},
+       {{"GroupBox1", "->Shared"},
+        {"Label1", "->Shared"},
+        {"Shared", "A text that both of them show, as long as a line"}},
        {}},
       {"a redirect to a name without an entry",
-       {{"GroupBox1", "Group"}, {"Label1", "->Gone"}},
+       {{"GroupBox1", Group}, {"Label1", "->Gone"}},
        {"f: KivHelp1: Label1: error: redirects to Gone, which has no entry", NoLabelHelp}},
       {"a redirect to an entry without text",
-       {{"GroupBox1", "Group"}, {"Label1", "->Item1"}, {"Item1", nullptr}},
+       {{"GroupBox1", Group}, {"Label1", "->Item1"}, {"Item1", nullptr}},
        {"f: KivHelp1: Label1: error: redirects to Item1, whose entry has no text", NoLabelHelp}},
       {"a chain that dangles: both redirects named, the path shown",
-       {{"GroupBox1", "Group"}, {"Label1", "->Button1"}, {"Button1", "->Gone"}},
+       {{"GroupBox1", Group}, {"Label1", "->Button1"}, {"Button1", "->Gone"}},
        {"f: KivHelp1: Label1: error: redirects to Gone, which has no entry (Label1 -> Button1 -> "
         "Gone)",
         "f: KivHelp1: Button1: error: redirects to Gone, which has no entry", NoLabelHelp}},
       {"a cycle, from each of its entries; Button1 falls back on its group box",
-       {{"GroupBox1", "Group"}, {"Label1", "->Button1"}, {"Button1", "->Label1"}},
+       {{"GroupBox1", Group}, {"Label1", "->Button1"}, {"Button1", "->Label1"}},
        {"f: KivHelp1: Label1: error: redirects in a cycle: Label1 -> Button1 -> Label1",
         "f: KivHelp1: Button1: error: redirects in a cycle: Button1 -> Label1 -> Button1",
         NoLabelHelp}},
       {"a redirect to itself",
-       {{"GroupBox1", "Group"}, {"Label1", "->Label1"}},
+       {{"GroupBox1", Group}, {"Label1", "->Label1"}},
        {"f: KivHelp1: Label1: error: redirects to itself", NoLabelHelp}},
       {"a later entry of the same name is checked on its own",
-       {{"GroupBox1", "Group"}, {"Label1", "L"}, {"Label1", "->Gone"}},
+       {{"GroupBox1", Group}, {"Label1", "L"}, {"Label1", "->Gone"}},
        {"f: KivHelp1: Label1: error: redirects to Gone, which has no entry"}},
       {"nothing for the group box: everything in it goes without (the unknown panel is no "
        "control)",
@@ -147,12 +155,51 @@ TEST(HelpCheck, FindingsTable) {
         "f: KivHelp1: Button1: note: gets no help, neither its own nor from a control around it",
         "f: KivHelp1: Check1: note: gets no help, neither its own nor from a control around it"}},
       {"context ids go unchecked without a help file",
-       {{"GroupBox1", "Group", 5}, {"Label1", "L", 77}},
+       {{"GroupBox1", Group, 5}, {"Label1", Label, 77}},
        {}},
   };
   for (const TCase &C : Cases) {
     SCOPED_TRACE(C.What);
     auto R = Read(WithTable(Fixture, C.Table));
+    EXPECT_EQ(Lint(*R, nullptr), C.Findings);
+  }
+}
+
+// The box is as wide as the wrapped text and never widened for the "more" line, which is drawn
+// right-aligned in the other weight: a line wider than the box loses its left end.
+TEST(HelpCheck, AMoreLineThatThePopupCutsIsANote) {
+  struct TCase {
+    const char *What;
+    const char *Settings; // of the help component
+    std::vector<TEntry> Table;
+    std::vector<std::string> Findings;
+  } Cases[] = {
+      {"a short text with a topic",
+       "",
+       {{"GroupBox1", Group}, {"Label1", "Short.", 3}},
+       {"f: KivHelp1: Label1: note: its popup cuts 150 pixels off its \"more\" line: a longer "
+        "text shows it whole"}},
+      {"no topic, no line", "", {{"GroupBox1", Group}, {"Label1", "Short."}}, {}},
+      {"the text wraps at MaxWidth, narrower than the line",
+       "    MaxWidth = 120\n",
+       {{"GroupBox1", Group}, {"Label1", Label}},
+       {"f: KivHelp1: GroupBox1: note: its popup cuts 64 pixels off its \"more\" line: a longer "
+        "text shows it whole"}},
+      {"a shorter MoreText fits",
+       "    MoreText = 'More'\n",
+       {{"GroupBox1", "Group"}, {"Label1", "Short.", 3}},
+       {}},
+      {"once for an entry that the group box and its controls show; a redirect's id is no topic",
+       "",
+       {{"GroupBox1", "->Shared"}, {"Label1", "->Shared", 4}, {"Shared", "Both"}},
+       {"f: KivHelp1: Shared: note: its popup cuts 156 pixels off its \"more\" line: a longer "
+        "text shows it whole"}},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.What);
+    std::string Form = Fixture;
+    Form.insert(Form.find("  object KivHelp1: TKivHelp\n") + 27, C.Settings);
+    auto R = Read(WithTable(Form, C.Table));
     EXPECT_EQ(Lint(*R, nullptr), C.Findings);
   }
 }
@@ -165,19 +212,19 @@ TEST(HelpCheck, ContextIdsAgainstTheHelpFile) {
     std::vector<TEntry> Table;
     std::vector<std::string> Findings;
   } Cases[] = {
-      {"ids with topics", {{"GroupBox1", "Group", 5}, {"Label1", "L", 1}}, {}},
+      {"ids with topics", {{"GroupBox1", Group, 5}, {"Label1", Label, 1}}, {}},
       {"an id without a topic",
-       {{"GroupBox1", "Group", 5}, {"Label1", "L", 77}},
+       {{"GroupBox1", Group, 5}, {"Label1", Label, 77}},
        {"f: KivHelp1: Label1: error: context id 77 has no topic in the help file"}},
       {"a negative id has none either",
-       {{"GroupBox1", "Group", 5}, {"Label1", "L", -1}},
+       {{"GroupBox1", Group, 5}, {"Label1", Label, -1}},
        {"f: KivHelp1: Label1: error: context id -1 has no topic in the help file"}},
       {"an entry of id 0 leaves the control's own HelpContext in charge, once for all that "
        "borrow it",
-       {{"GroupBox1", "Group", 0}, {"Label1", "L"}},
+       {{"GroupBox1", Group, 0}, {"Label1", "L"}},
        {"f: KivHelp1: GroupBox1: error: its HelpContext 8 has no topic in the help file"}},
       {"redirects and entries without text carry no topic of their own",
-       {{"GroupBox1", "Group", 1}, {"Label1", "->GroupBox1", 99}, {"Item1", nullptr, 98}},
+       {{"GroupBox1", Group, 1}, {"Label1", "->GroupBox1", 99}, {"Item1", nullptr, 98}},
        {}},
   };
   for (const TCase &C : Cases) {
@@ -190,7 +237,7 @@ TEST(HelpCheck, ContextIdsAgainstTheHelpFile) {
 TEST(HelpCheck, WithoutTheDescriptionParentsDecide) {
   // Read without keeping, a control within a component of an unknown class has no parent
   // control: it borrows nothing. The description's nesting knows better.
-  auto R = Read(WithTable(Fixture, {{"GroupBox1", "Group"}, {"Label1", "L"}}));
+  auto R = Read(WithTable(Fixture, {{"GroupBox1", Group}, {"Label1", "L"}}));
   EXPECT_EQ(Lint(*R, nullptr, true), std::vector<std::string>{});
   EXPECT_EQ(Lint(*R, nullptr, false),
             std::vector<std::string>{"f: KivHelp1: Check1: note: gets no help, neither its own "
@@ -201,7 +248,7 @@ TEST(HelpCheck, OnlyTheLastHelpComponentsTableIsUsed) {
   std::string Two = Fixture;
   Two.insert(Two.rfind("end"), "  object KivHelp2: TKivHelp\n  end\n");
   Two = WithTable(WithTable(Two, {{"Gone", "x"}}, "KivHelp1"),
-                  {{"GroupBox1", "Group"}, {"Label1", "L"}}, "KivHelp2");
+                  {{"GroupBox1", Group}, {"Label1", "L"}}, "KivHelp2");
   auto R = Read(Two);
   EXPECT_EQ(Lint(*R, nullptr, true, "KivHelp1"),
             (std::vector<std::string>{

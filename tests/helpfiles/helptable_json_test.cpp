@@ -104,7 +104,8 @@ TEST(HelpTableJson, WhatTheJsonHolds) {
   EXPECT_EQ(Fresh.Description(), Written);
   EXPECT_TRUE(SameHelpTable(*TFormHelpTables(Written).Table(0), *T));
   // Left out, the context id is 0 and the text null; entries are as the component makes them.
-  THelpTables Short = HelpTablesFromJson(R"({"X": [{"name": "A"}], "W": []})");
+  THelpTables Short = HelpTablesFromJson(
+      R"({"X": [{"name": "A"}, {"name": "B", "text": "<b>B</b>", "richText": true}], "W": []})");
   ASSERT_EQ(Short.size(), 2u);
   EXPECT_EQ(Short[0].first, "X"); // in the order given
   auto *E = static_cast<TKivHelpData *>(Short[0].second->Objects(0));
@@ -112,6 +113,9 @@ TEST(HelpTableJson, WhatTheJsonHolds) {
   EXPECT_EQ(E->ContextId, 0);
   EXPECT_EQ(E->ReservedByte, 1);
   EXPECT_EQ(E->ReservedWord, 0);
+  EXPECT_FALSE(E->RichText);
+  // Rich text, for a Qt program's popup.
+  EXPECT_TRUE(static_cast<TKivHelpData *>(Short[0].second->Objects(1))->RichText);
 
   EXPECT_EQ(HelpTablesForPeople(Tables), "KivHelp1: 4 entries\n"
                                          "\n"
@@ -195,6 +199,10 @@ TEST(HelpTableJson, RefusalsNameThePlace) {
       {Entry + R"("entry": false, "text": null}]})",
        "KivHelp1, entry 1 (A): an entry marked \"entry\": false has nothing else"},
       {Entry + R"("entry": 0}]})", "KivHelp1, entry 1 (A): \"entry\" is true or false, not 0"},
+      {Entry + R"("richText": "yes"}]})",
+       "KivHelp1, entry 1 (A): \"richText\" is true or false, not \"yes\""},
+      {R"({"KivHelp1": [{"name": "A"}, {"name": "B", "text": "<b>B</b>", "richText": true}]})",
+       "KivHelp1, entry 2 (B): a form description stores plain texts only, not \"richText\""},
       {R"({"KivHelp1": [], "KivHelp1": []})", "the component KivHelp1 is given twice"},
       {Entry + R"("text": "a", "text": "b"}]})",
        "KivHelp1: the key \"text\" is given twice in one entry"},

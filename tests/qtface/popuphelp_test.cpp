@@ -6,15 +6,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWhatsThis>
+#include <QWhatsThisClickedEvent>
 
 #include <kiv/core/classicform.h>
 #include <kiv/core/fileread.h>
@@ -95,9 +99,8 @@ protected:
 };
 
 TEST_F(PopupHelpTest, EachWidgetsHelpComesFromItsFirstSource) {
-  // Rich text made plain; a widget without help borrows its parent's, but never the window's.
-  Window->setWhatsThis("The window's own.");
-  EXPECT_EQ(Help->helpText(Name), "Type your name here.");
+  // A rich text as it was given; a widget without help borrows its parent's.
+  EXPECT_EQ(Help->helpText(Name), "Type your <b>name</b> here.");
   EXPECT_EQ(Help->helpText(Check), "Choose the options you want.");
   EXPECT_EQ(Help->helpText(Ok), "");
   // An entry in code comes before the What's This text, and carries a topic.
@@ -105,7 +108,7 @@ TEST_F(PopupHelpTest, EachWidgetsHelpComesFromItsFirstSource) {
   EXPECT_EQ(Help->helpText(Name), "From code.");
   EXPECT_EQ(Help->helpContext(Name), 7);
   Help->clearHelp(Name);
-  EXPECT_EQ(Help->helpText(Name), "Type your name here.");
+  EXPECT_EQ(Help->helpText(Name), "Type your <b>name</b> here.");
   // By name, for this window or for every window; the window's comes first.
   Help->setHelp("okButton", "Every window's.");
   EXPECT_EQ(Help->helpText(Ok), "Every window's.");
@@ -115,7 +118,7 @@ TEST_F(PopupHelpTest, EachWidgetsHelpComesFromItsFirstSource) {
   // Redirects by objectName, to a widget's text or to a shared entry; a cycle ends with none.
   Ok->setWhatsThis("unused");
   Help->setHelp(Ok, "->nameEdit");
-  EXPECT_EQ(Help->helpText(Ok), "Type your name here.");
+  EXPECT_EQ(Help->helpText(Ok), "Type your <b>name</b> here.");
   Help->setHelp("Shared", "A text of the table's own.");
   Check->setWhatsThis("->Shared");
   EXPECT_EQ(Help->helpText(Check), "A text of the table's own.");
@@ -124,6 +127,44 @@ TEST_F(PopupHelpTest, EachWidgetsHelpComesFromItsFirstSource) {
   Check->setWhatsThis("->nameEdit");
   EXPECT_EQ(Help->helpText(Name), "");
   EXPECT_EQ(Help->helpText(Check), "Choose the options you want.");
+}
+
+// Qt asks a widget, then its parents up to and including its window: help given for a window as
+// a whole is its own and its children's, but not that of a window of its own inside it.
+TEST_F(PopupHelpTest, AWindowsOwnHelpCountsAsInQt) {
+  Window->setWhatsThis("The window as a whole.");
+  EXPECT_EQ(Help->helpText(Window.get()), "The window as a whole.");
+  EXPECT_EQ(Help->helpText(Ok), "The window as a whole.");
+  EXPECT_EQ(Help->helpText(Check), "Choose the options you want."); // the nearest first
+  QDialog Dialog(Window.get());
+  Dialog.setObjectName("settingsDialog");
+  Dialog.setWindowFlag(Qt::FramelessWindowHint);
+  Dialog.setGeometry(300, 200, 200, 100);
+  auto *Field = new QLineEdit(&Dialog);
+  Field->setGeometry(20, 20, 100, 24);
+  EXPECT_EQ(Help->helpText(Field), "");
+  // By the window's name, as a table gives it; F1 in the dialog shows it beside the dialog.
+  Help->setHelp("settingsDialog", "The dialog as a whole.", 9);
+  EXPECT_EQ(Help->helpText(Field), "The dialog as a whole.");
+  EXPECT_EQ(Help->helpContext(Field), 9);
+  Dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
+  Field->setFocus();
+  QTest::keyClick(Field, Qt::Key_F1);
+  QWidget *P = Help->popup();
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(P->pos(), Beside(&Dialog, P));
+  QTest::keyClick(P, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Help->popup(); }));
+  // A click in the mouse help mode on the window's bare background picks the window.
+  Dialog.hide();
+  Window->activateWindow();
+  Help->enterMouseHelpMode();
+  ASSERT_TRUE(Help->inMouseHelpMode());
+  QTest::mouseClick(Window->windowHandle(), Qt::LeftButton, {}, QPoint(20, 250));
+  P = Help->popup();
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(P->pos(), Beside(Window.get(), P));
 }
 
 TEST_F(PopupHelpTest, TablesLoadFromAFormDescriptionOrTheFormToolsJson) {
@@ -143,7 +184,7 @@ TEST_F(PopupHelpTest, TablesLoadFromAFormDescriptionOrTheFormToolsJson) {
   EXPECT_EQ(Help->helpText(Ok), "Accepts it all.");
   EXPECT_EQ(Help->helpContext(Ok), 12);
   EXPECT_EQ(Help->helpText(Check), QString::fromUtf8("\u041f\u0443\u0441\u043a"));
-  EXPECT_EQ(Help->helpText(Name), "Type your name here."); // a null text is no entry
+  EXPECT_EQ(Help->helpText(Name), "Type your <b>name</b> here."); // a null text is no entry
   // The demonstration's main form, a text description: its help table by control names.
   ASSERT_TRUE(Help->loadHelpTable(KIV_SOURCE_DIR "/resources/kivhdem1.kfm", Window.get(), &Error))
       << Error.toStdString();
@@ -198,6 +239,104 @@ TEST_F(PopupHelpTest, TablesLoadFromAFormDescriptionOrTheFormToolsJson) {
   EXPECT_FALSE(Help->loadHelpTable(Dir.filePath("missing"), nullptr, &Error));
   EXPECT_TRUE(Error.contains("Cannot open")) << Error.toStdString();
   EXPECT_EQ(Help->helpContext(Ok), Context);
+}
+
+// The QWhatsThisClickedEvent links that reach a widget, by their targets.
+class TLinkSpy : public QObject {
+public:
+  explicit TLinkSpy(QWidget *W) { W->installEventFilter(this); }
+  bool eventFilter(QObject *, QEvent *E) override {
+    if (E->type() == QEvent::WhatsThisClicked)
+      Hrefs.append(static_cast<QWhatsThisClickedEvent *>(E)->href());
+    return false;
+  }
+  QStringList Hrefs;
+};
+
+// A text that Qt takes for rich text shows as rich text in the same popup: wrapped at the
+// maximum width, with the "more" line and its hotspot; a click on a link sends the widget its
+// target, as Qt's popup does, and ends the popup; a screen reader reads the text without markup.
+TEST_F(PopupHelpTest, ARichTextShowsAsRichTextAndItsLinksGoToTheWidget) {
+  QFont F("MS Sans Serif");
+  F.setPixelSize(11);
+  Help->setFont(F);
+  Help->setMaxWidth(150);
+  Help->setHelp(Name,
+                "<a href=\"#parcel\">Your name</a> as it should stand on the parcel, in "
+                "<b>full</b>:<ul><li>first names</li><li>family name</li></ul>",
+                42);
+  QSignalSpy Done(Help.get(), &PopupHelp::helpDone);
+  QSignalSpy Topic(Help.get(), &PopupHelp::topicRequested);
+  TLinkSpy Links(Name);
+  // Where a click lands in the popup: on the link (the text's first word), on the text below it,
+  // or on the "more" line's hotspot.
+  const struct {
+    const char *Where;
+    std::function<QPoint(QWidget *)> At;
+    QStringList Hrefs;
+    int Topics;
+  } Clicks[] = {
+      {"the link", [](QWidget *) { return QPoint(8 + 3, 4 + 6); }, {"#parcel"}, 0},
+      {"the text", [](QWidget *P) { return QPoint(8 + 3, P->height() / 2); }, {}, 0},
+      {"the hotspot",
+       [](QWidget *) {
+         const TRect H = HelpPopup->Hotspot();
+         return QPoint((H.Left + H.Right) / 2, (H.Top + H.Bottom) / 2);
+       },
+       {},
+       1},
+  };
+  for (const auto &C : Clicks) {
+    SCOPED_TRACE(C.Where);
+    ASSERT_TRUE(Help->showHelp(Name));
+    QWidget *P = Help->popup();
+    ASSERT_NE(P, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
+    EXPECT_LE(P->width(), 150 + 16 + 6);
+    EXPECT_GT(P->height(), 5 * 13); // the lines wrapped and the list's, and the "more" line
+    ACCINFO Info;
+    HelpPopup->AccessibleInfo(Info);
+    EXPECT_EQ(Info.Name,
+              "Your name as it should stand on the parcel, in full:\nfirst names\nfamily name");
+    // The pointing hand over the link only, as over Qt's.
+    for (const QPoint &At : {QPoint(8 + 4, 4 + 6), QPoint(8 + 4, P->height() / 2)}) {
+      QCursor::setPos(P->mapToGlobal(At));
+      QTest::mouseMove(P->windowHandle(), At);
+      EXPECT_EQ(P->cursor().shape(), At.y() < 12 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+    Links.Hrefs.clear();
+    Topic.clear();
+    const int Before = Done.count();
+    QTest::mouseClick(P->windowHandle(), Qt::LeftButton, {}, C.At(P));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Help->popup(); }));
+    EXPECT_EQ(Links.Hrefs, C.Hrefs);
+    EXPECT_EQ(Topic.count(), C.Topics);
+    EXPECT_EQ(Done.count(), Before + 1);
+  }
+}
+
+// A help table's text is rich text where its entry says so, and plain text, its markup shown,
+// where it does not.
+TEST_F(PopupHelpTest, ATablesTextIsRichTextWhereItsEntrySaysSo) {
+  QTemporaryDir Dir;
+  QFile J(Dir.filePath("help.json"));
+  ASSERT_TRUE(J.open(QIODevice::WriteOnly));
+  J.write(R"({ "T": [ { "name": "okButton", "text": "<b>Sends</b> the order.", "richText": true },
+                      { "name": "loudCheck", "text": "<b>Sends</b> the order." } ] })");
+  J.close();
+  ASSERT_TRUE(Help->loadHelpTable(J.fileName()));
+  int Width[2] = {};
+  for (QWidget *W : {static_cast<QWidget *>(Ok), static_cast<QWidget *>(Check)}) {
+    EXPECT_EQ(Help->helpText(W), "<b>Sends</b> the order.");
+    ASSERT_TRUE(Help->showHelp(W));
+    ASSERT_NE(Help->popup(), nullptr);
+    Width[W == Check] = Help->popup()->width();
+    ACCINFO Info;
+    HelpPopup->AccessibleInfo(Info);
+    EXPECT_EQ(Info.Name, W == Ok ? "Sends the order." : "<b>Sends</b> the order.");
+    QTest::keyClick(Help->popup(), Qt::Key_Escape);
+  }
+  EXPECT_LT(Width[0] + 20, Width[1]); // the plain one shows its tags
 }
 
 // A file that is no table file (a folder, a pipe, a device, one too large) is refused at once
@@ -401,11 +540,57 @@ TEST_F(PopupHelpTest, MouseHelpModePicksTheWidgetUnderTheClickAndEndsCleanly) {
   Help = std::make_unique<PopupHelp>();
 }
 
+// QApplication::quit() closes every window, in no set order, and gives up at the first that
+// refuses: the program ends whatever the face shows, and the help ends as any other ending is told.
+TEST_F(PopupHelpTest, QuitEndsTheProgramWhateverTheFaceShows) {
+  QSignalSpy Done(Help.get(), &PopupHelp::helpDone);
+  const struct {
+    const char *What;
+    bool Popup;
+    std::function<void()> End;
+  } Cases[] = {
+      {"the popup up", true, [] { QApplication::quit(); }},
+      {"the mouse help mode", false, [] { QApplication::quit(); }},
+      {"the popup's window closed first", true,
+       [&] {
+         EXPECT_TRUE(Help->popup()->windowHandle()->close());
+         QApplication::quit();
+       }},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.What);
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    Name->setFocus();
+    QPointer<QWidget> Shown;
+    QTimer::singleShot(0, [&] {
+      if (C.Popup)
+        Help->showHelp(Name), Shown = Help->popup();
+      else
+        Help->enterMouseHelpMode();
+      QTimer::singleShot(200, C.End);
+    });
+    QTimer Refused; // a quit refused ends the loop here instead
+    Refused.setSingleShot(true);
+    QObject::connect(&Refused, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    Refused.start(5000);
+    const int Before = Done.count();
+    EXPECT_EQ(QApplication::exec(), 0);
+    Refused.stop();
+    EXPECT_EQ(Help->popup(), nullptr);
+    EXPECT_FALSE(Help->inMouseHelpMode());
+    ASSERT_EQ(Done.count(), Before + 1);
+    EXPECT_EQ(Done.last().at(0).value<QWidget *>(), C.Popup ? Shown.data() : nullptr);
+    if (C.Popup) {
+      EXPECT_NE(Shown, nullptr);
+    }
+  }
+}
+
 // The same text, font, colour and place give the same pixels on the screen, whether a plain Qt
-// program or a form of the class library asks.
+// program or a form of the class library asks: a plain text, and a rich one.
 TEST(PopupHelpPixels, TheQtFacesPopupIsTheComponentsPopup) {
   App();
-  const char *Text = "Both faces show this text in the same popup, wrapped at the same width.";
   const QRect Place(100, 100, 400, 300);
   // The popup window as it paints itself, the screen beneath included (a grab of the offscreen
   // screen stacks windows by their making, not as shown).
@@ -415,81 +600,95 @@ TEST(PopupHelpPixels, TheQtFacesPopupIsTheComponentsPopup) {
     return QImage();
   };
   auto Settle = [] { QTest::qWait(50); };
-  QImage FromQt, FromForm;
-  QRect QtPopup, FormPopup;
-  {
-    Application->Reset();
-    auto *Form = new TForm(Application);
-    Form->SetBorderStyle(TFormBorderStyle::bsNone);
-    Form->SetBounds(Place.x(), Place.y(), Place.width(), Place.height());
-    Form->SetColor(RGB(0xC0, 0xC0, 0xC0));
-    auto *Target = new TPaintBox(Form);
-    Target->SetName("Target");
-    Target->SetParent(Form);
-    Target->SetBounds(150, 150, 100, 20);
-    auto *Help = new TKivHelp(Form);
-    Help->SetParentFont(false);
-    Help->HelpText()->AddObject("Target", TKivHelpData::Create(Text));
-    Form->Show();
-    Settle();
-    Help->ControlHelp(Target);
-    Settle();
-    ASSERT_TRUE(HelpPopup && HelpPopup->Visible());
-    FormPopup = QRect(HelpPopup->Left(), HelpPopup->Top(), HelpPopup->Width(), HelpPopup->Height());
-    FromForm = Shot(FormPopup);
-    HelpPopup->Hide();
-    delete Form;
-    Settle();
-  }
-  {
-    QWidget W;
-    W.setWindowFlag(Qt::FramelessWindowHint);
-    W.setGeometry(Place);
-    QPalette Pal = W.palette();
-    Pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    W.setPalette(Pal);
-    W.setAutoFillBackground(true);
-    W.setStyleSheet("QWidget { background: #C0C0C0; border: none }"); // beneath as the form's
-    auto *Target = new QWidget(&W);
-    Target->setGeometry(150, 150, 100, 20);
-    Target->setWhatsThis(Text);
-    // The program's own style sheet and palette are the program's: the popup keeps its look.
-    qApp->setStyleSheet(
-        "QWidget { background: red; color: blue; font-size: 20px; border: 3px solid green }");
-    const QPalette Was = QApplication::palette();
-    QPalette Loud = Was;
-    Loud.setColor(QPalette::Window, Qt::magenta);
-    Loud.setColor(QPalette::WindowText, Qt::cyan);
-    QApplication::setPalette(Loud);
-    PopupHelp Help;
-    QFont F("MS Sans Serif");
-    F.setPixelSize(11);
-    Help.setFont(F);
-    Help.setColor(QColor(0xFF, 0xFF, 0xE8));
-    W.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
-    Settle();
-    ASSERT_TRUE(Help.showHelp(Target));
-    Settle();
-    QtPopup = Help.popup()->geometry();
-    FromQt = Shot(QtPopup);
-    qApp->setStyleSheet(QString());
-    QApplication::setPalette(Was);
-    QTest::keyClick(Help.popup(), Qt::Key_Escape);
-    Settle();
-  }
-  if (qEnvironmentVariableIsSet("KIV_TEST_SAVE"))
-    FromQt.save("/tmp/fromqt.png"), FromForm.save("/tmp/fromform.png");
-  EXPECT_EQ(QtPopup, FormPopup);
-  ASSERT_EQ(FromQt.size(), FromForm.size());
-  int Differ = 0, Box = 0;
-  for (int Y = 0; Y < FromQt.height(); ++Y)
-    for (int X = 0; X < FromQt.width(); ++X) {
-      Differ += FromQt.pixel(X, Y) != FromForm.pixel(X, Y);
-      Box += FromQt.pixel(X, Y) == qRgb(0xFF, 0xFF, 0xE8);
+  for (const char *Text :
+       {"Both faces show this text in the same popup, wrapped at the same width.",
+        "<b>Both faces</b> show this <i>rich</i> text in the same popup, with a <a "
+        "href=\"#x\">link</a>, wrapped at the same width.<ul><li>A list, too</li></ul>"}) {
+    SCOPED_TRACE(Text);
+    const bool Rich = Qt::mightBeRichText(Text);
+    QImage FromQt, FromForm;
+    QRect QtPopup, FormPopup;
+    {
+      Application->Reset();
+      auto *Form = new TForm(Application);
+      Form->SetBorderStyle(TFormBorderStyle::bsNone);
+      Form->SetBounds(Place.x(), Place.y(), Place.width(), Place.height());
+      Form->SetColor(RGB(0xC0, 0xC0, 0xC0));
+      auto *Target = new TPaintBox(Form);
+      Target->SetName("Target");
+      Target->SetParent(Form);
+      Target->SetBounds(150, 150, 100, 20);
+      auto *Help = new TKivHelp(Form);
+      Help->SetParentFont(false);
+      TKivHelpData *Entry = TKivHelpData::Create(Text);
+      Entry->Utf8 = Entry->RichText = Rich;
+      Help->HelpText()->AddObject("Target", Entry);
+      Form->Show();
+      Settle();
+      Help->ControlHelp(Target);
+      Settle();
+      ASSERT_TRUE(HelpPopup && HelpPopup->Visible());
+      FormPopup =
+          QRect(HelpPopup->Left(), HelpPopup->Top(), HelpPopup->Width(), HelpPopup->Height());
+      FromForm = Shot(FormPopup);
+      HelpPopup->Hide();
+      delete Form;
+      Settle();
     }
-  EXPECT_EQ(Differ, 0) << "of " << FromQt.width() * FromQt.height();
-  EXPECT_GT(Box, FromQt.width() * FromQt.height() / 2); // the box itself, not what is beneath
+    {
+      QWidget W;
+      W.setWindowFlag(Qt::FramelessWindowHint);
+      W.setGeometry(Place);
+      QPalette Pal = W.palette();
+      Pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+      W.setPalette(Pal);
+      W.setAutoFillBackground(true);
+      W.setStyleSheet("QWidget { background: #C0C0C0; border: none }"); // beneath as the form's
+      auto *Target = new QWidget(&W);
+      Target->setGeometry(150, 150, 100, 20);
+      Target->setWhatsThis(Text);
+      // The program's own style sheet and palette are the program's: the popup keeps its look.
+      qApp->setStyleSheet(
+          "QWidget { background: red; color: blue; font-size: 20px; border: 3px solid green }");
+      const QPalette Was = QApplication::palette();
+      QPalette Loud = Was;
+      Loud.setColor(QPalette::Window, Qt::magenta);
+      Loud.setColor(QPalette::WindowText, Qt::cyan);
+      Loud.setColor(QPalette::Link, Qt::green);
+      QApplication::setPalette(Loud);
+      PopupHelp Help;
+      QFont F("MS Sans Serif");
+      F.setPixelSize(11);
+      Help.setFont(F);
+      Help.setColor(QColor(0xFF, 0xFF, 0xE8));
+      W.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+      Settle();
+      ASSERT_TRUE(Help.showHelp(Target));
+      Settle();
+      QtPopup = Help.popup()->geometry();
+      FromQt = Shot(QtPopup);
+      qApp->setStyleSheet(QString());
+      QApplication::setPalette(Was);
+      QTest::keyClick(Help.popup(), Qt::Key_Escape);
+      Settle();
+    }
+    if (qEnvironmentVariableIsSet("KIV_TEST_SAVE"))
+      FromQt.save(QStringLiteral("/tmp/fromqt%1.png").arg(Rich)),
+          FromForm.save(QStringLiteral("/tmp/fromform%1.png").arg(Rich));
+    EXPECT_EQ(QtPopup, FormPopup);
+    ASSERT_EQ(FromQt.size(), FromForm.size());
+    int Differ = 0, Box = 0, Link = 0;
+    for (int Y = 0; Y < FromQt.height(); ++Y)
+      for (int X = 0; X < FromQt.width(); ++X) {
+        Differ += FromQt.pixel(X, Y) != FromForm.pixel(X, Y);
+        Box += FromQt.pixel(X, Y) == qRgb(0xFF, 0xFF, 0xE8);
+        Link += FromQt.pixel(X, Y) == qRgb(0, 0, 0xFF);
+      }
+    EXPECT_EQ(Differ, 0) << "of " << FromQt.width() * FromQt.height();
+    EXPECT_GT(Box, FromQt.width() * FromQt.height() / 2); // the box itself, not what is beneath
+    EXPECT_EQ(Link > 0, Rich); // the link in its own colour, whatever the program's palette
+  }
 }
 
 } // namespace

@@ -202,9 +202,12 @@ diff "$tmp/kivhdem3.kfm" "$tmp/new.kfm" | grep '^[<>]' | grep -qv '^[<>]       [
 "$kivform" --help-table "$tmp/new.kfm" | sed -n 3,4p >"$tmp/people2"
 printf 'Button1  context id 1234\n  | Schlie\xc3\x9ft das \xe2\x80\x9eFenster\xe2\x80\x9c\n' | cmp -s - "$tmp/people2" ||
   fail "--help-table after the change: $(cat "$tmp/people2")"
-expect "--lint of the change" 1 "$tmp/new.kfm: fModeless/KivHelp1: Button1: error: context id 1234 has no topic in the help file" \
+# The shorter text with a topic now has a "more" line, which its box is too narrow for.
+cut='fModeless/KivHelp1: Button1: note: its popup cuts 6 pixels off its "more" line: a longer text shows it whole'
+expect "--lint of the change" 1 "$tmp/new.kfm: fModeless/KivHelp1: Button1: error: context id 1234 has no topic in the help file
+$tmp/new.kfm: $cut" \
   "$kivform" --lint "$tmp/new.kfm" --help-file "$hlp"
-expect "--lint without the help file" 0 "" "$kivform" --lint "$tmp/new.kfm"
+expect "--lint without the help file" 0 "$tmp/new.kfm: $cut" "$kivform" --lint "$tmp/new.kfm"
 # In the classic form, the same change gives the classic form of the changed text.
 expect "--set-help-table of the classic form" 0 "" \
   "$kivform" --set-help-table "$tmp/kivhdem3.kfm.dfm" "$tmp/new.json" -o "$tmp/new.dfm"

@@ -9,6 +9,7 @@
 #include <kiv/ui/menus.h>
 #include <kiv/ui/stdctrls.h>
 #include <kiv/winapi/windows.h>
+#include <kiv/winapi/winsim.h>
 
 using namespace kiv;
 
@@ -412,6 +413,69 @@ TEST_F(StdCtrlsTest, EditTextFollowsWhatIsTyped) {
   E->DestroyHandle();
   EXPECT_EQ(E->Text(), "by hand");
   EXPECT_EQ(WindowTextOf(E->Handle()), "by hand");
+}
+
+} // namespace
+
+namespace {
+
+// A scroll bar worked with the mouse: the arrows move it by SmallChange, a click beside the thumb
+// by LargeChange, each once and within its range, and each tells OnChange; what the program sets
+// tells nobody.
+TEST_F(StdFixture, AScrollBarMovesAsTheUserWorksItWithinItsRange) {
+  Form = LoadForm(R"(object F: TForm
+  Left = 60
+  Top = 40
+  ClientWidth = 200
+  ClientHeight = 200
+  object Bar: TScrollBar
+    Left = 100
+    Top = 0
+    Width = 16
+    Height = 200
+    Kind = sbVertical
+    Max = 1000
+    PageSize = 200
+    SmallChange = 13
+    LargeChange = 150
+  end
+end
+)");
+  auto *Bar = Find<TScrollBar>(Form, "Bar");
+  EXPECT_EQ(Bar->Width(), 16); // read as it was written: no turning
+  EXPECT_EQ(Bar->Highest(), 801);
+  struct TChanges : TObject {
+    int Count = 0;
+    void Changed(TObject *) { ++Count; }
+  } Changes;
+  Bar->OnChange = TNotifyEvent::Bind<&TChanges::Changed>(&Changes);
+  Form->Show();
+  Pump();
+  auto Click = [&](int Y) {
+    const TPoint P = Bar->ClientToScreen(Point(8, static_cast<SHORT>(Y)));
+    SimulateClick(P.X, P.Y, VK_LBUTTON);
+    Pump();
+  };
+  Click(192); // the arrow at the bottom
+  EXPECT_EQ(Bar->Position(), 13);
+  Click(170); // below the thumb, which is at the top
+  EXPECT_EQ(Bar->Position(), 163);
+  EXPECT_EQ(SendMessage(Bar->Handle(), SBM_GETPOS, 0, 0), 163);
+  EXPECT_EQ(Changes.Count, 2);
+  Click(8); // the arrow at the top
+  EXPECT_EQ(Bar->Position(), 150);
+  EXPECT_EQ(Changes.Count, 3);
+  Bar->SetPosition(5000);
+  EXPECT_EQ(Bar->Position(), 801);
+  EXPECT_EQ(SendMessage(Bar->Handle(), SBM_GETPOS, 0, 0), 801);
+  Click(192); // at the end already: no change
+  EXPECT_EQ(Bar->Position(), 801);
+  EXPECT_EQ(Changes.Count, 3);
+  Bar->SetParams(0, 0, 500);
+  EXPECT_EQ(SendMessage(Bar->Handle(), SBM_GETPOS, 0, 0), 0);
+  const std::string Text = DescriptionOf(Form);
+  for (const char *Expected : {"Kind = sbVertical", "Max = 500", "PageSize = 200"})
+    EXPECT_NE(Text.find(Expected), std::string::npos) << Expected << "\n" << Text;
 }
 
 } // namespace
