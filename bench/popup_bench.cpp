@@ -132,9 +132,7 @@ int main(int argc, char **argv) {
     std::string Long;
     while (Long.size() < Size.Chars) Long += Words;
     Long.resize(Size.Chars);
-    delete[] Entry->Text;
-    Entry->Text = new char[Long.size() + 1];
-    std::copy(Long.c_str(), Long.c_str() + Long.size() + 1, Entry->Text);
+    Entry->SetText(Long.c_str());
     bench::TTimes Times;
     for (int I = 0; I < 5; ++I) OursOnce(Discard);
     for (int I = 0; I < (Size.Chars > 10000 ? 21 : 101); ++I) OursOnce(Times);

@@ -100,9 +100,7 @@ int main(int argc, char **argv) {
   while (Long.size() < 65000) Long += Text + " ";
   Long.resize(65000);
   TKivHelpData *Entry = HelpPopup->FEntry;
-  delete[] Entry->Text;
-  Entry->Text = new char[Long.size() + 1];
-  std::copy(Long.c_str(), Long.c_str() + Long.size() + 1, Entry->Text);
+  Entry->SetText(Long.c_str());
   OurSpot = bench::FindSpot(
       OursShow, OursHide,
       [](int &X, int &Y, int &W, int &H) {

@@ -9,6 +9,7 @@
 
 #include <kiv/core/charsets.h>
 #include <kiv/core/filer.h>
+#include <kiv/core/scopeexit.h>
 #include <kiv/core/streams.h>
 
 namespace kiv {
@@ -51,53 +52,60 @@ void WriteUpTo(TStream *Stream, const void *Buffer, int32_t Count) {
   }
 }
 
-char *NewText(const char *Source, size_t Length) {
-  char *Text = new (std::nothrow) char[Length + 1];
-  if (!Text) throw EOutOfMemory();
-  std::memcpy(Text, Source, Length);
-  Text[Length] = '\0';
-  return Text;
-}
-
-// TextLength and the text; none when TextLength is 0.
-char *ReadText(TStream *Stream) {
-  uint8_t Raw[2] = {0, 0};
-  ReadUpTo(Stream, Raw, 2);
-  unsigned L = Raw[0] | unsigned(Raw[1]) << 8;
-  if (L == 0) return nullptr;
-  // Texts of up to 255 characters, the common case, take no temporary heap block.
-  char Local[256];
-  std::unique_ptr<char[]> Heap;
-  char *Buffer = Local;
-  if (L > sizeof Local) {
-    Heap.reset(new (std::nothrow) char[L]);
-    if (!Heap) throw EOutOfMemory();
-    Buffer = Heap.get();
+// Where a slot is read from, through the plain read: a stream, or a block in memory read in
+// place (what the form reader hands over). Take moves as many of N bytes as there are; Need
+// moves all N or fails with the stream's read error.
+struct TStreamSource {
+  TStream *Stream;
+  size_t Take(void *Out, size_t N) {
+    return static_cast<size_t>(ReadUpTo(Stream, Out, static_cast<int32_t>(N)));
   }
-  int32_t Got = ReadUpTo(Stream, Buffer, static_cast<int32_t>(L));
-  // Up to the first NUL; a text cut short or missing its NUL keeps what was read, never more.
-  const void *Nul = std::memchr(Buffer, 0, static_cast<size_t>(Got));
-  size_t Length =
-      Nul ? static_cast<size_t>(static_cast<const char *>(Nul) - Buffer) : static_cast<size_t>(Got);
-  return NewText(Buffer, Length);
-}
+  void Need(void *Out, size_t N) { Stream->ReadBuffer(Out, static_cast<int32_t>(N)); }
+  // Up to N bytes of a text into Out: how many were there, and in Length the text's up to the
+  // first NUL (all of them when there is none).
+  size_t TakeText(char *Out, size_t N, size_t &Length) {
+    size_t Got = Take(Out, N);
+    const void *Nul = std::memchr(Out, 0, Got);
+    Length = Nul ? static_cast<size_t>(static_cast<const char *>(Nul) - Out) : Got;
+    return Got;
+  }
+};
 
-void WriteText(const char *Text, TStream *Stream) {
-  size_t Length = Text ? std::strlen(Text) + 1 : 0;
-  // TextLength is 16 bits: a longer text would be stored cut and read back wrong.
-  if (Length > 0xFFFF) throw EWriteError("Help text too long to store");
-  uint8_t Raw[2] = {static_cast<uint8_t>(Length), static_cast<uint8_t>(Length >> 8)};
-  WriteUpTo(Stream, Raw, 2);
-  if (Length) WriteUpTo(Stream, Text, static_cast<int32_t>(Length));
-}
+struct TBlockSource {
+  const uint8_t *At, *End;
+  size_t Take(void *Out, size_t N) {
+    N = std::min(N, static_cast<size_t>(End - At));
+    if (N) std::memcpy(Out, At, N);
+    At += N;
+    return N;
+  }
+  void Need(void *Out, size_t N) {
+    if (Take(Out, N) < N) throw EReadError(SysMsg::ReadError);
+  }
+  // The same, the NUL looked for where the text lies, so that only the text is copied, from
+  // the cache.
+  size_t TakeText(char *Out, size_t N, size_t &Length) {
+    N = std::min(N, static_cast<size_t>(End - At));
+    const void *Nul = N ? std::memchr(At, 0, N) : nullptr;
+    Length = Nul ? static_cast<size_t>(static_cast<const uint8_t *>(Nul) - At) : N;
+    if (Length) std::memcpy(Out, At, Length);
+    At += N;
+    return N;
+  }
+};
 
-template <class T> T ReadLE(TStream *Stream) {
-  uint8_t Raw[sizeof(T)] = {};
-  ReadUpTo(Stream, Raw, sizeof(T));
-  std::make_unsigned_t<T> V = 0;
-  for (size_t I = 0; I < sizeof(T); ++I)
-    V |= static_cast<std::make_unsigned_t<T>>(Raw[I]) << (8 * I);
-  return static_cast<T>(V);
+// A little-endian number of Bytes (at most 4); what is missing reads as zero bytes.
+template <class TSource> uint32_t TakeLE(TSource &In, size_t Bytes) {
+  uint8_t Raw[4] = {};
+  In.Take(Raw, Bytes);
+  return Raw[0] | uint32_t(Raw[1]) << 8 | uint32_t(Raw[2]) << 16 | uint32_t(Raw[3]) << 24;
+}
+template <> uint32_t TakeLE(TBlockSource &In, size_t Bytes) {
+  uint32_t V = 0;
+  const size_t N = std::min(Bytes, static_cast<size_t>(In.End - In.At));
+  for (size_t I = 0; I < N; ++I) V |= uint32_t(In.At[I]) << (8 * I);
+  In.At += N;
+  return V;
 }
 
 template <class T> void WriteLE(TStream *Stream, T Value, bool Exact) {
@@ -125,43 +133,105 @@ void SetHelpEntryGoing(THelpEntryGoing Hook) {
 }
 
 // ---------------------------------------------------------------------------------------------
-TKivHelpData *TKivHelpData::CreateFromStream(TStream *Stream) {
-  std::unique_ptr<TKivHelpData> Entry(CheckedAlloc([] { return new TKivHelpData(); }));
-  Entry->ReservedWord = ReadLE<uint16_t>(Stream);
-  Entry->Text = ReadText(Stream);
-  Entry->ReservedByte = ReadLE<uint8_t>(Stream);
-  Entry->ContextId = ReadLE<int32_t>(Stream);
+void *TKivHelpData::operator new(size_t Size, TRoom Room) {
+  return CheckedAlloc([&] { return ::operator new[](Size + Room.Bytes); });
+}
+
+void TKivHelpData::operator delete(void *Block) noexcept {
+  ::operator delete[](Block);
+}
+
+void TKivHelpData::operator delete(void *Block, TRoom) noexcept {
+  ::operator delete[](Block);
+}
+
+TKivHelpData *TKivHelpData::Make(size_t Room) {
+  auto *Entry = new (TRoom{Room}) TKivHelpData();
+  Entry->FRoom = Room;
+  return Entry;
+}
+
+template <class TSource> TKivHelpData *TKivHelpData::ReadFrom(TSource &In) {
+  auto Word = static_cast<uint16_t>(TakeLE(In, 2));
+  // TextLength: the text and its NUL; none when 0.
+  uint32_t Length = TakeLE(In, 2);
+  std::unique_ptr<TKivHelpData> Entry(Make(Length));
+  Entry->ReservedWord = Word;
+  if (Length) {
+    char *Text = Entry->Room();
+    // Up to the first NUL; a text cut short or missing its NUL keeps what was read, never more.
+    size_t Chars = 0;
+    In.TakeText(Text, Length, Chars);
+    if (Chars < Length) {
+      Text[Chars] = '\0';
+      Entry->Text = Text;
+    } else {
+      // All of TextLength and no NUL: one byte more than the room.
+      Entry->Text = new (std::nothrow) char[Chars + 1];
+      if (!Entry->Text) throw EOutOfMemory();
+      std::memcpy(Entry->Text, Text, Chars);
+      Entry->Text[Chars] = '\0';
+    }
+  }
+  Entry->ReservedByte = static_cast<uint8_t>(TakeLE(In, 1));
+  Entry->ContextId = static_cast<int32_t>(TakeLE(In, 4));
   return Entry.release();
+}
+
+TKivHelpData *TKivHelpData::CreateFromStream(TStream *Stream) {
+  TStreamSource In{Stream};
+  return ReadFrom(In);
 }
 
 TKivHelpData *TKivHelpData::Create(const char *Text, int32_t ContextId) {
-  std::unique_ptr<TKivHelpData> Entry(CheckedAlloc([] { return new TKivHelpData(); }));
-  if (Text) Entry->Text = NewText(Text, std::strlen(Text));
+  TKivHelpData *Entry = Make(Text ? std::strlen(Text) + 1 : 0);
+  if (Text) Entry->Text = static_cast<char *>(std::memcpy(Entry->Room(), Text, Entry->FRoom));
   Entry->ReservedByte = 1; // as every stored table has it
   Entry->ContextId = ContextId;
-  return Entry.release();
+  return Entry;
 }
 
 TKivHelpData *TKivHelpData::CreateCopy(const TKivHelpData *Source) {
-  std::unique_ptr<TKivHelpData> Entry(CheckedAlloc([] { return new TKivHelpData(); }));
-  if (Source->Text) Entry->Text = NewText(Source->Text, std::strlen(Source->Text));
+  TKivHelpData *Entry = Create(Source->Text, Source->ContextId);
   Entry->ReservedByte = Source->ReservedByte;
-  Entry->ContextId = Source->ContextId;
   Entry->Utf8 = Source->Utf8;
   Entry->RichText = Source->RichText;
-  return Entry.release();
+  return Entry;
 }
 
 TKivHelpData::~TKivHelpData() {
   if (EntryGoing) EntryGoing(this);
-  delete[] Text;
+  if (Text != Room()) delete[] Text;
+}
+
+void TKivHelpData::SetText(const char *NewText) {
+  if (NewText == Text) return;
+  char *Old = Text != Room() ? Text : nullptr;
+  if (!NewText) {
+    Text = nullptr;
+  } else if (size_t Size = std::strlen(NewText) + 1; Size <= FRoom) {
+    Text = static_cast<char *>(std::memmove(Room(), NewText, Size));
+  } else {
+    char *Heap = new (std::nothrow) char[Size];
+    if (!Heap) throw EOutOfMemory();
+    Text = static_cast<char *>(std::memcpy(Heap, NewText, Size));
+  }
+  delete[] Old;
 }
 
 void TKivHelpData::SaveToStream(TStream *Stream) const {
-  WriteLE<uint16_t>(Stream, ReservedWord, false);
-  WriteText(Text, Stream);
-  WriteLE<uint8_t>(Stream, ReservedByte, false);
-  WriteLE<int32_t>(Stream, ContextId, false);
+  size_t Length = Text ? std::strlen(Text) + 1 : 0;
+  // TextLength is 16 bits: a longer text would be stored cut and read back wrong.
+  if (Length > 0xFFFF) throw EWriteError("Help text too long to store");
+  const uint8_t Head[4] = {static_cast<uint8_t>(ReservedWord),
+                           static_cast<uint8_t>(ReservedWord >> 8), static_cast<uint8_t>(Length),
+                           static_cast<uint8_t>(Length >> 8)};
+  WriteUpTo(Stream, Head, sizeof Head);
+  if (Length) WriteUpTo(Stream, Text, static_cast<int32_t>(Length));
+  auto Id = static_cast<uint32_t>(ContextId);
+  const uint8_t Tail[5] = {ReservedByte, static_cast<uint8_t>(Id), static_cast<uint8_t>(Id >> 8),
+                           static_cast<uint8_t>(Id >> 16), static_cast<uint8_t>(Id >> 24)};
+  WriteUpTo(Stream, Tail, sizeof Tail);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -182,21 +252,45 @@ void TKivHelpText::DefineProperties(TFiler *Filer) {
       true);
 }
 
-void TKivHelpText::ReadHelpData(TStream *Stream) {
+template <class TSource> void TKivHelpText::ReadSlots(TSource &In) {
   uint8_t Raw[2];
-  Stream->ReadBuffer(Raw, 2);
+  In.Need(Raw, 2);
   auto SlotCount = static_cast<int16_t>(Raw[0] | Raw[1] << 8);
+  // The entries replaced were made long before and are cold: each is fetched a few slots ahead
+  // of its destruction, while the slots before it are read.
+  constexpr int Ahead = 4;
+  const int Names = Count();
   for (int I = 0; I < SlotCount; ++I) {
+    if (I + Ahead < Names) __builtin_prefetch(Objects(I + Ahead));
     uint8_t Present = 0;
-    Stream->ReadBuffer(&Present, 1);
+    In.Need(&Present, 1);
     if (!Present) continue;
-    std::unique_ptr<TKivHelpData> New(TKivHelpData::CreateFromStream(Stream));
+    std::unique_ptr<TKivHelpData> New(TKivHelpData::ReadFrom(In));
     // A slot beyond the last name fails here, and its entry goes with New.
     TKivHelpData *Old = Entry(I);
     SetObjects(I, New.get());
     New.release();
     delete Old; // the table owned the entry it replaces
   }
+}
+
+void TKivHelpText::ReadHelpData(TStream *Stream) {
+  // A block in memory, as the form reader hands it over, is read in place; the stream is left
+  // where reading it through its Read would have left it.
+  TClass C = Stream->ClassType();
+  if (C != TCustomMemoryStream::StaticClass() && C != TMemoryStream::StaticClass()) {
+    TStreamSource In{Stream};
+    ReadSlots(In);
+    return;
+  }
+  auto *Memory = static_cast<TCustomMemoryStream *>(Stream);
+  const int64_t Size = Memory->Size(), At = std::min(Memory->Position(), Size);
+  const uint8_t *Begin = Memory->Memory() + At;
+  TBlockSource In{Begin, Memory->Memory() + Size};
+  TScopeExit Moved([&] {
+    if (In.At != Begin) Memory->SetPosition(In.At - Memory->Memory());
+  });
+  ReadSlots(In);
 }
 
 void TKivHelpText::WriteHelpData(TStream *Stream) {

@@ -26,9 +26,16 @@ class TKivHelpData : public TObject {
   ~TKivHelpData() override;
 
   void SaveToStream(TStream *Stream) const;
+  // Text becomes a copy of NewText (nullptr: none); NewText may lie within the old text.
+  void SetText(const char *NewText);
+  // The entry goes with its block (see Make); plain delete does it.
+  static void operator delete(void *Block) noexcept;
 
   uint16_t ReservedWord = 0;
-  char *Text = nullptr; // owned; none (nullptr) differs from an empty text
+  // The entry's own, none (nullptr) differing from an empty text. Read it freely; change it
+  // only through SetText, never by freeing it or pointing it elsewhere: the text the entry was
+  // made with lies in the entry's own heap block.
+  char *Text = nullptr;
   uint8_t ReservedByte = 0;
   int32_t ContextId = 0;
   // In memory only: Text is UTF-8, from a source that is not a stored table (a Qt program's
@@ -39,7 +46,19 @@ class TKivHelpData : public TObject {
   bool RichText = false;
 
 private:
+  friend class TKivHelpText;
+  // An entry and the room for its text are one heap block: reading a table takes one
+  // allocation per entry.
+  struct TRoom {
+    size_t Bytes;
+  };
+  static void *operator new(size_t Size, TRoom Room);
+  static void operator delete(void *Block, TRoom) noexcept;
+  static TKivHelpData *Make(size_t Room);
+  template <class TSource> static TKivHelpData *ReadFrom(TSource &In);
+  char *Room() { return reinterpret_cast<char *>(this + 1); }
   TKivHelpData() = default;
+  size_t FRoom = 0; // bytes of Room()
 };
 
 // A stored help text as the platform calls take text (UTF-8). The texts stay the bytes they were
@@ -78,6 +97,7 @@ class TKivHelpText : public TStringList {
 
 private:
   TKivHelpData *Entry(int Index) const;
+  template <class TSource> void ReadSlots(TSource &In);
 };
 
 } // namespace kiv

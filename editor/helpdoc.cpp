@@ -447,18 +447,14 @@ bool TKivHelpDocument::SetText(int Line, std::string_view Utf8, std::string &Err
   }
   TKivHelpData *E = NeedEntry(Line);
   if (E->Text && Bytes == E->Text) return true;
-  char *New = new char[Bytes.size() + 1];
-  std::memcpy(New, Bytes.c_str(), Bytes.size() + 1);
-  delete[] E->Text;
-  E->Text = New;
+  E->SetText(Bytes.c_str());
   return true;
 }
 
 void TKivHelpDocument::SetNoText(int Line) {
   TKivHelpData *E = EntryOf(Line);
   if (!E) return;
-  delete[] E->Text;
-  E->Text = nullptr;
+  E->SetText(nullptr);
 }
 
 bool TKivHelpDocument::ParseContextId(std::string_view Text, int32_t &Id, std::string &Error) {

@@ -113,20 +113,27 @@ TKivHelpText *TFormHelpTables::Table(int Index) const {
 }
 
 int TFormHelpTables::IndexOf(std::string_view Name) const {
-  for (size_t I = 0; I < FComponents.size(); ++I)
-    if (FComponents[I]->Path == Name) return static_cast<int>(I);
-  // The path below the form, or the component's name alone, where it names one table only.
-  int Found = NoTable;
-  for (size_t I = 0; I < FComponents.size(); ++I) {
-    const std::string &Path = FComponents[I]->Path;
-    size_t Slash = Path.find('/');
-    bool Below = Slash != std::string::npos && std::string_view(Path).substr(Slash + 1) == Name;
-    if (Below || FComponents[I]->Name == Name) {
-      if (Found != NoTable) return AmbiguousName;
-      Found = static_cast<int>(I);
+  // Made at the first look-up, so that naming every table costs as much as the tables.
+  if (FByPath.empty() && !FComponents.empty()) {
+    for (size_t I = 0; I < FComponents.size(); ++I) {
+      const auto Index = static_cast<int>(I);
+      const std::string &Path = FComponents[I]->Path;
+      FByPath.try_emplace(Path, Index);
+      // The path below the form, or the component's name alone, where it names one table only.
+      size_t Slash = Path.find('/');
+      std::string_view Below = Slash == std::string::npos
+                                   ? std::string_view()
+                                   : std::string_view(Path).substr(Slash + 1);
+      for (std::string_view Short : {Below, std::string_view(FComponents[I]->Name)}) {
+        if (Slash == std::string::npos && Short.data() == Below.data()) continue;
+        auto [It, New] = FByShortName.try_emplace(std::string(Short), Index);
+        if (!New && It->second != Index) It->second = AmbiguousName;
+      }
     }
   }
-  return Found;
+  if (auto It = FByPath.find(std::string(Name)); It != FByPath.end()) return It->second;
+  auto It = FByShortName.find(std::string(Name));
+  return It == FByShortName.end() ? NoTable : It->second;
 }
 
 void TFormHelpTables::Scan() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <kiv/core/textform.h>
@@ -77,6 +78,9 @@ private:
   std::vector<std::pair<size_t, size_t>> FSpans; // of each object and property, by binary offset
   std::vector<size_t> FMarkAt;
   std::vector<std::unique_ptr<TComponentInfo>> FComponents;
+  // For IndexOf: the tables by path, and by the other names they go by (AmbiguousName where
+  // that names several).
+  mutable std::unordered_map<std::string, int> FByPath, FByShortName;
 };
 
 } // namespace kiv

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <kiv/core/generic.h>
 #include <kiv/core/helpfile.h>
@@ -33,24 +34,35 @@ bool IsRedirect(const TKivHelpData *E) {
   return E && E->Text && std::strncmp(E->Text, "->", 2) == 0;
 }
 
-// The first entry of that name with a text, -1 for none; Named tells whether any has the name.
-int Lookup(const TKivHelpText &T, const std::string &Name, bool &Named) {
-  Named = false;
-  for (int J = 0; J < T.Count(); ++J) {
-    if (T.Strings(J) != Name) continue;
-    Named = true;
-    if (const TKivHelpData *E = EntryOf(T, J); E && E->Text) return J;
+// The table's names, each with the first of its entries that has a text (-1 for none), so that
+// a name is looked up at the same cost however long the table is.
+class TTableIndex {
+public:
+  explicit TTableIndex(const TKivHelpText &T) {
+    for (int J = 0; J < T.Count(); ++J) {
+      auto [It, New] = FFirst.try_emplace(T.Strings(J), -1);
+      if (const TKivHelpData *E = EntryOf(T, J); It->second < 0 && E && E->Text) It->second = J;
+    }
   }
-  return -1;
-}
+  // The first entry of that name with a text, -1 for none; Named tells whether any has the name.
+  int Lookup(const std::string &Name, bool &Named) const {
+    auto It = FFirst.find(Name);
+    Named = It != FFirst.end();
+    return Named ? It->second : -1;
+  }
+
+private:
+  std::unordered_map<std::string, int> FFirst;
+};
 
 // Looks up the last of Path, following redirects; Path holds the names looked up already.
-TResolved Resolve(const TKivHelpText &T, std::vector<std::string> Path) {
+TResolved Resolve(const TKivHelpText &T, const TTableIndex &Index, std::vector<std::string> Path) {
   TResolved R;
   R.Path = std::move(Path);
+  std::unordered_set<std::string> Seen(R.Path.begin(), R.Path.end());
   for (;;) {
     bool Named;
-    int J = Lookup(T, R.Path.back(), Named);
+    int J = Index.Lookup(R.Path.back(), Named);
     if (J < 0) {
       if (R.Path.size() == 1)
         R.Kind = Named ? TResolved::NoText : TResolved::NoEntry;
@@ -66,9 +78,9 @@ TResolved Resolve(const TKivHelpText &T, std::vector<std::string> Path) {
       return R;
     }
     std::string Next = E->Text + 2;
-    bool Seen = std::find(R.Path.begin(), R.Path.end(), Next) != R.Path.end();
+    bool Cycle = !Seen.insert(Next).second;
     R.Path.push_back(std::move(Next));
-    if (Seen) {
+    if (Cycle) {
       R.Kind = TResolved::Cycle;
       return R;
     }
@@ -89,16 +101,18 @@ void Collect(TComponent *Owner, std::vector<TComponent *> &Out) {
   }
 }
 
-void Enclosures(const TKeptObject &K, std::map<TComponent *, TComponent *> &Out) {
+void Enclosures(const TKeptObject &K, std::unordered_map<TComponent *, TComponent *> &Around,
+                std::unordered_map<const TComponent *, const TKeptObject *> &Kept) {
+  if (K.Component) Kept.try_emplace(K.Component, &K);
   for (const auto &C : K.Children) {
-    if (C->Component) Out[C->Component] = K.Component;
-    Enclosures(*C, Out);
+    if (C->Component) Around[C->Component] = K.Component;
+    Enclosures(*C, Around, Kept);
   }
 }
-} // namespace
 
-std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THelpFile *HelpFile,
-                                    const TKeptDescription *Kept, std::string_view TableName) {
+// Which control lies within which: the description's nesting, or the controls' parents.
+std::vector<THelpFinding> Check(TComponent *Form, TKivHelp *Help, const THelpFile *HelpFile,
+                                const THelpNesting *Nesting, std::string_view TableName) {
   std::vector<THelpFinding> Out;
   const TKivHelpText &T = *Help->HelpText();
   const std::string Table = TableName.empty() ? Help->Name() : std::string(TableName);
@@ -107,18 +121,21 @@ std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THel
   };
   std::vector<TComponent *> All;
   Collect(Form, All);
-  std::map<TComponent *, TComponent *> Around;
-  if (Kept) Enclosures(Kept->Root, Around);
   auto Enclosing = [&](TComponent *C) -> TComponent * {
-    if (Kept) {
-      auto It = Around.find(C);
-      return It == Around.end() ? nullptr : It->second;
-    }
-    return C->GetParentComponent();
+    return Nesting ? Nesting->Enclosing(C) : C->GetParentComponent();
   };
   std::set<std::string> Names;
   for (TComponent *C : All)
     if (!C->Name().empty()) Names.insert(C->Name());
+  // Each name in ASCII lower case, with the first (in order) of the names it stands for.
+  auto Lower = [](std::string S) {
+    for (char &Ch : S)
+      if (Ch >= 'A' && Ch <= 'Z') Ch = static_cast<char>(Ch - 'A' + 'a');
+    return S;
+  };
+  std::unordered_map<std::string, const std::string *> ByLower;
+  for (const std::string &N : Names) ByLower.try_emplace(Lower(N), &N);
+  const TTableIndex Index(T);
   auto NoTopic = [&](int32_t Context) { return HelpFile && !HelpFile->FindTopic(Context); };
 
   // The names that redirects lead to: an entry of a shared text need not name a component.
@@ -131,17 +148,14 @@ std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THel
     const TKivHelpData *E = EntryOf(T, I);
     if (!Names.count(Name) && !Targets.count(Name)) {
       std::string Message = "no component of the form has this name";
-      for (const std::string &N : Names)
-        if (SameText(N, Name)) {
-          Message += "; " + N + " differs from it in letter case only";
-          break;
-        }
+      if (auto It = ByLower.find(Lower(Name)); It != ByLower.end())
+        Message += "; " + *It->second + " differs from it in letter case only";
       Add(true, Name, I, Message);
     }
     if (IsRedirect(E)) {
       // This entry's own redirect, whether or not an earlier entry of its name comes first.
       std::string Target = E->Text + 2;
-      TResolved R = Resolve(T, {Name, Target});
+      TResolved R = Resolve(T, Index, {Name, Target});
       std::string Chain = R.Path.size() > 2 ? " (" + Joined(R.Path) + ")" : "";
       if (Target == Name)
         Add(true, Name, I, "redirects to itself");
@@ -168,9 +182,20 @@ std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THel
     return Out;
   }
   std::set<std::pair<TComponent *, int32_t>> Contexts; // reported already
+  // The entry each name finds in the end, -1 for none, once for every control that asks.
+  std::unordered_map<std::string, int> Found;
+  auto EntryFound = [&](const std::string &Name) {
+    auto [It, New] = Found.try_emplace(Name, -1);
+    if (New) {
+      TResolved R = Resolve(T, Index, {Name});
+      if (R.Kind == TResolved::Found) It->second = R.Entry;
+    }
+    return It->second;
+  };
   // The popups' "more" lines, measured as the popup measures them, each entry's once.
   std::set<int> Measured;
-  std::unique_ptr<TFont> KeptFont = Kept ? KeptFontOf(*Kept, Help->Owner()) : nullptr;
+  std::unique_ptr<TFont> KeptFont =
+      Nesting ? KeptFontOf(Nesting->KeptOf(Help->Owner()), Help->Owner()) : nullptr;
   auto MoreCut = [&](const TKivHelpData *E) {
     TKivPopupLook Look;
     Look.Text = HelpTextToUtf8(E->Text);
@@ -191,21 +216,21 @@ std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THel
     // Up through the controls around it, as help is looked up, to below the form.
     bool Helped = false;
     for (TComponent *At = C; At && At != Form && !Helped; At = Enclosing(At)) {
-      TResolved R = Resolve(T, {At->Name()});
-      if (R.Kind != TResolved::Found) continue;
+      int Entry = EntryFound(At->Name());
+      if (Entry < 0) continue;
       Helped = true;
       // An entry of id 0 takes the control's own help context.
-      const TKivHelpData *E = EntryOf(T, R.Entry);
+      const TKivHelpData *E = EntryOf(T, Entry);
       int32_t Topic = E->ContextId;
       if (Topic == 0 && Is<TWinControl>(At)) {
         Topic = static_cast<TWinControl *>(At)->HelpContext();
         if (Topic != 0 && NoTopic(Topic) && Contexts.insert({At, Topic}).second)
-          Add(true, At->Name(), R.Entry,
+          Add(true, At->Name(), Entry,
               "its HelpContext " + std::to_string(Topic) + " has no topic in the help file");
       }
-      if (Topic != 0 && Measured.insert(R.Entry).second)
+      if (Topic != 0 && Measured.insert(Entry).second)
         if (const int Cut = MoreCut(E); Cut > 0)
-          Add(false, T.Strings(R.Entry), R.Entry,
+          Add(false, T.Strings(Entry), Entry,
               "its popup cuts " + std::to_string(Cut) +
                   " pixels off its \"more\" line: a longer text shows it whole");
     }
@@ -213,6 +238,34 @@ std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THel
       Add(false, C->Name(), -1, "gets no help, neither its own nor from a control around it");
   }
   return Out;
+}
+
+} // namespace
+
+THelpNesting::THelpNesting(const TKeptDescription &Kept) {
+  Enclosures(Kept.Root, FAround, FKept);
+}
+
+TComponent *THelpNesting::Enclosing(TComponent *C) const {
+  auto It = FAround.find(C);
+  return It == FAround.end() ? nullptr : It->second;
+}
+
+const TKeptObject *THelpNesting::KeptOf(const TComponent *C) const {
+  auto It = FKept.find(C);
+  return It == FKept.end() ? nullptr : It->second;
+}
+
+std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THelpFile *HelpFile,
+                                    const TKeptDescription *Kept, std::string_view TableName) {
+  if (!Kept) return Check(Form, Help, HelpFile, nullptr, TableName);
+  const THelpNesting Nesting(*Kept);
+  return Check(Form, Help, HelpFile, &Nesting, TableName);
+}
+
+std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THelpFile *HelpFile,
+                                    const THelpNesting &Nesting, std::string_view TableName) {
+  return Check(Form, Help, HelpFile, &Nesting, TableName);
 }
 
 std::string FormatHelpFinding(std::string_view File, const THelpFinding &F) {

@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kiv {
@@ -21,6 +22,7 @@ class TComponent;
 class TKivHelp;
 class THelpFile;
 class TKeptDescription;
+struct TKeptObject;
 
 struct THelpFinding {
   bool Error = false;    // else a note
@@ -39,6 +41,21 @@ struct THelpFinding {
 std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THelpFile *HelpFile,
                                     const TKeptDescription *Kept = nullptr,
                                     std::string_view TableName = {});
+
+// The description's nesting of what Kept read: made once for all the help components of a
+// description, which are then checked each at the cost of its own form or frame.
+class THelpNesting {
+public:
+  explicit THelpNesting(const TKeptDescription &Kept);
+  TComponent *Enclosing(TComponent *C) const;           // nullptr for none
+  const TKeptObject *KeptOf(const TComponent *C) const; // what was kept of it; nullptr for none
+
+private:
+  std::unordered_map<TComponent *, TComponent *> FAround;
+  std::unordered_map<const TComponent *, const TKeptObject *> FKept;
+};
+std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THelpFile *HelpFile,
+                                    const THelpNesting &Nesting, std::string_view TableName = {});
 
 // "FILE: Form1/KivHelp1: bExit: error: MESSAGE", one line without its line end.
 std::string FormatHelpFinding(std::string_view File, const THelpFinding &Finding);

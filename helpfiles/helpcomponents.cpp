@@ -79,7 +79,10 @@ std::vector<THelpComponentRead> HelpComponentsRead(const TKeptDescription &Kept)
 }
 
 std::unique_ptr<TFont> KeptFontOf(const TKeptDescription &Kept, const TComponent *Component) {
-  const TKeptObject *K = Component ? FindKept(Kept.Root, Component) : nullptr;
+  return KeptFontOf(Component ? FindKept(Kept.Root, Component) : nullptr, Component);
+}
+
+std::unique_ptr<TFont> KeptFontOf(const TKeptObject *K, const TComponent *Component) {
   if (!K || Component->ClassType()->FindProp("Font")) return nullptr;
   // The kept values, each in the binary form's bytes, as a description of a holder of the font.
   TMemoryStream Bin;

@@ -13,6 +13,7 @@ class TComponent;
 class TFont;
 class TFormHelpTables;
 class TKeptDescription;
+struct TKeptObject;
 class TKivHelp;
 class TReader;
 
@@ -35,6 +36,8 @@ std::vector<THelpComponentRead> HelpComponentsRead(const TKeptDescription &Kept)
 // generically); nullptr when its class has one or it is not in Kept. A value that the class
 // library cannot take keeps its default.
 std::unique_ptr<TFont> KeptFontOf(const TKeptDescription &Kept, const TComponent *Component);
+// The same from what was kept of Component (Kept, nullptr for nothing), found already.
+std::unique_ptr<TFont> KeptFontOf(const TKeptObject *Kept, const TComponent *Component);
 // The font that Help's popup shows its text in: with ParentFont its owner's (the owner's Font,
 // else OwnerKeptFont, KeptFontOf the owner), else its own.
 TFont *HelpPopupFont(const TKivHelp *Help, TFont *OwnerKeptFont);

@@ -288,10 +288,7 @@ std::string CharName(char32_t C) {
 }
 
 void SetText(TKivHelpData &Entry, const std::string &Bytes) {
-  char *Text = new char[Bytes.size() + 1];
-  std::memcpy(Text, Bytes.c_str(), Bytes.size() + 1);
-  delete[] Entry.Text;
-  Entry.Text = Text;
+  Entry.SetText(Bytes.c_str());
 }
 
 // Each message of the description's tables: its context and msgid, and the entries it is for.

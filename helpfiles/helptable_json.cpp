@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <set>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -11,7 +12,11 @@
 namespace kiv {
 
 namespace {
+// Written with the members in order; read into objects that find a member by its key at once
+// (an ordered object looks a key up one member at a time, and the components' object can have
+// thousands), the components' order taken from the text.
 using Json = nlohmann::ordered_json;
+using ReadJson = nlohmann::json;
 
 constexpr uint16_t NewReservedWord = 0; // as TKivHelpData::Create makes an entry
 constexpr uint8_t NewReservedByte = 1;
@@ -59,7 +64,7 @@ Json TableToJson(const std::string &Component, const TKivHelpText &T) {
 }
 
 // A whole number of the JSON in [Min, Max].
-int64_t WholeNumber(const Json &V, int64_t Min, int64_t Max, const std::string &Where,
+int64_t WholeNumber(const ReadJson &V, int64_t Min, int64_t Max, const std::string &Where,
                     std::string_view Key) {
   bool Whole = V.is_number_integer();
   if (Whole && V.is_number_unsigned() && V.get<uint64_t>() > uint64_t(Max)) Whole = false;
@@ -70,7 +75,7 @@ int64_t WholeNumber(const Json &V, int64_t Min, int64_t Max, const std::string &
   return N;
 }
 
-std::unique_ptr<TKivHelpText> TableFromJson(const std::string &Component, const Json &Entries,
+std::unique_ptr<TKivHelpText> TableFromJson(const std::string &Component, const ReadJson &Entries,
                                             bool Utf8Texts) {
   if (!Entries.is_array())
     throw EHelpTableJson(Component + ": an array of entries expected, found " +
@@ -81,7 +86,7 @@ std::unique_ptr<TKivHelpText> TableFromJson(const std::string &Component, const 
                {Component, std::to_string(Entries.size()), std::to_string(MaxNames)}));
   auto Table = std::make_unique<TKivHelpText>();
   int Number = 0;
-  for (const Json &J : Entries) {
+  for (const ReadJson &J : Entries) {
     std::string Where = Component + ", entry " + std::to_string(++Number);
     if (!J.is_object())
       throw EHelpTableJson(Where + ": an object expected, found " + std::string(J.type_name()));
@@ -167,21 +172,24 @@ std::vector<std::string> Lines(const std::string &Text) {
 
 std::string HelpTablesToJson(const TFormHelpTables &Tables) {
   Json Out = Json::object();
+  // The members in order, appended: an ordered object looks a key up one member at a time.
+  auto &Members = Out.get_ref<Json::object_t &>();
+  std::unordered_set<std::string> Paths;
   for (int I = 0; I < Tables.Count(); ++I) {
     // Only a description with two objects of one name and owner has two tables of one path.
-    if (Out.contains(Tables.Name(I)))
+    if (!Paths.insert(Tables.Name(I)).second)
       throw EHelpTableJson("two help components have the path " + Tables.Name(I) +
                            ", which JSON by name cannot tell apart");
-    Out[Tables.Name(I)] = TableToJson(Tables.Name(I), *Tables.Table(I));
+    Members.emplace_back(Tables.Name(I), TableToJson(Tables.Name(I), *Tables.Table(I)));
   }
   return Out.dump(2) + "\n";
 }
 
 THelpTables HelpTablesFromJson(std::string_view Text, bool Utf8Texts) {
-  Json Doc;
+  ReadJson Doc;
   try {
-    Doc = Json::parse(Text.begin(), Text.end());
-  } catch (const Json::exception &E) {
+    Doc = ReadJson::parse(Text.begin(), Text.end());
+  } catch (const ReadJson::exception &E) {
     // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without its tag;
     // a number too large for a double is one too ("out_of_range.406] number overflow ...").
     std::string What = E.what();
@@ -193,10 +201,11 @@ THelpTables HelpTablesFromJson(std::string_view Text, bool Utf8Texts) {
                          std::string(Doc.type_name()));
   // A component named twice would silently lose one of its tables: refused, like a key given
   // twice in one entry. The parser keeps one of them; a second pass sees them all.
-  struct TKeys : nlohmann::json_sax<Json> {
+  struct TKeys : nlohmann::json_sax<ReadJson> {
     std::vector<std::set<std::string>> Open; // the keys of each object open, innermost last
     size_t Depth = 0;                        // objects and arrays open
     std::string Component, Twice;
+    std::vector<std::string> Components; // in the text's order
     bool null() override { return true; }
     bool boolean(bool) override { return true; }
     bool number_integer(number_integer_t) override { return true; }
@@ -210,7 +219,10 @@ THelpTables HelpTablesFromJson(std::string_view Text, bool Utf8Texts) {
       return true;
     }
     bool key(string_t &Key) override {
-      if (Depth == 1) Component = Key;
+      if (Depth == 1) {
+        Component = Key;
+        Components.push_back(Key);
+      }
       if (!Open.back().insert(Key).second)
         Twice = Depth == 1 ? "the component " + Key + " is given twice"
                            : Component + ": the key \"" + Key + "\" is given twice in one entry";
@@ -234,11 +246,11 @@ THelpTables HelpTablesFromJson(std::string_view Text, bool Utf8Texts) {
       return false;
     }
   } Keys;
-  Json::sax_parse(Text.begin(), Text.end(), &Keys);
+  ReadJson::sax_parse(Text.begin(), Text.end(), &Keys);
   if (!Keys.Twice.empty()) throw EHelpTableJson(Keys.Twice);
   THelpTables Out;
-  for (auto It = Doc.begin(); It != Doc.end(); ++It)
-    Out.emplace_back(It.key(), TableFromJson(It.key(), It.value(), Utf8Texts));
+  for (const std::string &Name : Keys.Components)
+    Out.emplace_back(Name, TableFromJson(Name, Doc.at(Name), Utf8Texts));
   return Out;
 }
 

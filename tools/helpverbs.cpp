@@ -99,9 +99,10 @@ int Lint(const std::string &File, const std::string &HelpFileName) {
   std::unique_ptr<TComponent> Root = ReadKeepingUnknown(&In, Kept, &Tables);
   std::string Report;
   bool Errors = false, Any = false;
+  const THelpNesting Nesting(Kept);
   for (const THelpComponentRead &H : HelpComponentsRead(Kept)) {
     Any = true;
-    for (const THelpFinding &F : CheckHelp(H.Owner, H.Help, HelpFile.get(), &Kept, H.Path)) {
+    for (const THelpFinding &F : CheckHelp(H.Owner, H.Help, HelpFile.get(), Nesting, H.Path)) {
       Report += FormatHelpFinding(File, F) + "\n";
       Errors = Errors || F.Error;
     }

@@ -104,10 +104,11 @@ int Run(const std::string &Command, const std::string &Arg, const std::string &F
   }
   RegisterFormClasses();
   const TStreamOriginalFormat Form = FormatOf(In);
+  // A text description is read as text, so that a failure can say on which line it was (the
+  // reader converts it, once), and a classic one as it is, so that it can say at which of its
+  // bytes; either binary form is checked through text first.
   TMemoryStream Bin;
-  ToBinary(In, Bin);
-  // A text description is read as text, so that a failure can say on which line it was, and a
-  // classic one as it is, so that it can say at which of its bytes.
+  if (Form != TStreamOriginalFormat::sofText) ToBinary(In, Bin);
   TMemoryStream &Source = Form == TStreamOriginalFormat::sofBinary ? Bin : In;
   Source.SetPosition(0);
   TKeptDescription Kept;

@@ -889,8 +889,17 @@ class TWidthCache {
 public:
   explicit TWidthCache(const QFont &F) : FM(F) {
     static std::unordered_map<QString, TWidths> ByFont;
-    if (ByFont.size() > 64) ByFont.clear();
-    Widths = &ByFont[F.key()];
+    // The same font as the last time (the common case: the controls of a form) is found without
+    // making its key, which costs more than most measurements.
+    // (Never destroyed: a font outliving the application would be let go after Qt's fonts.)
+    static QFont &LastFont = *new QFont;
+    static TWidths *Last = nullptr;
+    if (!Last || !(F == LastFont)) {
+      if (ByFont.size() > 64) ByFont.clear();
+      Last = &ByFont[F.key()];
+      LastFont = F;
+    }
+    Widths = Last;
     if (Widths->size() > 8192) Widths->clear();
   }
   int operator()(std::string_view S) {

@@ -1,6 +1,7 @@
 #include <kiv/core/component.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include <kiv/core/charsets.h>
 
@@ -55,7 +56,9 @@ void TComponent::SetName(std::string_view NewName) {
     FOwner->ValidateRename(this, FName, NewName);
   else
     ValidateRename(nullptr, FName, NewName);
+  if (FOwner && !FName.empty()) FOwner->FNames.Remove(this);
   FName = NewName;
+  if (FOwner && !FName.empty()) FOwner->FNames.Add(this);
 }
 
 void TComponent::ValidateRename(TComponent *AComponent, std::string_view CurName,
@@ -78,10 +81,65 @@ int TComponent::ComponentIndex() const {
 }
 
 TComponent *TComponent::FindComponent(std::string_view AName) const {
-  if (AName.empty()) return nullptr;
-  for (TComponent *C : FComponents)
-    if (SameText(C->FName, AName)) return C;
+  return AName.empty() ? nullptr : FNames.Find(AName);
+}
+
+size_t TComponent::TNameIndex::Hash(std::string_view Name) {
+  // FNV-1a over the bytes with ASCII letters in lower case, as SameText compares them.
+  size_t H = 14695981039346656037ull;
+  for (char Ch : Name) {
+    auto B = static_cast<unsigned char>(Ch);
+    H ^= B >= 'A' && B <= 'Z' ? B + ('a' - 'A') : B;
+    H *= 1099511628211ull;
+  }
+  return H;
+}
+
+TComponent *TComponent::TNameIndex::Find(std::string_view Name) const {
+  if (FSlots.empty()) return nullptr;
+  size_t H = Hash(Name), Mask = FSlots.size() - 1;
+  for (size_t I = H & Mask; FSlots[I].C; I = (I + 1) & Mask)
+    if (FSlots[I].Hash == H && SameText(FSlots[I].C->FName, Name)) return FSlots[I].C;
   return nullptr;
+}
+
+void TComponent::TNameIndex::Grow() {
+  std::vector<TSlot> Old(FSlots.empty() ? 8 : FSlots.size() * 2);
+  Old.swap(FSlots);
+  size_t Mask = FSlots.size() - 1;
+  for (const TSlot &S : Old) {
+    if (!S.C) continue;
+    size_t I = S.Hash & Mask;
+    while (FSlots[I].C) I = (I + 1) & Mask;
+    FSlots[I] = S;
+  }
+}
+
+void TComponent::TNameIndex::Add(TComponent *C) {
+  if ((FCount + 1) * 2 > FSlots.size()) Grow();
+  size_t H = Hash(C->FName), Mask = FSlots.size() - 1;
+  size_t I = H & Mask;
+  while (FSlots[I].C) I = (I + 1) & Mask;
+  FSlots[I] = {H, C};
+  ++FCount;
+}
+
+void TComponent::TNameIndex::Remove(TComponent *C) {
+  if (FSlots.empty()) return;
+  size_t Mask = FSlots.size() - 1;
+  size_t I = Hash(C->FName) & Mask;
+  while (FSlots[I].C && FSlots[I].C != C) I = (I + 1) & Mask;
+  if (!FSlots[I].C) return;
+  // The slots after it that probed past it move up, so that every search still finds them.
+  for (size_t J = (I + 1) & Mask; FSlots[J].C; J = (J + 1) & Mask) {
+    size_t Home = FSlots[J].Hash & Mask;
+    bool Between = I <= J ? (I < Home && Home <= J) : (I < Home || Home <= J);
+    if (Between) continue;
+    FSlots[I] = FSlots[J];
+    I = J;
+  }
+  FSlots[I] = {};
+  --FCount;
 }
 
 void TComponent::InsertComponent(TComponent *AComponent) {
@@ -100,11 +158,14 @@ void TComponent::RemoveComponent(TComponent *AComponent) {
 void TComponent::Insert(TComponent *AComponent) {
   FComponents.push_back(AComponent);
   AComponent->FOwner = this;
+  if (!AComponent->FName.empty()) FNames.Add(AComponent);
 }
 
 void TComponent::Remove(TComponent *AComponent) {
-  auto It = std::find(FComponents.begin(), FComponents.end(), AComponent);
-  if (It != FComponents.end()) FComponents.erase(It);
+  // Looked for from the end: components mostly go last made first.
+  auto It = std::find(FComponents.rbegin(), FComponents.rend(), AComponent);
+  if (It != FComponents.rend()) FComponents.erase(std::next(It).base());
+  if (!AComponent->FName.empty()) FNames.Remove(AComponent);
   AComponent->FOwner = nullptr;
 }
 
@@ -136,7 +197,14 @@ void TComponent::RemoveNotification(TComponent *AComponent) {
 }
 
 void TComponent::Notification(TComponent *AComponent, TOperation Operation) {
-  if (Operation == TOperation::opRemove && AComponent) RemoveFreeNotification(AComponent);
+  if (Operation != TOperation::opRemove) return;
+  if (AComponent) RemoveFreeNotification(AComponent);
+  // A component that goes is told to everything its owner owns, which may refer to it; one
+  // that comes is told to its owner alone, as nothing can refer to it yet (telling every
+  // sibling would make each insertion cost as much as the owner's components). While the owner
+  // is being destroyed its components all go: those that refer to each other hear of it by
+  // free notification.
+  if (FComponentState.Contains(TComponentStateItem::csDestroying)) return;
   for (TComponent *C : std::vector<TComponent *>(FComponents))
     if (C != AComponent) C->Notification(AComponent, Operation);
 }

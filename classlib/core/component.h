@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <kiv/core/persistent.h>
@@ -62,9 +63,29 @@ private:
   void Remove(TComponent *AComponent);
   void RemoveNotification(TComponent *AComponent);
 
+  // The owned components that have a name, by name without regard to letter case, so that
+  // looking a name up costs the same however many components the owner has. An open table:
+  // most components own none, and an owner of many takes no heap block per name.
+  class TNameIndex {
+  public:
+    TComponent *Find(std::string_view Name) const;
+    void Add(TComponent *C);    // by its Name, which is not empty
+    void Remove(TComponent *C); // by the Name it was added under
+  private:
+    struct TSlot {
+      size_t Hash = 0;
+      TComponent *C = nullptr; // nullptr: free
+    };
+    static size_t Hash(std::string_view Name);
+    void Grow();
+    std::vector<TSlot> FSlots; // a power of two long, at most half full
+    size_t FCount = 0;
+  };
+
   TComponent *FOwner = nullptr;
   std::string FName;
   std::vector<TComponent *> FComponents;
+  TNameIndex FNames;
   std::vector<TComponent *> FFreeNotifies;
   TComponentState FComponentState;
 };

@@ -42,14 +42,6 @@ void BeginLoading(TComponent *C) {
   C->SetComponentState(TComponentStateItem::csLoading, true);
   C->SetComponentState(TComponentStateItem::csReading, true);
 }
-
-// The tokens of an identifier value, as a kept value stores them.
-std::string IdentTokens(std::string_view Name) {
-  std::string T(1, static_cast<char>(TValueType::vaIdent));
-  T += static_cast<char>(Name.size());
-  T += Name;
-  return T;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -155,6 +147,7 @@ TComponent *TReader::ReadRootComponent(TComponent *Root) {
       Created =
           std::make_unique<TGenericComponent>(nullptr, TGenericComponent::ClassFor(ClassName));
       FKept->GenericClasses.push_back(ClassName);
+      FGenericNames.insert(ClassName);
     } else {
       if (!C->Construct) throw EReadError(Format("Cannot create an instance of %s", {ClassName}));
       Created.reset(C->Construct(nullptr));
@@ -197,9 +190,10 @@ TComponent *TReader::ReadRootComponent(TComponent *Root) {
 // program the description was written for: each value that writing would not give again is kept
 // in its property's place, so that writing the components back loses nothing.
 void TReader::KeepWhatDoesNotComeBack() {
+  TMemoryStream Scratch; // one for all: its memory is kept from one value to the next
   for (const TApplied &A : FApplied)
-    if (TWriter::ValueOf(FRoot, static_cast<TPersistent *>(A.Obj), A.Prop) != A.Value)
-      A.Kept->Values.push_back({A.Path, A.Value, true});
+    if (TWriter::ValueOf(FRoot, static_cast<TPersistent *>(A.Obj), A.Prop, Scratch) != A.Value)
+      A.Kept->Values.push_back({std::string(A.Path), std::string(A.Value), true});
   FApplied.clear();
 }
 
@@ -213,37 +207,46 @@ void TReader::ReadComponent(TComponent *Parent, TComponent *Owner, TKeptObject *
   std::string ClassName(FValues->ReadShortStr());
   std::string Name(FValues->ReadShortStr());
   // An inherited object adds to a component that the ancestor's description made, when there is
-  // one; the others are made here.
+  // one (one that this description made already is another object of the same name); the
+  // others are made here.
   TComponent *Child = nullptr;
   if (Flags & ffInherited)
     if (TComponent *Existing = Owner->FindComponent(Name);
-        Existing && SameText(Existing->ClassName(), ClassName))
+        Existing && SameText(Existing->ClassName(), ClassName) &&
+        !Existing->ComponentState().Contains(TComponentStateItem::csReading))
       Child = Existing;
   if (!Child) {
+    // The owner (the root, or the frame that it lies in) owns every component of its part of
+    // the description; Parent only encloses it. A class the reader does not know may own what
+    // it encloses, as a frame does (a grid that names a part of each of its columns the same):
+    // a name that its owner has already outside that object is taken as that object's.
+    TComponent *NameOwner = Owner;
+    if (TComponent *Existing =
+            FGenericScope && !Name.empty() ? Owner->FindComponent(Name) : nullptr;
+        Existing && !WithinGenericScope(Existing, FGenericScope))
+      NameOwner = FGenericScope;
     TClass C = ClassNamed(ClassName);
     if (!C) {
-      Child = new TGenericComponent(Owner, TGenericComponent::ClassFor(ClassName));
-      auto &Generic = FKept->GenericClasses;
-      if (std::find(Generic.begin(), Generic.end(), ClassName) == Generic.end())
-        Generic.push_back(ClassName);
+      Child = new TGenericComponent(NameOwner, TGenericComponent::ClassFor(ClassName));
+      if (FGenericNames.insert(ClassName).second) FKept->GenericClasses.push_back(ClassName);
     } else {
       if (!C->Construct || !C->InheritsFrom(TComponent::StaticClass()))
         throw EReadError(Format("Cannot create an instance of %s", {ClassName}));
-      // The owner (the root, or the frame that it lies in) owns every component of its part of
-      // the description; Parent only encloses it.
-      Child = C->Construct(Owner);
+      Child = C->Construct(NameOwner);
     }
   }
   BeginLoading(Child);
   FLoaded.push_back(Child);
+  if (FGenericScope) FScopeOf.emplace(Child, FGenericScope);
   if (Parent != Owner || Child->HasParent()) Child->SetParentComponent(Parent);
   Child->SetName(Name);
-  if (const TFieldInfo *F = Owner->ClassType()->FindField(Name)) {
-    if (!Child->InheritsFrom(F->Type()))
-      throw EReadError(Format("Field %s of %s cannot hold a %s",
-                              {F->Name, Owner->ClassName(), Child->ClassName()}));
-    F->Set(Owner, Child);
-  }
+  if (TComponent *NameOwner = Child->Owner())
+    if (const TFieldInfo *F = NameOwner->ClassType()->FindField(Name)) {
+      if (!Child->InheritsFrom(F->Type()))
+        throw EReadError(Format("Field %s of %s cannot hold a %s",
+                                {F->Name, NameOwner->ClassName(), Child->ClassName()}));
+      F->Set(NameOwner, Child);
+    }
   TKeptObject *Kept = nullptr;
   if (ParentKept) {
     ParentKept->Children.push_back(std::make_unique<TKeptObject>());
@@ -255,9 +258,19 @@ void TReader::ReadComponent(TComponent *Parent, TComponent *Owner, TKeptObject *
   FKeptObject = Kept;
   TComponent *ChildOwner = Flags & ffInline ? Child : Owner;
   ReadProperties(Child, ChildOwner);
+  TComponent *OuterScope = FGenericScope;
+  if (Flags & ffInline) FGenericScope = nullptr; // a frame's names are its own
+  if (Is<TGenericComponent>(Child)) FGenericScope = Child;
   while (!FValues->NextIsEnd()) ReadComponent(Child, ChildOwner, Kept);
+  FGenericScope = OuterScope;
   FValues->ReadEnd();
   --FDepth;
+}
+
+bool TReader::WithinGenericScope(TComponent *C, TComponent *Scope) const {
+  for (auto It = FScopeOf.find(C); It != FScopeOf.end(); It = FScopeOf.find(It->second))
+    if (It->second == Scope) return true;
+  return false;
 }
 
 void TReader::ReadProperties(TComponent *Instance, TComponent *Owner) {
@@ -265,31 +278,37 @@ void TReader::ReadProperties(TComponent *Instance, TComponent *Owner) {
   FValues->ReadEnd();
 }
 
-void TReader::Keep(const std::string &Name, size_t Start, bool Published) {
+void TReader::Keep(std::string_view Name, size_t Start, bool Published) {
   const char *Bytes = reinterpret_cast<const char *>(FValues->Data());
   FKeptObject->Values.push_back(
-      {Name, std::string(Bytes + Start, FValues->Position() - Start), Published});
+      {std::string(Name), std::string(Bytes + Start, FValues->Position() - Start), Published});
 }
 
-void TReader::Forget(const std::string &Path) {
+void TReader::Forget(std::string_view Path) {
   // A property given again: only its last value counts, as it does for the component.
-  auto Same = [&](TKeptObject *K, std::string_view Name) {
-    return K == FKeptObject && SameText(Name, Path);
+  // What was noted for this object lies at the end of each list, as it is being read.
+  auto ForgetInTail = [&](auto &List) {
+    size_t Begin = List.size();
+    while (Begin > 0 && List[Begin - 1].Kept == FKeptObject) --Begin;
+    auto Tail = List.begin() + static_cast<std::ptrdiff_t>(Begin);
+    List.erase(std::remove_if(Tail, List.end(),
+                              [&](const auto &Item) { return SameText(Item.Path, Path); }),
+               List.end());
   };
-  std::erase_if(FApplied, [&](const TApplied &A) { return Same(A.Kept, A.Path); });
-  std::erase_if(FFixups, [&](const TFixup &F) { return Same(F.Kept, F.Path); });
+  ForgetInTail(FApplied);
+  ForgetInTail(FFixups);
   std::erase_if(FKeptObject->Values,
                 [&](const TKeptValue &V) { return V.Published && SameText(V.Name, Path); });
 }
 
-void TReader::Note(TComponent *Instance, const std::string &Path, std::string_view What) {
+void TReader::Note(TComponent *Instance, std::string_view Path, std::string_view What) {
   FKept->Notes.push_back(
       Format("%s.%s (%s): %s", {DisplayName(Instance), Path, Instance->ClassName(), What}));
 }
 
 void TReader::ReadProperty(TComponent *Instance, TComponent *Owner) {
   FAt = FValues->Position();
-  std::string Path(FValues->ReadShortStr());
+  std::string_view Path = FValues->ReadShortStr();
   size_t Start = FValues->Position();
   try {
     if (FKept && Is<TGenericComponent>(Instance)) {
@@ -301,7 +320,7 @@ void TReader::ReadProperty(TComponent *Instance, TComponent *Owner) {
       if (FKeptObject->Described(Path))
         Forget(Path);
       else
-        FKeptObject->Properties.push_back(Path);
+        FKeptObject->Properties.emplace_back(Path);
     }
     std::string Missing;
     try {
@@ -323,7 +342,7 @@ void TReader::ReadProperty(TComponent *Instance, TComponent *Owner) {
   }
 }
 
-bool TReader::ReadPropPath(TComponent *Instance, TComponent *Owner, const std::string &Path,
+bool TReader::ReadPropPath(TComponent *Instance, TComponent *Owner, std::string_view Path,
                            std::string &Missing) {
   TObject *Obj = Instance;
   std::string_view Rest = Path;
@@ -354,15 +373,14 @@ bool TReader::ReadPropPath(TComponent *Instance, TComponent *Owner, const std::s
 }
 
 void TReader::ReadPropValue(TObject *Obj, const TPropInfo *P, TComponent *Instance,
-                            TComponent *Owner, const std::string &Path) {
+                            TComponent *Owner, std::string_view Path) {
   const TTypeInfo *T = P->Type;
   size_t Start = FValues->Position();
   TValueType V = FValues->ReadValue();
   auto Applied = [&] {
     if (!FKept) return;
     const char *Bytes = reinterpret_cast<const char *>(FValues->Data());
-    FApplied.push_back(
-        {FKeptObject, Obj, P, Path, std::string(Bytes + Start, FValues->Position() - Start)});
+    FApplied.push_back({FKeptObject, Obj, P, Path, {Bytes + Start, FValues->Position() - Start}});
   };
   switch (T->Kind) {
   case TTypeKind::Integer: {
@@ -423,12 +441,22 @@ void TReader::ReadPropValue(TObject *Obj, const TPropInfo *P, TComponent *Instan
     Applied();
     break;
   }
-  case TTypeKind::Class:
+  case TTypeKind::Class: {
     // A reference to another component of the description, set once all are read.
     if (V != TValueType::vaIdent || !P->SetObj) throw EPropertyValue();
-    FFixups.push_back(
-        {Obj, P, Instance, Owner, FKeptObject, FAt, Path, std::string(FValues->ReadShortStr())});
+    std::string_view Name = FValues->ReadShortStr();
+    const char *Bytes = reinterpret_cast<const char *>(FValues->Data());
+    FFixups.push_back({Obj,
+                       P,
+                       Instance,
+                       Owner,
+                       FKeptObject,
+                       FAt,
+                       Path,
+                       Name,
+                       {Bytes + Start, FValues->Position() - Start}});
     break;
+  }
   case TTypeKind::Method: {
     if (V != TValueType::vaIdent || !P->SetMethod) throw EPropertyValue();
     std::string_view Name = FValues->ReadShortStr();
@@ -468,14 +496,14 @@ void TReader::ResolveFixups() {
     if (SameText(F.Name, "nil") && T->ClassType &&
         T->ClassType()->InheritsFrom(TComponent::StaticClass())) {
       F.Prop->SetObj(F.Instance, nullptr);
-      if (FKept) FApplied.push_back({F.Kept, F.Instance, F.Prop, F.Path, IdentTokens(F.Name)});
+      if (FKept) FApplied.push_back({F.Kept, F.Instance, F.Prop, F.Path, F.Value});
       continue;
     }
     TComponent *Target = FindReference(F.Owner, F.Name);
     try {
       if (FKept && (!Target || Is<TGenericComponent>(Target))) {
         // The reader cannot tell whether it fits: kept for the program that knows.
-        F.Kept->Values.push_back({F.Path, IdentTokens(F.Name), true});
+        F.Kept->Values.push_back({std::string(F.Path), std::string(F.Value), true});
         if (!Target)
           Note(F.Component, F.Path,
                Format("component %s is not in the description; kept as a value", {F.Name}));
@@ -484,13 +512,13 @@ void TReader::ResolveFixups() {
       if (!Target) throw EReadError(Format("Component %s not found", {F.Name}));
       if (!Target->InheritsFrom(F.Prop->Type->ClassType())) {
         if (!FKept) InvalidValue();
-        F.Kept->Values.push_back({F.Path, IdentTokens(F.Name), true});
+        F.Kept->Values.push_back({std::string(F.Path), std::string(F.Value), true});
         Note(F.Component, F.Path,
              Format("%s is not a component that this property takes; kept as a value", {F.Name}));
         continue;
       }
       F.Prop->SetObj(F.Instance, Target);
-      if (FKept) FApplied.push_back({F.Kept, F.Instance, F.Prop, F.Path, IdentTokens(F.Name)});
+      if (FKept) FApplied.push_back({F.Kept, F.Instance, F.Prop, F.Path, F.Value});
     } catch (const Exception &E) {
       throw EReadError(
           Format(SysMsg::PropertyError, {DisplayName(F.Component), F.Path, E.Message()}));
@@ -545,16 +573,17 @@ void TWriter::WriteKeptObject(const TKeptObject &Kept) {
   FValues.WriteEnd();
 }
 
-std::string TWriter::ValueOf(TComponent *Root, TPersistent *Obj, const TPropInfo *P) {
-  TMemoryStream S;
-  TWriter W(&S);
+std::string_view TWriter::ValueOf(TComponent *Root, TPersistent *Obj, const TPropInfo *P,
+                                  TMemoryStream &Scratch) {
+  Scratch.SetSize(0);
+  TWriter W(&Scratch);
   W.FRoot = Root;
   if (P->Stored(Obj)) W.WriteProperty(Obj, P, "");
-  if (S.Size() == 0) return {};
+  if (Scratch.Size() == 0) return {};
   // Past the property's name.
-  auto Bytes = reinterpret_cast<const char *>(S.Memory());
+  auto Bytes = reinterpret_cast<const char *>(Scratch.Memory());
   size_t NameLen = static_cast<uint8_t>(Bytes[0]);
-  return std::string(Bytes + 1 + NameLen, static_cast<size_t>(S.Size()) - 1 - NameLen);
+  return {Bytes + 1 + NameLen, static_cast<size_t>(Scratch.Size()) - 1 - NameLen};
 }
 
 bool TWriter::WriteKeptValue(const std::string &Name) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -52,7 +54,9 @@ class TReader : public TFiler {
   // Reads the description into Root, or, when Root is nil, into a new component of the
   // registered class that the description names (destroyed again if reading fails). An object
   // marked inherited is read into the component of that name if its owner has one already; the
-  // components inside an inline object (a frame) are its own.
+  // components inside an inline object (a frame) are its own. Names are unique among an
+  // owner's components; inside an object read generically (KeepUnknown), which may own what it
+  // encloses, a name the owner has already makes its component that object's.
   TComponent *ReadRootComponent(TComponent *Root);
   // Keeps in Kept, instead of failing, what the registered classes cannot take (generic.h):
   // objects of classes that are not registered, properties that a class does not publish, and
@@ -88,23 +92,24 @@ private:
     TComponent *Owner;     // where its name is looked up first
     TKeptObject *Kept;     // where it is kept when it does not resolve
     size_t At;             // where its property lies in the binary form
-    std::string Path;
-    std::string Name;
+    // In the binary form, which lives as long as the reader: its path, the name it refers to,
+    // and its value's tokens.
+    std::string_view Path, Name, Value;
   };
   void ReadComponent(TComponent *Parent, TComponent *Owner, TKeptObject *ParentKept);
   void ReadProperties(TComponent *Instance, TComponent *Owner);
   void ReadProperty(TComponent *Instance, TComponent *Owner);
-  bool ReadPropPath(TComponent *Instance, TComponent *Owner, const std::string &Path,
+  bool ReadPropPath(TComponent *Instance, TComponent *Owner, std::string_view Path,
                     std::string &Missing);
   void ReadPropValue(TObject *Obj, const TPropInfo *P, TComponent *Instance, TComponent *Owner,
-                     const std::string &Path);
+                     std::string_view Path);
   TComponent *FindReference(TComponent *Owner, std::string_view Name) const;
   void ResolveFixups();
   void KeepWhatDoesNotComeBack();
   // The value read since Start, kept under Name in the object being read.
-  void Keep(const std::string &Name, size_t Start, bool Published);
-  void Note(TComponent *Instance, const std::string &Path, std::string_view What);
-  void Forget(const std::string &Path); // what was kept of a property given before
+  void Keep(std::string_view Name, size_t Start, bool Published);
+  void Note(TComponent *Instance, std::string_view Path, std::string_view What);
+  void Forget(std::string_view Path); // what was kept of a property given before
   [[noreturn]] static void InvalidValue();
 
   std::unique_ptr<TMemoryStream> FBuffer;
@@ -118,16 +123,23 @@ private:
   bool FPropFound = false;
   int FDepth = 0; // of the component being read, below the root
   TKeptDescription *FKept = nullptr;
+  std::unordered_set<std::string> FGenericNames; // FKept->GenericClasses, to look them up
+  // The innermost object of a class read generically around the one being read, below its
+  // owner: the object that a name its owner has already is taken as belonging to.
+  TComponent *FGenericScope = nullptr;
+  std::unordered_map<TComponent *, TComponent *> FScopeOf; // of each component read in one
+  bool WithinGenericScope(TComponent *C, TComponent *Scope) const;
   std::vector<std::pair<std::string, TClass>> FReadAs;
   TClass ClassNamed(std::string_view Name) const;
   TKeptObject *FKeptObject = nullptr; // the object being read, when keeping
-  // When keeping: the published properties set, with the value read for each.
+  // When keeping: the published properties set, with the value read for each (both in the
+  // binary form).
   struct TApplied {
     TKeptObject *Kept;
     TObject *Obj;
     const TPropInfo *Prop;
-    std::string Path;
-    std::string Value;
+    std::string_view Path;
+    std::string_view Value;
   };
   std::vector<TApplied> FApplied;
 };
@@ -159,8 +171,10 @@ private:
   void WriteComponent(TComponent *Instance);
   void WriteKeptObject(const TKeptObject &Kept);
   friend class TReader; // for ValueOf
-  // The value tokens that writing P of Obj gives, empty when it is not written.
-  static std::string ValueOf(TComponent *Root, TPersistent *Obj, const TPropInfo *P);
+  // The value tokens that writing P of Obj gives, empty when it is not written; they lie in
+  // Scratch, written anew.
+  static std::string_view ValueOf(TComponent *Root, TPersistent *Obj, const TPropInfo *P,
+                                  TMemoryStream &Scratch);
   void WriteProperties(TPersistent *Obj, const std::string &Prefix);
   void WriteProperty(TPersistent *Obj, const TPropInfo *P, const std::string &Prefix);
   bool WriteKeptValue(const std::string &Name); // a published property's kept value, if any

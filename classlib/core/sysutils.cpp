@@ -1,7 +1,5 @@
 #include <kiv/core/sysutils.h>
 
-#include <cctype>
-
 namespace kiv {
 
 std::string Format(std::string_view Pattern, std::initializer_list<std::string_view> Args) {
@@ -21,10 +19,13 @@ std::string Format(std::string_view Pattern, std::initializer_list<std::string_v
 
 bool SameText(std::string_view A, std::string_view B) {
   if (A.size() != B.size()) return false;
+  // ASCII letters only, whatever the locale: bytes of UTF-8 names compare as they are.
+  auto Lower = [](char C) {
+    auto U = static_cast<unsigned char>(C);
+    return U >= 'A' && U <= 'Z' ? U + ('a' - 'A') : U;
+  };
   for (size_t I = 0; I < A.size(); ++I)
-    if (std::tolower(static_cast<unsigned char>(A[I])) !=
-        std::tolower(static_cast<unsigned char>(B[I])))
-      return false;
+    if (A[I] != B[I] && Lower(A[I]) != Lower(B[I])) return false;
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <strings.h>
 
+#include <kiv/core/scopeexit.h>
 #include <kiv/ui/canvas.h>
 
 namespace kiv {
@@ -86,13 +87,17 @@ void TCustomEdit::SetReadOnly(bool Value) {
   if (HandleAllocated()) SendMessage(FHandle, EM_SETREADONLY, Value, 0);
 }
 
-void TCustomEdit::SyncText() {
-  if (HandleAllocated()) FText = WindowText(FHandle);
+bool TCustomEdit::SyncText() {
+  if (!HandleAllocated()) return false;
+  std::string T = WindowText(FHandle);
+  if (T == FText) return false;
+  FText = std::move(T);
+  return true;
 }
 
 void TCustomEdit::Dispatch(TMessage &M) {
   if (M.Msg == CN_COMMAND && HIWORD(M.WParam) == EN_CHANGE) {
-    SyncText();
+    if (SyncText()) WindowTextChanged();
     Change();
     return;
   }
@@ -121,12 +126,22 @@ TClass TMemoStrings::StaticClass() {
 }
 
 const std::vector<std::string> &TMemoStrings::Lines() const {
-  if (!FUpdating) FLines = SplitLines(FMemo->Text());
+  if (FSplit && !FUpdating) {
+    FLines = SplitLines(FMemo->Text());
+    FSplit = false;
+  }
   return FLines;
 }
 
 void TMemoStrings::Commit() {
-  if (!FUpdating) FMemo->SetText(JoinLines(FLines));
+  if (FUpdating) return;
+  FCommitting = true;
+  TScopeExit Done([this] { FCommitting = false; });
+  FMemo->SetText(JoinLines(FLines));
+}
+
+void TMemoStrings::TextChanged() {
+  if (!FCommitting) FSplit = true;
 }
 
 int TMemoStrings::Count() const {
@@ -162,6 +177,7 @@ void TMemoStrings::Delete(int Index) {
 
 void TMemoStrings::Clear() {
   FLines.clear();
+  FSplit = false;
   Commit();
 }
 
@@ -171,7 +187,7 @@ void TMemoStrings::SetUpdateState(bool Updating) {
     FUpdating = true;
   } else {
     FUpdating = false;
-    FMemo->SetText(JoinLines(FLines));
+    Commit();
   }
 }
 
@@ -198,6 +214,16 @@ TMemo::TMemo(TComponent *AOwner)
 
 TMemo::~TMemo() {
   DestroyHandle();
+}
+
+void TMemo::TextChanged() {
+  TCustomEdit::TextChanged();
+  FLines->TextChanged();
+}
+
+void TMemo::WindowTextChanged() {
+  TCustomEdit::WindowTextChanged();
+  FLines->TextChanged();
 }
 
 void TMemo::CreateParams(TCreateParams &P) {

@@ -41,9 +41,11 @@ class TCustomEdit : public TWinControl {
 protected:
   void CreateParams(TCreateParams &Params) override;
   virtual void Change() { OnChange(this); }
+  // Text took the window's, which the user changed.
+  virtual void WindowTextChanged() {}
 
 private:
-  void SyncText();
+  bool SyncText();
   bool FReadOnly = false;
 };
 
@@ -57,8 +59,11 @@ protected:
 
 class TMemo;
 
-// A memo's lines: the memo's text split at its line breaks (a break at the very end makes no
-// empty last line). Changes go to the memo at once, or at EndUpdate.
+// A memo's lines, kept as they were given: an empty last line, or a line break inside a line,
+// stays as it is, and they are written back so. The memo's text is the lines joined with CR LF;
+// once the text is set otherwise (by the program, or by the user in the window), the lines are
+// that text split at its line breaks (a break at the very end makes no empty last line).
+// Changes go to the memo at once, or at EndUpdate.
 class TMemoStrings : public TStrings {
   KIV_CLASS(TMemoStrings, TStrings)
 
@@ -75,11 +80,15 @@ protected:
   void SetUpdateState(bool Updating) override;
 
 private:
+  friend class TMemo;
   const std::vector<std::string> &Lines() const;
   void Commit();
+  void TextChanged(); // the memo's text was set other than through the lines
   TMemo *FMemo;
   mutable std::vector<std::string> FLines;
+  mutable bool FSplit = true; // FLines are to be split from the memo's text again
   bool FUpdating = false;
+  bool FCommitting = false;
 };
 
 // A multi-line edit: Enter makes a new line; with WordWrap lines wrap at the window's width.
@@ -102,6 +111,8 @@ class TMemo : public TCustomEdit {
 
 protected:
   void CreateParams(TCreateParams &Params) override;
+  void TextChanged() override;
+  void WindowTextChanged() override;
 
 private:
   std::unique_ptr<TMemoStrings> FLines;

@@ -7,8 +7,17 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 namespace kiv {
+
+namespace {
+// Takes Item out of List, looked for from the end: children mostly go last made first.
+template <class T> void EraseLast(std::vector<T *> &List, const void *Item) {
+  auto It = std::find(List.rbegin(), List.rend(), Item);
+  if (It != List.rend()) List.erase(std::next(It).base());
+}
+} // namespace
 
 TClass TWinControl::StaticClass() {
   static const TPropInfo Props[] = {
@@ -177,9 +186,9 @@ void TWinControl::RemoveControl(TControl *AControl) {
     if (!P->FParent) P->ControlRemoved(AControl);
   if (auto *W = dynamic_cast<TWinControl *>(AControl)) {
     W->DestroyHandle();
-    FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), W), FTabList.end());
+    EraseLast(FTabList, W);
   }
-  FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());
+  EraseLast(FControls, AControl);
   AControl->FParent = nullptr;
   Invalidate();
   if (!Is<TWinControl>(AControl)) NotifyAccessible(this, EVENT_OBJECT_REORDER);
@@ -277,7 +286,12 @@ int TWinControl::TabOrder() const {
 }
 
 void TWinControl::SetTabOrder(int Value) {
-  if (ComponentState().Contains(TComponentStateItem::csLoading)) FReadTabOrder = Value;
+  // While the description is read the number is only noted: Loaded puts the children in order
+  // once, where moving each in the list would cost as much as the list.
+  if (ComponentState().Contains(TComponentStateItem::csLoading)) {
+    FReadTabOrder = Value;
+    return;
+  }
   if (!FParent) return;
   auto &L = FParent->FTabList;
   L.erase(std::remove(L.begin(), L.end(), this), L.end());

@@ -25,9 +25,9 @@ using kivtest::Load;
 using kivtest::ToHex;
 using kivtest::TTrickleStream;
 
-// Array allocations are counted, with their sizes, while Counting is set: the text reader must
-// take a temporary block only for long texts and size every block exactly. While ArraysLeft is
-// not negative, it counts down the array allocations that still succeed; the next one fails.
+// Array allocations are counted, with their sizes, while Counting is set: an entry read must be
+// one block, its text in it at its exact size. While ArraysLeft is not negative, it counts down
+// the array allocations that still succeed; the next one fails.
 namespace {
 bool Counting = false;
 std::vector<size_t> ArraySizes;
@@ -208,28 +208,47 @@ TEST_P(HelpTable, EntryFieldsReadBackAsStored) {
   EXPECT_EQ(EntryOf(Table, 4)->ContextId, -5);
 }
 
-TEST(HelpTableBuffers, ShortTextsTakeNoTemporaryBlockAndEveryBlockIsExact) {
+TEST(HelpTableBuffers, AnEntryReadIsOneBlockWithItsTextAtItsExactSize) {
   struct Case {
-    size_t Length;
+    std::optional<size_t> Length; // none: no text
     std::vector<size_t> Blocks;
   } Cases[] = {
-      {0, {1}},
-      {255, {256}},      // L = 256: the local buffer, then the text
-      {256, {257, 257}}, // L = 257: a block of exactly L, then the text
-      {40000, {40001, 40001}},
+      {std::nullopt, {sizeof(TKivHelpData)}},  {0, {sizeof(TKivHelpData) + 1}},
+      {255, {sizeof(TKivHelpData) + 256}},     {256, {sizeof(TKivHelpData) + 257}},
+      {40000, {sizeof(TKivHelpData) + 40001}},
   };
   for (const Case &C : Cases) {
-    SCOPED_TRACE(C.Length);
-    TMemoryStream S;
-    Load(S, Slot(std::string(C.Length, 'q'), 0).substr(1));
-    ArraySizes.clear();
-    Counting = true;
-    TKivHelpData *Entry = TKivHelpData::CreateFromStream(&S);
-    Counting = false;
-    EXPECT_EQ(ArraySizes, C.Blocks);
-    EXPECT_EQ(std::strlen(Entry->Text), C.Length);
-    delete Entry;
+    SCOPED_TRACE(C.Length ? std::to_string(*C.Length) : "none");
+    std::optional<std::string> Text;
+    if (C.Length) Text = std::string(*C.Length, 'q');
+    const std::string Bytes = Slot(Text, 0).substr(1);
+    for (bool Trickle : {false, true}) {
+      SCOPED_TRACE(Trickle ? "trickle" : "memory");
+      TKivHelpText Table;
+      Table.Add("A");
+      ArraySizes.clear();
+      Counting = true;
+      ReadBlock(Table, Count16(1) + '\1' + Bytes, Trickle);
+      Counting = false;
+      EXPECT_EQ(ArraySizes, C.Blocks);
+      EXPECT_EQ(EntryOf(Table, 0)->Text ? std::strlen(EntryOf(Table, 0)->Text) : 0,
+                C.Length.value_or(0));
+    }
   }
+  // An entry's text set again lies in its block while it fits there, else on its own.
+  std::unique_ptr<TKivHelpData> Entry(TKivHelpData::Create("four"));
+  ArraySizes.clear();
+  Counting = true;
+  Entry->SetText("six");
+  Entry->SetText(Entry->Text + 1);
+  EXPECT_EQ(ArraySizes, std::vector<size_t>{});
+  Entry->SetText("longer");
+  EXPECT_EQ(ArraySizes, std::vector<size_t>{7});
+  Entry->SetText(nullptr);
+  Entry->SetText("ok");
+  Counting = false;
+  EXPECT_EQ(ArraySizes, std::vector<size_t>{7});
+  EXPECT_STREQ(Entry->Text, "ok");
 }
 
 TEST_P(HelpTable, UnusualBlocksReadSoundly) {
@@ -406,11 +425,7 @@ TEST(HelpTableWriting, WhatTheFormatCannotHoldIsRefused) {
   ReadBlock(Back, Block, false);
   EXPECT_EQ(std::strlen(EntryOf(Back, 0)->Text), 65534u);
 
-  TKivHelpData *Entry = EntryOf(Texts, 0);
-  delete[] Entry->Text;
-  Entry->Text = new char[65536];
-  std::memset(Entry->Text, 'm', 65535);
-  Entry->Text[65535] = '\0';
+  EntryOf(Texts, 0)->SetText(std::string(65535, 'm').c_str());
   EXPECT_EQ(ErrorOf<EWriteError>([&] { WriteBlock(Texts); }), "Help text too long to store");
 }
 

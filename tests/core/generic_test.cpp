@@ -207,6 +207,61 @@ TEST(KeptDescription, WhatTheReaderKnowsIsStillChecked) {
   EXPECT_EQ(ReadError(AnyonesForm), "Class TForm1 not found");
 }
 
+// Names are unique among one owner's components. The root or a frame owns what lies in it; an
+// object of a class the reader does not know may own what it encloses (a grid that names a part
+// of each of its columns the same), so a name its owner has already is that object's. Inside a
+// known class, or twice inside one unknown object, a name is still taken once only.
+TEST(KeptDescription, ANameIsUniqueAmongItsOwnersComponents) {
+  auto Grid = [](const std::string &Name, const std::string &Inside) {
+    return "  object " + Name + ": TDBGridEh\n" + Inside + "  end\n";
+  };
+  auto Part = [](const std::string &Keyword, const std::string &Name, int Tag) {
+    return "    " + Keyword + " " + Name + ": TKnownPart\n      Tag = " + std::to_string(Tag) +
+           "\n    end\n";
+  };
+  struct Case {
+    std::string What, Body, Error; // Error empty: read, and written back as it was
+  } Cases[] = {
+      {"a part of each grid",
+       Grid("Grid1", Part("object", "Detail", 1)) + Grid("Grid2", Part("object", "Detail", 2)), ""},
+      {"inherited in each grid",
+       Grid("Grid1", Part("inherited", "Detail", 1)) +
+           Grid("Grid2", Part("inherited", "Detail", 2)),
+       ""},
+      {"a grid's part after the form's own",
+       "  object Detail: TKnownPart\n  end\n" + Grid("Grid1", Part("object", "Detail", 1)), ""},
+      {"twice in one grid",
+       Grid("Grid1", Part("object", "Detail", 1) + Part("object", "DETAIL", 2)),
+       "A component named DETAIL already exists"},
+      {"in a known class and in the form",
+       "  object Holder: TKnownPart\n" + Part("object", "Detail", 1) + "  end\n" +
+           "  object Detail: TKnownPart\n  end\n",
+       "A component named Detail already exists"},
+  };
+  for (const Case &C : Cases) {
+    SCOPED_TRACE(C.What);
+    const std::string Text = "object Form1: TForm1\n" + C.Body + "end\n";
+    if (!C.Error.empty()) {
+      EXPECT_EQ(ErrorOf<Exception>([&] { TKeptRead R(Text); }), C.Error);
+      continue;
+    }
+    TKeptRead R(Text);
+    EXPECT_EQ(BinaryToText(R.Written()), Text);
+    // The first keeps the form's name; the second is its grid's, and read as its class.
+    TComponent *Root = R.Root.get();
+    TComponent *Grid1 = Root->FindComponent("Grid1"), *Grid2 = Root->FindComponent("Grid2");
+    ASSERT_NE(Grid1, nullptr);
+    auto *First = As<TKnownPart>(Root->FindComponent("Detail"));
+    ASSERT_NE(First, nullptr);
+    if (!Grid2) continue;
+    auto *Second = As<TKnownPart>(Grid2->FindComponent("Detail"));
+    ASSERT_NE(Second, nullptr);
+    EXPECT_EQ(First->Tag, 1);
+    EXPECT_EQ(Second->Tag, 2);
+    EXPECT_EQ(Second->Owner(), Grid2);
+  }
+}
+
 TEST(KeptDescription, AnInheritedObjectReadsIntoTheComponentAnAncestorMade) {
   TKnownForm Form(nullptr);
   auto *Part = new TKnownPart(&Form);

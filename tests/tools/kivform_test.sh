@@ -113,6 +113,26 @@ expect "broken collection" 1 "kivform: $tmp/coll.dfm: Invalid form description a
 printf 'object F: TForm1\n  object A: TLabel\n  end\n  object a: TLabel\n  end\nend\n' >"$tmp/dup.dfm"
 expect "a name twice" 1 "kivform: $tmp/dup.dfm: A component named a already exists (line 4)" \
   "$kivform" --check "$tmp/dup.dfm"
+# A class the tool does not know may own what it encloses: a part of the same name in each of
+# two grids is each grid's, and every verb takes the form.
+cat >"$tmp/grids.dfm" <<'DFM'
+object Form1: TForm1
+  object Grid1: TDBGridEh
+    object RowDetailData: TRowDetailPanelControlEh
+      object Label1: TLabel
+        Caption = 'One'
+      end
+    end
+  end
+  object Grid2: TDBGridEh
+    object RowDetailData: TRowDetailPanelControlEh
+    end
+  end
+end
+DFM
+expect "--check of a part in each grid" 0 "$tmp/grids.dfm: read generically: TForm1 TDBGridEh TRowDetailPanelControlEh" \
+  "$kivform" --check "$tmp/grids.dfm"
+expect "--rewrite of a part in each grid" 0 "$(cat "$tmp/grids.dfm")" "$kivform" --rewrite "$tmp/grids.dfm"
 # What a refusal quotes shows control characters escaped: nothing cuts the message short or
 # reaches the terminal. Each of CR LF, LF and CR ends one line.
 printf 'object F: TForm1\n  Caption = \0\nend\n' >"$tmp/nul.dfm"

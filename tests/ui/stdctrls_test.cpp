@@ -3,6 +3,9 @@
 // labels.
 #include "stdtest.h"
 
+#include <string>
+#include <vector>
+
 #include "kivtest.h"
 #include <kiv/ui/buttons.h>
 #include <kiv/ui/extctrls.h>
@@ -285,6 +288,58 @@ TEST_F(StdCtrlsTest, EnterInAMemoMakesANewLineAndTheLinesFollowTheWindow) {
             "List index out of bounds");
   EXPECT_EQ(kivtest::ErrorOf<EListError>([&] { M->Lines()->Insert(-1, "x"); }),
             "List index out of bounds");
+}
+
+// A memo's lines are kept as stored, including what its text alone cannot tell: an empty last
+// line, and a line break inside a line. Its text is the lines joined, before and after the window
+// is made, and the description written back holds the same lines.
+TEST_F(StdCtrlsTest, AMemoKeepsItsLinesAsStoredAndWritesThemBack) {
+  struct Case {
+    std::string Stored; // the value of Lines.Strings
+    std::vector<std::string> Lines;
+    std::string Text;
+  } Cases[] = {
+      {"(\n      '')", {""}, ""},
+      {"(\n      ''\n      '')", {"", ""}, "\r\n"},
+      {"(\n      'a'\n      '')", {"a", ""}, "a\r\n"},
+      {"(\n      'a'#13#10 +\n        'b'\n      'c')", {"a\r\nb", "c"}, "a\r\nb\r\nc"},
+  };
+  // The memo's lines as the description written back holds them.
+  auto WrittenLines = [&] {
+    std::string D = DescriptionOf(Form);
+    size_t Begin = D.find("    Lines.Strings = ");
+    return Begin == std::string::npos ? std::string()
+                                      : D.substr(Begin, D.find(")\n", Begin) + 2 - Begin);
+  };
+  for (const Case &K : Cases) {
+    SCOPED_TRACE(K.Stored);
+    const std::string Stored = "    Lines.Strings = " + K.Stored + "\n";
+    delete Form;
+    Form = LoadForm("object TestForm: TForm\n  object Memo1: TMemo\n" + Stored + "  end\nend\n");
+    TMemo *M = C<TMemo>("Memo1");
+    auto Lines = [&] {
+      std::vector<std::string> L;
+      for (int I = 0; I < M->Lines()->Count(); ++I) L.push_back(M->Lines()->Strings(I));
+      return L;
+    };
+    EXPECT_EQ(Lines(), K.Lines);
+    EXPECT_EQ(M->Text(), K.Text);
+    EXPECT_EQ(WrittenLines(), Stored);
+    // The window takes the text and tells of it; the lines stay as they were.
+    Form->Show();
+    Pump();
+    EXPECT_EQ(WindowTextOf(M->Handle()), K.Text);
+    EXPECT_EQ(Lines(), K.Lines);
+    EXPECT_EQ(WrittenLines(), Stored);
+  }
+  // Text set otherwise is split again at its line breaks; a break at the very end makes no line.
+  TMemo *M = C<TMemo>("Memo1");
+  M->SetText("x\r\ny\r\n");
+  ASSERT_EQ(M->Lines()->Count(), 2);
+  EXPECT_EQ(M->Lines()->Strings(1), "y");
+  M->Lines()->Add("");
+  EXPECT_EQ(M->Lines()->Count(), 3);
+  EXPECT_EQ(WindowTextOf(M->Handle()), "x\r\ny\r\n");
 }
 
 TEST_F(StdCtrlsTest, ListBoxItemsStayInStepWithTheWindow) {
