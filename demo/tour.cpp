@@ -90,8 +90,11 @@ const char *FocusOnExit() {
   if (GetFocus() != Form1->bExit->Handle()) return "Exit has not the focus";
   return KeysTo(Form1);
 }
-const char *PopupShown() {
-  return PopupUp() ? nullptr : "no popup is up";
+// A picture is taken once the popup is up and on the screen: a slow step can leave the
+// platform's report of the popup's window, and its paint, queued behind the picture's timer.
+const char *PopupOnScreen() {
+  if (!PopupUp()) return "no popup is up";
+  return ScreenPainted() ? nullptr : "the screen is not painted yet";
 }
 const char *NoPopup() {
   return PopupUp() ? "the popup is still up" : nullptr;
@@ -142,7 +145,7 @@ void StartTour(const std::string &Dir) {
   auto &S = Tour->Steps;
   // 1. F1 right after start-up: help for bExit, which has the focus.
   S.push_back({"F1 on Exit", 400, FocusOnExit, [] { Key(VK_F1); }});
-  S.push_back({"the picture of Exit's help", 300, PopupShown, [] { Shot("1-f1-on-exit.png"); }});
+  S.push_back({"the picture of Exit's help", 300, PopupOnScreen, [] { Shot("1-f1-on-exit.png"); }});
   S.push_back({"Escape hides Exit's help", 50, KeysToPopup, [] { Key(VK_ESCAPE); }});
   // 2. "What's This?" on RadioButton3: the menu opens at the mouse; its item picks the button.
   S.push_back({"a right click on RadioButton3", 200, [] { return ShownNoPopup(Form1); },
@@ -151,15 +154,15 @@ void StartTour(const std::string &Dir) {
                  Key(VK_DOWN);
                  Key(VK_RETURN);
                }});
-  S.push_back({"the picture of RadioButton3's help", 300, PopupShown,
+  S.push_back({"the picture of RadioButton3's help", 300, PopupOnScreen,
                [] { Shot("2-whats-this-radiobutton3.png"); }});
   S.push_back({"Escape hides RadioButton3's help", 50, KeysToPopup, [] { Key(VK_ESCAPE); }});
   // 3. Mouse help on Label2.
   S.push_back({"a click on the question-mark button", 200, [] { return ShownNoPopup(Form1); },
                [] { Click(Form1->SpeedButton); }});
   S.push_back({"a pick on Label2", 200, MouseHelpMode, [] { Click(Form1->Label2); }});
-  S.push_back(
-      {"the picture of Label2's help", 300, PopupShown, [] { Shot("3-mouse-help-label2.png"); }});
+  S.push_back({"the picture of Label2's help", 300, PopupOnScreen,
+               [] { Shot("3-mouse-help-label2.png"); }});
   S.push_back({"Escape hides Label2's help", 50, KeysToPopup, [] { Key(VK_ESCAPE); }});
   // 4. The dialog's CancelBtn picked in mouse help mode.
   S.push_back({"a click on Dialog...", 200, [] { return ShownNoPopup(Form1); },
@@ -169,7 +172,7 @@ void StartTour(const std::string &Dir) {
   S.push_back(
       {"a pick on the dialog's Cancel", 200, MouseHelpMode, [] { Click(ModalDialog->CancelBtn); }});
   S.push_back(
-      {"the picture of Cancel's help", 300, PopupShown, [] { Shot("4-dialog-cancel.png"); }});
+      {"the picture of Cancel's help", 300, PopupOnScreen, [] { Shot("4-dialog-cancel.png"); }});
   S.push_back({"Escape hides Cancel's help", 50, KeysToPopup, [] { Key(VK_ESCAPE); }});
   S.push_back({"Escape cancels the dialog", 200,
                [] { return PopupUp() ? "the popup is still up" : KeysTo(ModalDialog); },
@@ -181,7 +184,7 @@ void StartTour(const std::string &Dir) {
   S.push_back({"a click on the window's question-mark button", 400,
                [] { return ShownNoPopup(fModeless); }, [] { Click(fModeless->SpeedButton1); }});
   S.push_back({"a pick on Exit from the window", 200, MouseHelpMode, [] { Click(Form1->bExit); }});
-  S.push_back({"the picture of Exit's help from the window", 300, PopupShown,
+  S.push_back({"the picture of Exit's help from the window", 300, PopupOnScreen,
                [] { Shot("5-window-picks-exit.png"); }});
   S.push_back({"Escape hides Exit's help", 50, KeysToPopup, [] { Key(VK_ESCAPE); }});
   PostCallAfter(S.front().Delay, &RunNext, nullptr);

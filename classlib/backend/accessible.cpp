@@ -108,6 +108,8 @@ class TPartAccessible : public QAccessibleInterface,
                         public QAccessibleActionInterface,
                         public TReadOnlyText {
 public:
+  // Both text()s: the interface's by kind and the text interface's by range.
+  using TReadOnlyText::text;
   TPartAccessible(QWidget *Owner, int Index, LONG_PTR Key)
       : FOwner(Owner), FIndex(Index), FKey(Key) {}
 
@@ -197,6 +199,7 @@ private:
 // default action from the window, the parts it paints after its child windows.
 class TWindowAccessible : public QAccessibleWidget, public TReadOnlyText {
 public:
+  using TReadOnlyText::text;
   TWindowAccessible(QWidget *W, QAccessible::Role Role) : QAccessibleWidget(W, Role) {}
   ~TWindowAccessible() override {
     for (const TKnownPart &K : FParts) QAccessible::deleteAccessibleInterface(K.Id);

@@ -18,6 +18,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <private/qhighdpiscaling_p.h>
+#include <private/qwidget_p.h>
+#include <private/qwidgetrepaintmanager_p.h>
 #include <private/qwindow_p.h>
 #include <qpa/qplatformbackingstore.h>
 #include <qpa/qwindowsysteminterface.h>
@@ -236,6 +238,18 @@ BOOL SaveScreenImage(const char *FileName) {
   }
   P.end();
   return SavePng(Picture, FileName);
+}
+
+BOOL ScreenPainted() {
+  for (QWidget *W : QApplication::topLevelWidgets()) {
+    if (!W->isVisible() || !W->windowHandle()) continue;
+    if (!W->windowHandle()->isExposed()) return FALSE;
+    // Qt keeps what is still to paint with the window's backing store.
+    if (QWidgetRepaintManager *Paints = QWidgetPrivate::get(W)->maybeRepaintManager();
+        Paints && Paints->isDirty())
+      return FALSE;
+  }
+  return TRUE;
 }
 
 void PostCallAfter(UINT Milliseconds, TQueuedProc Proc, void *Data) {

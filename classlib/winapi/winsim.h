@@ -28,6 +28,11 @@ HWND KeyTargetWindow();
 void SimulateClick(int X, int Y, int Button);
 // The whole screen as a PNG file.
 BOOL SaveScreenImage(const char *FileName);
+// Whether the screen shows all that the program's windows show: each shown window has been
+// exposed by the platform and has painted all it has to. Right after a window is shown or
+// changed it has not: the platform's report and the paint come through the message loop, which
+// may run a timer that is due first.
+BOOL ScreenPainted();
 // Queues Proc(Data) to the message loop once Milliseconds have passed.
 void PostCallAfter(UINT Milliseconds, TQueuedProc Proc, void *Data);
 

@@ -672,6 +672,30 @@ TEST_F(QtTest, SnapshotWindowKeepsTheScreenBeneathWhereNothingPaints) {
   EXPECT_EQ(QColor(Shot.pixel(75, 45)), QColor(0, 255, 0));
 }
 
+// The screen is painted only once every shown form has been exposed by the platform and has
+// painted all it has to: not right after it is shown, changed or shown again, before the message
+// loop has brought the platform's report and the paint (on X, some milliseconds later).
+TEST_F(QtTest, TheScreenIsPaintedOnlyOnceEveryShownFormHasPainted) {
+  auto Painted = [] { return QTest::qWaitFor([] { return ScreenPainted() != FALSE; }, 5000); };
+  TForm *A = NewForm(10, 10), *B = NewForm(300, 10);
+  TProbe *P = NewProbe(B, 0, 0, 50, 50);
+  A->Show();
+  ASSERT_NE(WindowOf(A), nullptr);
+  EXPECT_TRUE(Painted());
+  B->Show();
+  EXPECT_FALSE(ScreenPainted()) << "just shown";
+  EXPECT_TRUE(Painted());
+  P->Fill = clRed;
+  P->Invalidate();
+  EXPECT_FALSE(ScreenPainted()) << "changed";
+  EXPECT_TRUE(Painted());
+  B->Hide();
+  EXPECT_TRUE(Painted()) << "a hidden form is not on the screen";
+  B->Show();
+  EXPECT_FALSE(ScreenPainted()) << "shown again";
+  EXPECT_TRUE(Painted());
+}
+
 // A snapshot window far taller than the screen, most of it above the screen's top: lines of
 // text in a box, and a stipple band beside it over the screen beneath.
 class TTallSnapshotForm : public TSnapshotForm {

@@ -179,7 +179,7 @@ TEST(ClassicForm, BadInputFailsWithItsOffsetInTheFile) {
   };
   for (const auto &[Classic, Where] : Cases) {
     SCOPED_TRACE(ToHex(Classic));
-    EXPECT_EQ(ErrorOf<EReadError>([&] { BinaryToText(Classic); }),
+    EXPECT_EQ(ErrorOf<EReadError>([&C = Classic] { BinaryToText(C); }),
               "Invalid form description " + Where);
   }
 

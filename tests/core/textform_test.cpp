@@ -365,7 +365,7 @@ TEST(TextForm, RefusalsNameTheConstructAndTheLine) {
   };
   for (const auto &[Text, Where] : Cases) {
     SCOPED_TRACE(Text);
-    EXPECT_EQ(ErrorOf<EReadError>([&] { TextToBinary(Text); }),
+    EXPECT_EQ(ErrorOf<EReadError>([&T = Text] { TextToBinary(T); }),
               "Invalid form description " + Where);
   }
 }
@@ -437,7 +437,7 @@ TEST(TextForm, HostileBinaryWithTheNewTokensFailsCleanly) {
   };
   for (const auto &[Binary, Where] : Cases) {
     SCOPED_TRACE(ToHex(Binary));
-    EXPECT_EQ(ErrorOf<EReadError>([&] { BinaryToText(Binary); }),
+    EXPECT_EQ(ErrorOf<EReadError>([&B = Binary] { BinaryToText(B); }),
               "Invalid form description " + Where);
   }
   std::string Deep = Head + "\x01X"s;
