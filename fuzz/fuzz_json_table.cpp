@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include <kiv/helpfiles/helptable_json.h>
 #include <kiv/core/streams.h>
 #include <kiv/core/textform.h>
 #include <kiv/helpfiles/formhelptables.h>
+#include <kiv/helpfiles/helptable_json.h>
 
 using namespace kiv;
 

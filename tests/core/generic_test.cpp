@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include <kiv/core/filer.h>
 #include "formtest.h"
-#include <kiv/core/generic.h>
 #include "kivtest.h"
+#include <kiv/core/filer.h>
+#include <kiv/core/generic.h>
 
 using namespace kiv;
 
