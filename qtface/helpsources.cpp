@@ -83,6 +83,20 @@ THelpSources::TSource THelpSources::AsQtText(const QString &Text, int ContextId)
   return {Text, ContextId, Qt::mightBeRichText(Text)};
 }
 
+std::unique_ptr<TKivHelpText> THelpSources::TableOf(const TSource &S) {
+  auto Table = std::make_unique<TKivHelpText>();
+  Add(*Table, std::string(), S);
+  return Table;
+}
+
+bool THelpSources::HasOwnEntry(const QWidget *W) const {
+  if (!W) return false;
+  if (FByWidget.contains(W)) return true;
+  const QString Name = W->objectName();
+  return !Name.isEmpty() &&
+         (FByName.value(W->window()).contains(Name) || FByName.value(nullptr).contains(Name));
+}
+
 std::string THelpSources::KeyOf(const QWidget *W) {
   // Never an objectName: a widget's own help is its own even where names repeat.
   return "\x01" + std::to_string(reinterpret_cast<uintptr_t>(W));

@@ -32,6 +32,9 @@ public:
   std::unique_ptr<TKivHelpText> TableFor(const QWidget *Window,
                                          const QWidget *Only = nullptr) const;
   static std::string KeyOf(const QWidget *Widget);
+  // Widget has an entry of the face's own (set in code, or by its name in a table), which comes
+  // before anything Qt itself answers for it.
+  bool HasOwnEntry(const QWidget *Widget) const;
 
   struct TSource {
     QString Text;
@@ -40,6 +43,8 @@ public:
   };
   // A text given as What's This texts are: rich text where Qt takes it for rich text.
   static TSource AsQtText(const QString &Text, int ContextId = 0);
+  // A table of the one entry S, under the name "".
+  static std::unique_ptr<TKivHelpText> TableOf(const TSource &S);
 
 private:
   using TNames = QHash<QString, TSource>;

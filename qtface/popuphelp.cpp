@@ -4,7 +4,9 @@
 #include <kiv/qtface/popuphelp.h>
 
 #include "helpsources.h"
+#include "qtanswers.h"
 #include "qtmask.h"
+#include "qtwhatsthat.h"
 
 #include <kiv/help/kivhelp.h>
 #include <kiv/help/popup.h>
@@ -20,6 +22,7 @@
 #include <QHash>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QWhatsThis>
@@ -91,6 +94,12 @@ public:
                         const QWidget **Owner = nullptr);
   TWindowLook &LookOf(QWidget *Window);
   bool ShowFor(QWidget *W);
+  // Help for what lies at a point of W, as Qt answers there: W's own entry of the face, its part's
+  // help, what W itself answers a What's This request with, else as ShowFor.
+  bool ShowAt(QWidget *W, const QPoint &Global);
+  bool ShowPart(const TPartHelp &Part);
+  // Qt's own popup, made by QWhatsThis::showText: its text in ours instead.
+  bool CatchQtPopup(QWidget *Popup, QEvent *E);
   void StartMouseHelp();
   void ActivateLook(const QWidget *Window);
   void HelpDone(TObject *Sender);
@@ -104,6 +113,10 @@ public:
   std::unique_ptr<TKivHelpText> Shown;
   QPointer<TQtHelpMask> Mask;
   QString HelpFile;
+  // A What's This request the face sends to a widget, and what the widget answered it with.
+  QPointer<QWidget> Asking;
+  std::optional<TQtWhatsThisText> Answer;
+  QPointer<QWidget> AnswerPopup;
 };
 
 PopupHelpPrivate::PopupHelpPrivate(PopupHelp *Q) : q(Q), Sources(this) {
@@ -219,6 +232,90 @@ bool PopupHelpPrivate::ShowFor(QWidget *W) {
   return true;
 }
 
+bool PopupHelpPrivate::ShowPart(const TPartHelp &Part) {
+  QWidget *Window = OwnerWindow(Part.For);
+  if (!Window || Part.Text.isEmpty()) return false;
+  if (HelpPopup && HelpPopup->Visible()) HelpPopup->Hide();
+  Shown = THelpSources::TableOf(THelpSources::AsQtText(Part.Text));
+  ActivateLook(Window);
+  NeedHelpPopup();
+  backend::SetOwnerWidget(HelpPopup->Handle(), Window);
+  const QRect &R = Part.Rect;
+  ShowHelpEntry(static_cast<TKivHelpData *>(Shown->Objects(0)),
+                TRect{static_cast<SHORT>(R.left()), static_cast<SHORT>(R.top()),
+                      static_cast<SHORT>(R.left() + R.width()),
+                      static_cast<SHORT>(R.top() + R.height())},
+                [Widget = Part.For](const std::string &Href) {
+                  if (!Widget) return;
+                  QWhatsThisClickedEvent E(QString::fromStdString(Href));
+                  QCoreApplication::sendEvent(Widget, &E);
+                });
+  return true;
+}
+
+bool PopupHelpPrivate::ShowAt(QWidget *W, const QPoint &Global) {
+  if (!W) return false;
+  if (Sources.HasOwnEntry(W)) return ShowFor(W);
+  if (auto Part = PartHelpAt(W, Global)) {
+    CloseMenus();
+    return ShowPart(*Part);
+  }
+  // What W answers, asked as Qt's own mode asks it; its parents are not asked (the face's rules
+  // of borrowing decide that), and a showText it calls is caught.
+  const bool Menu = qobject_cast<QMenu *>(W) != nullptr;
+  Answer.reset();
+  Asking = W;
+  QHelpEvent Ask(QEvent::WhatsThis, W->mapFromGlobal(Global), Global);
+  QApplication::sendEvent(W, &Ask);
+  Asking = nullptr;
+  if (AnswerPopup) {
+    AnswerPopup->releaseKeyboard();
+    AnswerPopup->close();
+  }
+  std::optional<TQtWhatsThisText> Got = std::move(Answer);
+  Answer.reset();
+  if (Menu) CloseMenus();
+  // Its own What's This text goes beside it as ever; a text of its own making at the point.
+  if (Got && Got->Text != W->whatsThis())
+    return ShowPart({Got->Text, QRect(Global, QSize(1, 1)), Got->For ? Got->For.data() : W});
+  return ShowFor(W);
+}
+
+bool PopupHelpPrivate::CatchQtPopup(QWidget *Popup, QEvent *E) {
+  if (E->type() == QEvent::Polish) KeepOffScreen(Popup);
+  if (E->type() != QEvent::Show || !Popup->testAttribute(Qt::WA_DontShowOnScreen)) return false;
+  std::optional<TQtWhatsThisText> Taken = TakeQtWhatsThis(Popup);
+  if (!Taken) {
+    qWarning("kiv::PopupHelp: Qt's What's This popup is not as this build knows it; it shows");
+    Popup->setAttribute(Qt::WA_DontShowOnScreen, false);
+    return false;
+  }
+  if (Asking) {
+    Answer = std::move(Taken);
+    AnswerPopup = Popup;
+    return false;
+  }
+  // A showText of the program's own, or of Qt's outside a request of the face: once showText has
+  // returned, Qt's popup goes and ours shows beside the point's widget.
+  QMetaObject::invokeMethod(
+      this,
+      [this, Popup = QPointer<QWidget>(Popup), T = std::move(*Taken)] {
+        if (!Popup) return;
+        // The point Qt placed its popup below, centred.
+        const QRect G = Popup->geometry();
+        const QPoint At(G.x() + G.width() / 2, G.y() - 2);
+        Popup->releaseKeyboard();
+        Popup->close();
+        if (!InCharge(this)) return;
+        if (T.For && T.Text == T.For->whatsThis())
+          ShowFor(T.For);
+        else
+          ShowPart({T.Text, QRect(At, QSize(1, 1)), T.For});
+      },
+      Qt::QueuedConnection);
+  return false;
+}
+
 void PopupHelpPrivate::StartMouseHelp() {
   if (Mask && !Mask->FDone) return; // an ended one waits for its release
   QWidget *Window = QApplication::activeWindow();
@@ -229,7 +326,8 @@ void PopupHelpPrivate::StartMouseHelp() {
   if (!Window) return;
   ActivateLook(Window);
   auto *M = new TQtHelpMask(
-      Window, [this](QWidget *Picked) { return ShowFor(Picked); },
+      Window, [this](QWidget *Picked, QPoint At) { return ShowAt(Picked, At); },
+      [this](const TPartHelp &Part) { return ShowPart(Part); },
       [this] { Q_EMIT q->helpDone(nullptr); });
   Mask = M;
   M->Start();
@@ -254,22 +352,34 @@ bool PopupHelpPrivate::eventFilter(QObject *Watched, QEvent *E) {
   }
   if (!Watched->isWidgetType()) return false;
   auto *W = static_cast<QWidget *>(Watched);
+  if (IsQtWhatsThisPopup(W)) return CatchQtPopup(W, E);
   switch (E->type()) {
   case QEvent::KeyPress: {
     auto *K = static_cast<QKeyEvent *>(E);
     const auto Mods = K->modifiers() & ~Qt::KeypadModifier;
     if (K->key() != Qt::Key_F1 || (Mods != Qt::NoModifier && Mods != Qt::ShiftModifier))
       return false;
+    // In an open menu, the highlighted item's help, the menus closed as a pick closes them.
+    if (auto *Menu = qobject_cast<QMenu *>(W)) {
+      std::optional<TPartHelp> Part = ActionHelp(Menu, Menu->activeAction());
+      if (!Part) return false;
+      CloseMenus();
+      return ShowPart(*Part);
+    }
     // Once, at the first delivery (to the focus widget), and never for the backend's windows,
     // whose keys are the component's own.
     if (backend::IsBackendWidget(W) ||
         (QApplication::focusWidget() && W != QApplication::focusWidget()))
       return false;
+    if (!Sources.HasOwnEntry(W))
+      if (auto Part = CurrentPartHelp(W)) return ShowPart(*Part);
     return ShowFor(W);
   }
   case QEvent::WhatsThis:
     if (backend::IsBackendWidget(W)) return false;
-    return ShowFor(W);
+    // The request the face sends goes to its widget alone.
+    if (Asking) return W != Asking;
+    return ShowAt(W, static_cast<QHelpEvent *>(E)->globalPos());
   default: return false;
   }
 }

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 
 namespace kiv {
@@ -34,9 +36,11 @@ QWidget *InputWidgetAt(TPoint P) {
 }
 } // namespace
 
-TQtHelpMask::TQtHelpMask(QWidget *Window, std::function<bool(QWidget *)> Show,
+TQtHelpMask::TQtHelpMask(QWidget *Window, std::function<bool(QWidget *, QPoint)> Show,
+                         std::function<bool(const TPartHelp &)> ShowPart,
                          std::function<void()> Done)
-    : QWidget(Window), FShow(std::move(Show)), FDoneWithout(std::move(Done)) {
+    : QWidget(Window), FShow(std::move(Show)), FShowPart(std::move(ShowPart)),
+      FDoneWithout(std::move(Done)) {
   setObjectName(QStringLiteral("KivMask"));
   setGeometry(0, 0, 0, 0);
   setFocusPolicy(Qt::StrongFocus);
@@ -45,6 +49,7 @@ TQtHelpMask::TQtHelpMask(QWidget *Window, std::function<bool(QWidget *)> Show,
 }
 
 TQtHelpMask::~TQtHelpMask() {
+  if (FInMenu) qApp->removeEventFilter(this);
   // Destroyed while the mode runs (its window went, or the popup help): the mode ends here,
   // calling nothing out.
   if (FHolding && !FDone) {
@@ -87,8 +92,80 @@ bool TQtHelpMask::ProgramWindowAt(TPoint P) {
 }
 
 bool TQtHelpMask::ShowHelpAt(TPoint P) {
+  if (FPicking) return FPicked && FShowPart(*FPicked);
   QWidget *W = InputWidgetAt(P);
-  return W && FShow(W);
+  return W && FShow(W, ToQ(P));
+}
+
+void TQtHelpMask::OpenMenu(QMenuBar *Bar, QAction *Title) {
+  // The menu takes the pointer and the keys as a menu does; the mode watches its items meanwhile.
+  FInMenu = true;
+  ReleaseHold(THoldEnd::Pick);
+  qApp->installEventFilter(this);
+  Bar->setActiveAction(Title);
+}
+
+void TQtHelpMask::PickItem(QMenu *Menu, QAction *Item, QPoint At) {
+  FPicked = ActionHelp(Menu, Item);
+  FPicking = true;
+  FInMenu = false;
+  qApp->removeEventFilter(this);
+  CloseMenus();
+  ButtonDown(ToPoint(At));
+}
+
+void TQtHelpMask::MenusClosed() {
+  // Closed without a pick (a click beside it): the mode goes on where it was, unless the program
+  // lost the keys meanwhile.
+  if (!FInMenu || qobject_cast<QMenu *>(QApplication::activePopupWidget())) return;
+  FInMenu = false;
+  qApp->removeEventFilter(this);
+  if (FDone) return;
+  if (QApplication::applicationState() != Qt::ApplicationActive || !window()->isVisible()) {
+    FocusLost();
+    return;
+  }
+  setFocus(Qt::OtherFocusReason);
+  grabMouse();
+  grabKeyboard();
+  FGrabbed = true;
+}
+
+bool TQtHelpMask::eventFilter(QObject *Watched, QEvent *E) {
+  auto *Menu = qobject_cast<QMenu *>(Watched);
+  if (!FInMenu || !Menu) return false;
+  switch (E->type()) {
+  case QEvent::MouseButtonRelease: {
+    // A menu triggers its item at the release; an item with a menu of its own opens it.
+    auto *M = static_cast<QMouseEvent *>(E);
+    QAction *A = Menu->actionAt(M->position().toPoint());
+    if (M->button() != Qt::LeftButton || !A || A->isSeparator() || A->menu()) return false;
+    PickItem(Menu, A, M->globalPosition().toPoint());
+    return true;
+  }
+  case QEvent::KeyPress: {
+    const int Key = static_cast<QKeyEvent *>(E)->key();
+    if (Key == Qt::Key_Escape) {
+      FInMenu = false;
+      qApp->removeEventFilter(this);
+      CloseMenus();
+      KeyDown(27);
+      return true;
+    }
+    QAction *A = Menu->activeAction();
+    if (!A || A->menu() ||
+        (Key != Qt::Key_Return && Key != Qt::Key_Enter && Key != Qt::Key_Space &&
+         Key != Qt::Key_F1))
+      return false;
+    PickItem(Menu, A, Menu->mapToGlobal(Menu->actionGeometry(A).center()));
+    return true;
+  }
+  case QEvent::Hide:
+    QMetaObject::invokeMethod(
+        this, [this] { MenusClosed(); }, Qt::QueuedConnection);
+    return false;
+  default: return false;
+  }
 }
 
 void TQtHelpMask::HelpDone() {
@@ -130,11 +207,21 @@ void TQtHelpMask::mouseMoveEvent(QMouseEvent *E) {
 
 void TQtHelpMask::mousePressEvent(QMouseEvent *E) {
   E->accept();
-  if (E->button() == Qt::LeftButton) ButtonDown(ToPoint(E->globalPosition()));
+  if (E->button() != Qt::LeftButton) return;
+  // A menu bar's title opens its menu, the mode still on.
+  if (auto *Bar = qobject_cast<QMenuBar *>(InputWidgetAt(ToPoint(E->globalPosition())));
+      Bar && !FDone)
+    if (QAction *Title = Bar->actionAt(Bar->mapFromGlobal(E->globalPosition().toPoint()));
+        Title && Title->menu() && Title->isEnabled()) {
+      OpenMenu(Bar, Title);
+      return;
+    }
+  ButtonDown(ToPoint(E->globalPosition()));
 }
 
 void TQtHelpMask::focusOutEvent(QFocusEvent *E) {
   QWidget::focusOutEvent(E);
+  if (FInMenu) return; // to the menu opened in the mode
   // A popup the mode shows takes the focus as the mode ends; anything else ends the mode.
   FocusLost();
 }

@@ -1,0 +1,88 @@
+#include "qtanswers.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace kiv {
+
+namespace {
+QRect OnScreen(const QWidget *W, const QRect &R) {
+  return R.translated(W->mapToGlobal(QPoint(0, 0)));
+}
+
+std::optional<TPartHelp> Part(QString Text, QWidget *W, const QRect &R) {
+  if (Text.isEmpty()) return std::nullopt;
+  return TPartHelp{std::move(Text), OnScreen(W, R), W};
+}
+
+// The item view whose viewport W is.
+QAbstractItemView *ViewOfViewport(QWidget *W) {
+  auto *View = W ? qobject_cast<QAbstractItemView *>(W->parentWidget()) : nullptr;
+  return View && View->viewport() == W ? View : nullptr;
+}
+
+std::optional<TPartHelp> ItemHelp(QAbstractItemView *View, const QModelIndex &Index) {
+  if (!Index.isValid()) return std::nullopt;
+  return Part(Index.data(Qt::WhatsThisRole).toString(), View->viewport(), View->visualRect(Index));
+}
+
+std::optional<TPartHelp> TabHelp(QTabBar *Bar, int Tab) {
+  if (Tab < 0) return std::nullopt;
+  return Part(Bar->tabWhatsThis(Tab), Bar, Bar->tabRect(Tab));
+}
+} // namespace
+
+std::optional<TPartHelp> ActionHelp(QWidget *Menu, QAction *Action) {
+  if (!Action || Action->isSeparator()) return std::nullopt;
+  QRect R;
+  if (auto *M = qobject_cast<QMenu *>(Menu))
+    R = M->actionGeometry(Action);
+  else if (auto *B = qobject_cast<QMenuBar *>(Menu))
+    R = B->actionGeometry(Action);
+  else
+    return std::nullopt;
+  const QString Own = Action->whatsThis();
+  return Part(Own.isEmpty() ? Menu->whatsThis() : Own, Menu, R);
+}
+
+std::optional<TPartHelp> PartHelpAt(QWidget *W, const QPoint &Global) {
+  if (!W) return std::nullopt;
+  const QPoint At = W->mapFromGlobal(Global);
+  if (auto *M = qobject_cast<QMenu *>(W)) return ActionHelp(M, M->actionAt(At));
+  if (auto *B = qobject_cast<QMenuBar *>(W)) return ActionHelp(B, B->actionAt(At));
+  if (QAbstractItemView *View = ViewOfViewport(W)) return ItemHelp(View, View->indexAt(At));
+  if (auto *Bar = qobject_cast<QTabBar *>(W)) return TabHelp(Bar, Bar->tabAt(At));
+  if (auto *Button = qobject_cast<QToolButton *>(W))
+    if (QAction *A = Button->defaultAction()) return Part(A->whatsThis(), W, W->rect());
+  return std::nullopt;
+}
+
+std::optional<TPartHelp> CurrentPartHelp(QWidget *W) {
+  if (auto *View = qobject_cast<QAbstractItemView *>(W))
+    return ItemHelp(View, View->currentIndex());
+  if (auto *Bar = qobject_cast<QTabBar *>(W)) return TabHelp(Bar, Bar->currentIndex());
+  return std::nullopt;
+}
+
+QWidget *OwnerWindow(QWidget *W) {
+  // A menu is a window of its own, opened from a menu bar, a button or another menu.
+  while (W && W->window()->windowType() == Qt::Popup && W->window()->parentWidget())
+    W = W->window()->parentWidget();
+  return W ? W->window() : nullptr;
+}
+
+void CloseMenus() {
+  // The innermost first; each hides as Qt hides it, its menu bar told.
+  for (int Open = 0; Open < 64; ++Open) {
+    auto *M = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!M) return;
+    M->hide();
+  }
+}
+
+} // namespace kiv
