@@ -301,16 +301,13 @@ bool PopupHelpPrivate::CatchQtPopup(QWidget *Popup, QEvent *E) {
       this,
       [this, Popup = QPointer<QWidget>(Popup), T = std::move(*Taken)] {
         if (!Popup) return;
-        // The point Qt placed its popup below, centred.
+        // Beside the widget it was shown for; without one, at the point Qt centred it below.
         const QRect G = Popup->geometry();
-        const QPoint At(G.x() + G.width() / 2, G.y() - 2);
+        const QRect At = T.For ? QRect(T.For->mapToGlobal(QPoint(0, 0)), T.For->size())
+                               : QRect(G.x() + G.width() / 2, G.y() - 2, 1, 1);
         Popup->releaseKeyboard();
         Popup->close();
-        if (!InCharge(this)) return;
-        if (T.For && T.Text == T.For->whatsThis())
-          ShowFor(T.For);
-        else
-          ShowPart({T.Text, QRect(At, QSize(1, 1)), T.For});
+        if (InCharge(this)) ShowPart({T.Text, At, T.For});
       },
       Qt::QueuedConnection);
   return false;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -11,12 +12,19 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWhatsThis>
 #include <QWhatsThisClickedEvent>
 
@@ -537,6 +545,281 @@ TEST_F(PopupHelpTest, MouseHelpModePicksTheWidgetUnderTheClickAndEndsCleanly) {
   QTest::qWait(20);
   EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
   QWhatsThis::leaveWhatsThisMode();
+  Help = std::make_unique<PopupHelp>();
+}
+
+// A main window of Qt's own widgets that answer What's This part by part: a menu bar, a tool
+// bar, a list whose items have help, a tab bar whose tabs have, and a widget that answers the
+// request itself, with a text for each half.
+class THalves : public QWidget {
+public:
+  using QWidget::QWidget;
+  int Asked = 0;
+
+protected:
+  bool event(QEvent *E) override {
+    if (E->type() != QEvent::WhatsThis) return QWidget::event(E);
+    ++Asked;
+    auto *H = static_cast<QHelpEvent *>(E);
+    QWhatsThis::showText(H->globalPos(),
+                         H->pos().x() < width() / 2 ? "The left half." : "The right half.", this);
+    return true;
+  }
+};
+
+class QtPartsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    App();
+    Window = std::make_unique<QMainWindow>();
+    Window->setWindowFlag(Qt::FramelessWindowHint);
+    Window->setGeometry(100, 100, 500, 360);
+    File = Window->menuBar()->addMenu("&File");
+    New = File->addAction("&New");
+    New->setWhatsThis("Create a new file");
+    Open = File->addAction("&Open");
+    Open->setWhatsThis("Open an existing file");
+    File->addSeparator();
+    Bare = File->addAction("&Bare"); // no help of its own: the menu's
+    File->setWhatsThis("The file menu.");
+    Tools = Window->addToolBar("Tools");
+    Tools->addAction(Open);
+    auto *Central = new QWidget;
+    List = new QListWidget(Central);
+    List->setGeometry(10, 10, 200, 120);
+    for (const char *Item : {"First", "Second"}) {
+      auto *I = new QListWidgetItem(Item, List);
+      I->setData(Qt::WhatsThisRole, QString("The %1 item.").arg(Item));
+    }
+    List->setWhatsThis("The list as a whole.");
+    Tabs = new QTabBar(Central);
+    Tabs->setGeometry(230, 10, 200, 30);
+    for (const char *Tab : {"One", "Two"})
+      Tabs->setTabWhatsThis(Tabs->addTab(Tab), QString("Tab %1.").arg(Tab));
+    Halves = new THalves(Central);
+    Halves->setGeometry(230, 60, 200, 60);
+    Window->setCentralWidget(Central);
+    Help = std::make_unique<PopupHelp>();
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    Window->activateWindow();
+    QTest::qWait(10);
+  }
+  void TearDown() override {
+    while (QApplication::activePopupWidget()) QApplication::activePopupWidget()->hide();
+    if (QWidget *P = Help->popup()) QTest::keyClick(P, Qt::Key_Escape);
+    Help.reset();
+    Window.reset();
+    QTest::qWait(10);
+  }
+  static std::string PopupText() {
+    ACCINFO Info;
+    if (HelpPopup) HelpPopup->AccessibleInfo(Info);
+    return Info.Name;
+  }
+  // The popup's place beside a rectangle of the screen, and no window of Qt's own popup up.
+  void ExpectShownBeside(const QRect &R, const std::string &Text) {
+    QWidget *P = Help->popup();
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(PopupText(), Text);
+    EXPECT_EQ(P->pos(), QPoint(std::max(0, R.x() - (P->width() - 6) / 2), R.y() + 8));
+    EXPECT_EQ(QtPopupsOnScreen(), 0);
+  }
+  static int QtPopupsOnScreen() {
+    int N = 0;
+    for (QWidget *W : QApplication::topLevelWidgets())
+      N += W->isVisible() && !W->testAttribute(Qt::WA_DontShowOnScreen) &&
+           qstrcmp(W->metaObject()->className(), "QWhatsThat") == 0;
+    return N;
+  }
+  static QRect OnScreen(const QWidget *W, const QRect &R) {
+    return R.translated(W->mapToGlobal(QPoint(0, 0)));
+  }
+  void Click(QWidget *W, const QPoint &At) {
+    QTest::mouseClick(Window->windowHandle(), Qt::LeftButton, {}, W->mapTo(Window.get(), At));
+  }
+  QMenu *OpenFileMenu() {
+    Window->menuBar()->setActiveAction(File->menuAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return File->isVisible(); }));
+    return File;
+  }
+
+  std::unique_ptr<QMainWindow> Window;
+  QMenu *File = nullptr;
+  QAction *New = nullptr, *Open = nullptr, *Bare = nullptr;
+  QToolBar *Tools = nullptr;
+  QListWidget *List = nullptr;
+  QTabBar *Tabs = nullptr;
+  THalves *Halves = nullptr;
+  std::unique_ptr<PopupHelp> Help;
+};
+
+// What Qt answers a What's This request with at a point is what a click of the mode shows there,
+// beside the part: an item, a tab, a tool button's action, a widget's own answer at its point.
+TEST_F(QtPartsTest, TheModeShowsWhatQtAnswersAtThePoint) {
+  auto *Button = qobject_cast<QToolButton *>(Tools->widgetForAction(Open));
+  ASSERT_NE(Button, nullptr);
+  auto *Port = List->viewport();
+  const QRect Second = List->visualRect(List->model()->index(1, 0));
+  const struct {
+    const char *What;
+    QWidget *In;
+    QPoint At;
+    std::string Text;
+    QRect Beside;
+  } Cases[] = {
+      {"a list's item", Port, Second.center(), "The Second item.", OnScreen(Port, Second)},
+      {"a list's bare part", Port, QPoint(5, 110), "The list as a whole.",
+       OnScreen(List, List->rect())},
+      {"a tab", Tabs, Tabs->tabRect(1).center(), "Tab Two.", OnScreen(Tabs, Tabs->tabRect(1))},
+      {"a tool button", Button, QPoint(5, 5), "Open an existing file",
+       OnScreen(Button, Button->rect())},
+      {"a widget's own answer", Halves, QPoint(150, 30), "The right half.",
+       QRect(Halves->mapToGlobal(QPoint(150, 30)), QSize(1, 1))},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.What);
+    Help->enterMouseHelpMode();
+    ASSERT_TRUE(Help->inMouseHelpMode());
+    Click(C.In, C.At);
+    ExpectShownBeside(C.Beside, C.Text);
+    if (Help->popup()) QTest::keyClick(Help->popup(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Help->popup(); }));
+  }
+  // The face's own entry for a widget comes before what the widget answers.
+  Help->setHelp(Halves, "From the face.");
+  Help->enterMouseHelpMode();
+  const int Asked = Halves->Asked;
+  Click(Halves, QPoint(10, 10));
+  ExpectShownBeside(OnScreen(Halves, Halves->rect()), "From the face.");
+  EXPECT_EQ(Halves->Asked, Asked);
+}
+
+// In the mode a click on a menu bar's title opens the menu, the mode still on; a click on an item
+// shows its help beside it (the menu's own where the item has none) and closes the menus; Escape
+// in the menu ends the mode without help; a click on an item with no help at all, too.
+TEST_F(QtPartsTest, MenusOpenInTheModeAndTheirItemsGiveTheirHelp) {
+  QSignalSpy Done(Help.get(), &PopupHelp::helpDone);
+  QSignalSpy Triggered(File, &QMenu::triggered);
+  QMenuBar *Bar = Window->menuBar();
+  const QRect Title = Bar->actionGeometry(File->menuAction());
+  const struct {
+    const char *What;
+    QAction *Item; // null: Escape
+    std::string Text;
+  } Cases[] = {{"an item", Open, "Open an existing file"},
+               {"an item without help", Bare, "The file menu."},
+               {"Escape", nullptr, ""}};
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.What);
+    Help->enterMouseHelpMode();
+    ASSERT_TRUE(Help->inMouseHelpMode());
+    Click(Bar, Title.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return File->isVisible(); }));
+    EXPECT_TRUE(Help->inMouseHelpMode());
+    const int Before = Done.count();
+    if (C.Item) {
+      const QRect Item = File->actionGeometry(C.Item);
+      QTest::mouseClick(File->windowHandle(), Qt::LeftButton, {}, Item.center());
+      EXPECT_FALSE(File->isVisible());
+      ExpectShownBeside(OnScreen(File, Item), C.Text);
+      QTest::keyClick(Help->popup(), Qt::Key_Escape);
+    } else {
+      QTest::keyClick(File, Qt::Key_Escape);
+      EXPECT_FALSE(File->isVisible());
+      EXPECT_EQ(Help->popup(), nullptr);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Help->popup(); }));
+    EXPECT_FALSE(Help->inMouseHelpMode());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_EQ(Done.count(), Before + 1);
+  }
+  EXPECT_EQ(Triggered.count(), 0); // nothing the items do was done
+  File->setWhatsThis(QString());
+  Bare->setWhatsThis(QString());
+  Help->enterMouseHelpMode();
+  Click(Bar, Title.center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return File->isVisible(); }));
+  QTest::mouseClick(File->windowHandle(), Qt::LeftButton, {}, File->actionGeometry(Bare).center());
+  EXPECT_FALSE(Help->inMouseHelpMode());
+  EXPECT_EQ(Help->popup(), nullptr);
+  EXPECT_EQ(Triggered.count(), 0);
+}
+
+// F1 and Shift+F1 in an open menu show the highlighted item's help in the face's popup, the
+// menus closed; Qt's own popup never shows.
+TEST_F(QtPartsTest, F1InAnOpenMenuGivesTheHighlightedItemsHelp) {
+  for (Qt::KeyboardModifiers Mods :
+       {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    SCOPED_TRACE(Mods == Qt::NoModifier ? "F1" : "Shift+F1");
+    QMenu *Menu = OpenFileMenu();
+    Menu->setActiveAction(New);
+    QTest::keyClick(Menu, Qt::Key_F1, Mods);
+    EXPECT_FALSE(Menu->isVisible());
+    ExpectShownBeside(OnScreen(Menu, Menu->actionGeometry(New)), "Create a new file");
+    QTest::qWait(20);
+    EXPECT_EQ(QtPopupsOnScreen(), 0);
+    EXPECT_FALSE(Help->inMouseHelpMode());
+    ASSERT_NE(Help->popup(), nullptr);
+    QTest::keyClick(Help->popup(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Help->popup(); }));
+  }
+}
+
+// F1 on a focused list or tab bar gives its current item's or tab's help, beside it.
+TEST_F(QtPartsTest, F1OnAnItemViewOrTabBarGivesTheCurrentPartsHelp) {
+  List->setCurrentRow(1);
+  Tabs->setCurrentIndex(0);
+  const struct {
+    const char *What;
+    QWidget *Focus;
+    std::string Text;
+    QRect Beside;
+  } Cases[] = {{"a list", List, "The Second item.",
+                OnScreen(List->viewport(), List->visualRect(List->model()->index(1, 0)))},
+               {"a tab bar", Tabs, "Tab One.", OnScreen(Tabs, Tabs->tabRect(0))}};
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.What);
+    C.Focus->setFocus();
+    QTest::keyClick(C.Focus, Qt::Key_F1);
+    ExpectShownBeside(C.Beside, C.Text);
+    if (Help->popup()) QTest::keyClick(Help->popup(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Help->popup(); }));
+  }
+}
+
+// QWhatsThis::showText called by the program shows in the face's popup beside the widget it names,
+// rich text as rich text, a link going to that widget. Without a face, Qt's own popup is back.
+TEST_F(QtPartsTest, AShowTextOfTheProgramShowsInTheFacesPopup) {
+  TLinkSpy Links(Halves);
+  const QPoint At = Halves->mapToGlobal(QPoint(40, 20));
+  const struct {
+    const char *What;
+    QString Text;
+    std::string Shows;
+  } Cases[] = {{"rich text", "<a href=\"#more\">More</a> about it.", "More about it."},
+               {"plain text", "A & B, 3 < 4, as typed.", "A & B, 3 < 4, as typed."}};
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.What);
+    QWhatsThis::showText(At, C.Text, Halves);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Help->popup() != nullptr; }));
+    EXPECT_EQ(QtPopupsOnScreen(), 0);
+    ExpectShownBeside(OnScreen(Halves, Halves->rect()), C.Shows);
+    QWidget *P = Help->popup();
+    ASSERT_NE(P, nullptr);
+    if (Qt::mightBeRichText(C.Text)) {
+      QTest::mouseClick(P->windowHandle(), Qt::LeftButton, {}, QPoint(8 + 3, 4 + 6));
+      EXPECT_EQ(Links.Hrefs, QStringList{"#more"});
+    } else {
+      QTest::keyClick(P, Qt::Key_Escape);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Help->popup(); }));
+  }
+  Help.reset();
+  QWhatsThis::showText(At, "Qt's own.", Halves);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QtPopupsOnScreen() == 1; }));
+  QWhatsThis::hideText();
+  QTest::qWait(10);
   Help = std::make_unique<PopupHelp>();
 }
 
