@@ -3,11 +3,12 @@
 // as before, F1 too; only the popup is the component's. The texts come from three places:
 // setWhatsThis() as in any Qt program (one of them rich text with a link), a help table beside
 // the program (qtwidgets.json, the JSON that `kivform --help-table --json` writes) whose entries
-// lead to topics of the help file qtwidgets.hlp, and one entry set in code.
+// lead to topics of the help file qtwidgets.hlp, and one entry set in code. Menus, tool bar
+// buttons, list items and tabs give their actions', items' and tabs' What's This texts, as in Qt.
 //
 // Command line: --report prints, once the window is laid out, each named widget's place in the
-// window's client area, and a line for each end of help and each link clicked in a help text
-// (for the end-to-end test).
+// window's client area, each menu's items' places once it opens, and a line for each end of help
+// and each link clicked in a help text (for the end-to-end test).
 #include <kiv/qtface/popuphelp.h>
 
 #include <QApplication>
@@ -17,18 +18,22 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <QWhatsThis>
 #include <QWhatsThisClickedEvent>
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -53,7 +58,17 @@ public:
     setWhatsThis(tr("The order form: fill it in and press OK to send the order."));
 
     QMenu *file = menuBar()->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("fileMenu"));
+    QAction *newOrder =
+        named(file->addAction(tr("&New order"), this, &OrderWindow::clear), "newAction");
+    newOrder->setWhatsThis(tr("Starts a new order: every field is emptied."));
+    QAction *send = named(file->addAction(tr("&Send"), this, &OrderWindow::send), "sendAction");
+    send->setWhatsThis(tr("Sends the order, as the OK button does."));
+    file->addSeparator();
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+    QToolBar *tools = named(addToolBar(tr("Order")), "orderTools");
+    tools->addAction(newOrder);
+    tools->widgetForAction(newOrder)->setObjectName(QStringLiteral("newButton"));
     QMenu *help = menuBar()->addMenu(tr("&Help"));
     help->addAction(QWhatsThis::createAction(this));
 
@@ -95,15 +110,37 @@ public:
     buttons->addStretch();
     buttons->addWidget(closeButton);
 
+    // An item view and tabs: their items and tabs have help of their own, as Qt asks them.
+    auto *wrapList = named(new QListWidget, "wrapList");
+    for (const auto &[item, help] :
+         {std::pair{tr("Plain paper"), tr("Brown paper and string.")},
+          std::pair{tr("Gift wrap"), tr("Gift paper with a ribbon and a card.")}}) {
+      auto *entry = new QListWidgetItem(item, wrapList);
+      entry->setData(Qt::WhatsThisRole, help);
+    }
+    wrapList->setMaximumHeight(48);
+    auto *delivery = named(new QTabWidget, "deliveryTabs");
+    delivery->addTab(new QWidget, tr("Post"));
+    delivery->addTab(new QWidget, tr("Courier"));
+    delivery->setTabWhatsThis(0, tr("By post, in three to five days."));
+    delivery->setTabWhatsThis(1, tr("By courier, the next working day."));
+    delivery->tabBar()->setObjectName(QStringLiteral("deliveryBar"));
+    delivery->setMaximumHeight(60);
+
     auto *column = new QVBoxLayout(form);
     column->addLayout(fields);
     column->addWidget(newsCheck);
     column->addWidget(sizeGroup);
+    column->addWidget(wrapList);
+    column->addWidget(delivery);
     column->addStretch();
     column->addLayout(buttons);
     setCentralWidget(form);
     statusBar();
-    resize(360, 300);
+    resize(360, 440);
+    // The list and the tabs last in the tab order, after the buttons.
+    setTabOrder(closeButton, wrapList);
+    setTabOrder(wrapList, delivery);
   }
 
   QLineEdit *nameEdit = nullptr;
@@ -126,6 +163,10 @@ protected:
   }
 
 private:
+  void clear() {
+    nameEdit->clear();
+    statusBar()->showMessage(tr("A new order."), 3000);
+  }
   void send() { statusBar()->showMessage(tr("Order sent for %1.").arg(nameEdit->text()), 3000); }
 };
 
@@ -140,7 +181,29 @@ void reportPlaces(const QWidget *window) {
     std::printf("widget %s %d %d %d %d\n", qPrintable(w->objectName()), at.x(), at.y(), w->width(),
                 w->height());
   }
+  // The menu bar's titles: "widget MENUTitle X Y W H".
+  if (const auto *bar = window->findChild<QMenuBar *>())
+    for (QAction *a : bar->actions()) {
+      if (!a->menu() || a->menu()->objectName().isEmpty()) continue;
+      const QRect r = bar->actionGeometry(a);
+      const QPoint at = bar->mapTo(window, r.topLeft());
+      std::printf("widget %sTitle %d %d %d %d\n", qPrintable(a->menu()->objectName()), at.x(),
+                  at.y(), r.width(), r.height());
+    }
   std::printf("ready\n");
+  std::fflush(stdout);
+}
+
+// A menu's items, each time it opens: "widget NAME X Y W H" in the window's client area, as the
+// widgets' places.
+void reportItems(const QWidget *window, const QMenu *menu) {
+  for (QAction *a : menu->actions()) {
+    if (a->objectName().isEmpty()) continue;
+    const QRect r = menu->actionGeometry(a);
+    const QPoint at = window->mapFromGlobal(menu->mapToGlobal(r.topLeft()));
+    std::printf("widget %s %d %d %d %d\n", qPrintable(a->objectName()), at.x(), at.y(), r.width(),
+                r.height());
+  }
   std::fflush(stdout);
 }
 
@@ -175,6 +238,12 @@ int main(int argc, char **argv) {
     };
   }
   window.show();
-  if (report) QTimer::singleShot(0, &window, [&window] { reportPlaces(&window); });
+  if (report) {
+    QTimer::singleShot(0, &window, [&window] { reportPlaces(&window); });
+    for (QMenu *menu : window.menuBar()->findChildren<QMenu *>())
+      QObject::connect(menu, &QMenu::aboutToShow, menu, [&window, menu] {
+        QTimer::singleShot(0, menu, [&window, menu] { reportItems(&window, menu); });
+      });
+  }
   return app.exec();
 }

@@ -3,8 +3,8 @@
 # Shift+F1, the title bar's "?" (the client message a window manager sends for it), the Help
 # menu's "What's This?", the window's own help, F1 with help of a widget's own and borrowed from
 # its group box, a rich text and its link, the "more" line opening the help viewer, a click on
-# another program ending the mode, and one popup compared pixel for pixel with the class
-# library's own popup for the same entry.
+# another program ending the mode, menus in the mode and F1 in an open menu, a tool bar's button,
+# and one popup compared pixel for pixel with the class library's own popup for the same entry.
 # Usage: qtwidgets_e2e.sh EXAMPLE HELLO CONTEXTHELP POPUPTWIN SHADOWCHECK [CURSORCHECK]
 # With KIV_SAVE_PICTURE set, the window with a popup is saved as docs/qtwidgets.png.
 set -u
@@ -114,6 +114,54 @@ menu_whats_this
 e2e_click $(centre largeRadio)
 check_beside "\"What's This?\" from the menu, then a click, shows the radio button's help" \
   largeRadio
+dismiss
+
+# ---- In the mode, a click on the File menu's title opens the menu with the mode still on; a
+# click on its "Send" item shows the action's help beside the item, the menu closed.
+windows_are() { [ "$(windows_shown)" -eq "$1" ]; }
+xdotool mousemove $(centre orderForm)
+BEFORE=$(windows_shown)
+e2e_key shift+F1
+wait_mode
+e2e_click $(centre fileMenuTitle)
+e2e_check "in the mode, a click on the File menu's title opens the menu" \
+  e2e_until 3 more_windows_than "$BEFORE"
+e2e_until 3 place sendAction >/dev/null || e2e_fail "the example reported no places of the menu's items"
+xdotool mousemove $(centre newAction)
+if [ -n "$CURSORCHECK" ]; then
+  e2e_check "... with the question cursor over its items" e2e_until 3 cursor_is "$QUESTION"
+fi
+e2e_mark
+e2e_click $(centre sendAction)
+check_beside "... and a click on its \"Send\" item shows the action's help beside the item" sendAction
+e2e_check "... the menu closed, no window up but the face's popup" e2e_until 3 windows_are $((BEFORE + 1))
+dismiss
+e2e_expect "... and the end of help is told" "help-done popup"
+
+# ---- Shift+F1 and F1 on the highlighted item of an open menu: the action's help in the face's
+# popup beside the item, the menu closed, no popup of Qt's own; Escape ends it, leaving nothing.
+for KEY in shift+F1 F1; do
+  activate
+  xdotool mousemove $(centre orderForm)
+  e2e_key alt+f
+  e2e_until 3 more_windows_than "$BEFORE" || e2e_fail "alt+F did not open the File menu"
+  e2e_key Down # from "New order" to "Send"
+  e2e_key "$KEY"
+  check_beside "$KEY on the open menu's highlighted \"Send\" shows its help beside it" sendAction
+  e2e_check "... the menu closed, no window up but the face's popup" \
+    e2e_until 3 windows_are $((BEFORE + 1))
+  e2e_key Escape
+  e2e_check "... and one Escape leaves no window of help behind" e2e_until 3 windows_are "$BEFORE"
+done
+
+# ---- In the mode, a click on the tool bar's button shows its action's help beside it.
+activate
+xdotool mousemove $(centre orderForm)
+e2e_key shift+F1
+wait_mode
+e2e_click $(centre newButton)
+check_beside "in the mode, a click on the tool bar's button shows its action's help beside it" \
+  newButton
 dismiss
 
 # ---- The window's own help: a click on a bare part of the form (its left margin, beside the
