@@ -94,8 +94,8 @@ public:
                         const QWidget **Owner = nullptr);
   TWindowLook &LookOf(QWidget *Window);
   bool ShowFor(QWidget *W);
-  // Help for what lies at a point of W, as Qt answers there: W's own entry of the face, its part's
-  // help, what W itself answers a What's This request with, else as ShowFor.
+  // Help for what lies at a point of W, as Qt answers there: its part's help, W's own entry of
+  // the face, what W itself answers a What's This request with, else as ShowFor.
   bool ShowAt(QWidget *W, const QPoint &Global);
   bool ShowPart(const TPartHelp &Part);
   // Qt's own popup, made by QWhatsThis::showText: its text in ours instead.
@@ -255,11 +255,12 @@ bool PopupHelpPrivate::ShowPart(const TPartHelp &Part) {
 
 bool PopupHelpPrivate::ShowAt(QWidget *W, const QPoint &Global) {
   if (!W) return false;
-  if (Sources.HasOwnEntry(W)) return ShowFor(W);
+  // A part's help is the most particular: an item's comes before its view's entry.
   if (auto Part = PartHelpAt(W, Global)) {
     CloseMenus();
     return ShowPart(*Part);
   }
+  if (Sources.HasOwnEntry(W)) return ShowFor(W);
   // What W answers, asked as Qt's own mode asks it; its parents are not asked (the face's rules
   // of borrowing decide that), and a showText it calls is caught.
   const bool Menu = qobject_cast<QMenu *>(W) != nullptr;
@@ -368,8 +369,7 @@ bool PopupHelpPrivate::eventFilter(QObject *Watched, QEvent *E) {
     if (backend::IsBackendWidget(W) ||
         (QApplication::focusWidget() && W != QApplication::focusWidget()))
       return false;
-    if (!Sources.HasOwnEntry(W))
-      if (auto Part = CurrentPartHelp(W)) return ShowPart(*Part);
+    if (auto Part = CurrentPartHelp(W)) return ShowPart(*Part);
     return ShowFor(W);
   }
   case QEvent::WhatsThis:

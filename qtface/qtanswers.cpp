@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
-#include <QToolButton>
 
 namespace kiv {
 
@@ -57,8 +56,6 @@ std::optional<TPartHelp> PartHelpAt(QWidget *W, const QPoint &Global) {
   if (auto *B = qobject_cast<QMenuBar *>(W)) return ActionHelp(B, B->actionAt(At));
   if (QAbstractItemView *View = ViewOfViewport(W)) return ItemHelp(View, View->indexAt(At));
   if (auto *Bar = qobject_cast<QTabBar *>(W)) return TabHelp(Bar, Bar->tabAt(At));
-  if (auto *Button = qobject_cast<QToolButton *>(W))
-    if (QAction *A = Button->defaultAction()) return Part(A->whatsThis(), W, W->rect());
   return std::nullopt;
 }
 

@@ -1,6 +1,6 @@
 // What Qt's own widgets answer a What's This request with, part by part: a menu's or a menu
-// bar's item, an item view's item, a tab bar's tab, a tool button's action; with the part's
-// rectangle, where the popup goes as beside a widget.
+// bar's item, an item view's item, a tab bar's tab; with the part's rectangle, where the popup
+// goes as beside a widget. (A tool button's is its action's already: its whatsThis() follows it.)
 #pragma once
 
 #include <QPoint>

@@ -88,8 +88,8 @@ std::optional<TQtWhatsThisText> TakeQtWhatsThis(QWidget *Popup) {
   }
   const auto Text = Raw<TRawString>(Popup, TextAt);
   if (!Text.Chars || Text.Size <= 0 || Text.Size > (1 << 24)) return std::nullopt;
-  TQtWhatsThisText Taken{
-      *reinterpret_cast<const QString *>(reinterpret_cast<const char *>(Popup) + TextAt), Widget};
+  // A copy of its characters; the popup's own string is left as it is.
+  TQtWhatsThisText Taken{QString(reinterpret_cast<const QChar *>(Text.Chars), Text.Size), Widget};
   const bool Rich = Qt::mightBeRichText(Taken.Text);
   if ((Raw<const void *>(Popup, DocAt) != nullptr) != Rich || !SizeFits(Popup, Taken.Text, Rich))
     return std::nullopt;

@@ -138,6 +138,20 @@ e2e_check "... the menu closed, no window up but the face's popup" e2e_until 3 w
 dismiss
 e2e_expect "... and the end of help is told" "help-done popup"
 
+# ---- A click beside the menu opened in the mode closes it, the mode still on: the next click, on
+# the name field, shows the name field's help.
+e2e_key shift+F1
+wait_mode
+e2e_click $(centre fileMenuTitle)
+e2e_until 3 more_windows_than "$BEFORE" || e2e_fail "in the mode, the File menu did not open again"
+read -r _ GY _ GH < <(place sizeGroup)
+e2e_click $((FX + 3)) $((GY + GH / 2)) # the form's bare margin, clear of the menu
+e2e_check "a click beside the menu opened in the mode closes it" e2e_until 3 windows_are "$BEFORE"
+e2e_check "... and shows no popup" popup_gone
+e2e_click $(centre nameEdit)
+check_beside "... and the mode goes on: a click on the name field then shows its help" nameEdit
+dismiss
+
 # ---- Shift+F1 and F1 on the highlighted item of an open menu: the action's help in the face's
 # popup beside the item, the menu closed, no popup of Qt's own; Escape ends it, leaving nothing.
 for KEY in shift+F1 F1; do

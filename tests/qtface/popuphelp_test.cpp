@@ -695,21 +695,34 @@ TEST_F(QtPartsTest, TheModeShowsWhatQtAnswersAtThePoint) {
   EXPECT_EQ(Halves->Asked, Asked);
 }
 
-// In the mode a click on a menu bar's title opens the menu, the mode still on; a click on an item
-// shows its help beside it (the menu's own where the item has none) and closes the menus; Escape
-// in the menu ends the mode without help; a click on an item with no help at all, too.
+// In the mode a click on a menu bar's title opens the menu, the mode still on; a click on an item,
+// or Return on the highlighted one, shows its help beside it (the menu's own where the item has
+// none) and closes the menus; Escape in the menu ends the mode without help. Nothing an item does
+// is done.
 TEST_F(QtPartsTest, MenusOpenInTheModeAndTheirItemsGiveTheirHelp) {
   QSignalSpy Done(Help.get(), &PopupHelp::helpDone);
   QSignalSpy Triggered(File, &QMenu::triggered);
   QMenuBar *Bar = Window->menuBar();
   const QRect Title = Bar->actionGeometry(File->menuAction());
+  auto ClickItem = [&](QAction *A) {
+    QTest::mouseClick(File->windowHandle(), Qt::LeftButton, {}, File->actionGeometry(A).center());
+  };
   const struct {
     const char *What;
-    QAction *Item; // null: Escape
-    std::string Text;
-  } Cases[] = {{"an item", Open, "Open an existing file"},
-               {"an item without help", Bare, "The file menu."},
-               {"Escape", nullptr, ""}};
+    std::function<void()> Pick;
+    std::string Text; // empty: no popup
+    QAction *Beside;
+  } Cases[] = {
+      {"a click on an item", [&] { ClickItem(Open); }, "Open an existing file", Open},
+      {"a click on an item without help", [&] { ClickItem(Bare); }, "The file menu.", Bare},
+      {"Return on the highlighted item",
+       [&] {
+         File->setActiveAction(New);
+         QTest::keyClick(File, Qt::Key_Return);
+       },
+       "Create a new file", New},
+      {"Escape", [&] { QTest::keyClick(File, Qt::Key_Escape); }, "", nullptr},
+  };
   for (const auto &C : Cases) {
     SCOPED_TRACE(C.What);
     Help->enterMouseHelpMode();
@@ -718,29 +731,23 @@ TEST_F(QtPartsTest, MenusOpenInTheModeAndTheirItemsGiveTheirHelp) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return File->isVisible(); }));
     EXPECT_TRUE(Help->inMouseHelpMode());
     const int Before = Done.count();
-    if (C.Item) {
-      const QRect Item = File->actionGeometry(C.Item);
-      QTest::mouseClick(File->windowHandle(), Qt::LeftButton, {}, Item.center());
-      EXPECT_FALSE(File->isVisible());
-      ExpectShownBeside(OnScreen(File, Item), C.Text);
-      QTest::keyClick(Help->popup(), Qt::Key_Escape);
-    } else {
-      QTest::keyClick(File, Qt::Key_Escape);
-      EXPECT_FALSE(File->isVisible());
-      EXPECT_EQ(Help->popup(), nullptr);
-    }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !Help->popup(); }));
+    C.Pick();
+    EXPECT_FALSE(File->isVisible());
     EXPECT_FALSE(Help->inMouseHelpMode());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    if (C.Beside) {
+      ExpectShownBeside(OnScreen(File, File->actionGeometry(C.Beside)), C.Text);
+      if (Help->popup()) QTest::keyClick(Help->popup(), Qt::Key_Escape);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Help->popup(); }));
     ASSERT_EQ(Done.count(), Before + 1);
   }
-  EXPECT_EQ(Triggered.count(), 0); // nothing the items do was done
+  // An item with no help at all, nor its menu: the mode ends without help.
   File->setWhatsThis(QString());
-  Bare->setWhatsThis(QString());
   Help->enterMouseHelpMode();
   Click(Bar, Title.center());
   ASSERT_TRUE(QTest::qWaitFor([&] { return File->isVisible(); }));
-  QTest::mouseClick(File->windowHandle(), Qt::LeftButton, {}, File->actionGeometry(Bare).center());
+  ClickItem(Bare);
   EXPECT_FALSE(Help->inMouseHelpMode());
   EXPECT_EQ(Help->popup(), nullptr);
   EXPECT_EQ(Triggered.count(), 0);
