@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kiv {
@@ -287,7 +288,9 @@ bool PopupHelpPrivate::CatchQtPopup(QWidget *Popup, QEvent *E) {
   if (E->type() != QEvent::Show || !Popup->testAttribute(Qt::WA_DontShowOnScreen)) return false;
   std::optional<TQtWhatsThisText> Taken = TakeQtWhatsThis(Popup);
   if (!Taken) {
-    qWarning("kiv::PopupHelp: Qt's What's This popup is not as this build knows it; it shows");
+    static bool Warned = false;
+    if (!std::exchange(Warned, true))
+      qWarning("kiv::PopupHelp: Qt's What's This popup is not as this build knows it; it shows");
     Popup->setAttribute(Qt::WA_DontShowOnScreen, false);
     return false;
   }
