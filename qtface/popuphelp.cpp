@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QWhatsThis>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -236,6 +237,19 @@ bool PopupHelpPrivate::ShowFor(QWidget *W) {
 bool PopupHelpPrivate::ShowPart(const TPartHelp &Part) {
   QWidget *Window = OwnerWindow(Part.For);
   if (!Window || Part.Text.isEmpty()) return false;
+  // A menu just closed can hold the focus (where the platform gave it the focus) until its window
+  // is activated again: shown before that, the popup would lose the focus to it and go. It shows
+  // once the focus is back.
+  if (QWindow *Focus = QGuiApplication::focusWindow(); Focus && !Focus->isVisible()) {
+    Window->activateWindow();
+    auto *Wait = new QObject(this);
+    connect(qApp, &QGuiApplication::focusWindowChanged, Wait, [this, Wait, Part](QWindow *Now) {
+      if (Now && !Now->isVisible()) return;
+      delete Wait;
+      ShowPart(Part);
+    });
+    return true;
+  }
   if (HelpPopup && HelpPopup->Visible()) HelpPopup->Hide();
   Shown = THelpSources::TableOf(THelpSources::AsQtText(Part.Text));
   ActivateLook(Window);

@@ -619,6 +619,8 @@ protected:
   }
   // The popup's place beside a rectangle of the screen, and no window of Qt's own popup up.
   void ExpectShownBeside(const QRect &R, const std::string &Text) {
+    // After a menu, once the focus has left it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Help->popup() != nullptr; }));
     QWidget *P = Help->popup();
     ASSERT_NE(P, nullptr);
     EXPECT_EQ(PopupText(), Text);
