@@ -5,6 +5,7 @@
 
 #include <kiv/core/charsets.h>
 #include <kiv/core/classicform.h>
+#include <kiv/core/formencoding.h>
 #include <kiv/core/streams.h>
 #include <kiv/core/textform.h>
 #include <kiv/core/valuestream.h>
@@ -478,6 +479,15 @@ std::string TFormHelpTables::Description() const {
     At = std::max(At, E.End);
   }
   Out.append(FDescription, At, std::string::npos);
+  if (!FBinary && FCodePage && !Edits.empty()) {
+    // What went may have been what made the bytes a code page's rather than UTF-8 but for a few:
+    // such a description is written whole in UTF-8 behind the mark that says so, every character
+    // kept, rather than one that would not read again.
+    std::string_view Body = std::string_view(Out).substr(FBom);
+    if (TextFormEncoding(Out) != TTextFormEncoding::CodePage ||
+        TextFormCodePage(Out) != *FCodePage || (!GivenFormCodePage() && DamagedUtf8At(Body)))
+      Out = "\xEF\xBB\xBF" + FCodePage->ToUtf8(Body);
+  }
   if (FClassicStart != std::string::npos) {
     // The resource header's size, the last field before the signature.
     const size_t Size = Out.size() - FClassicStart;
