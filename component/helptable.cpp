@@ -7,7 +7,6 @@
 #include <new>
 #include <vector>
 
-#include <kiv/core/charsets.h>
 #include <kiv/core/filer.h>
 #include <kiv/core/scopeexit.h>
 #include <kiv/core/streams.h>
@@ -119,13 +118,28 @@ template <class T> void WriteLE(TStream *Stream, T Value, bool Exact) {
 }
 } // namespace
 
-std::string HelpTextToUtf8(const char *Text) {
-  return Text ? Cp1252ToUtf8(Text) : std::string();
+const TCodePage &WesternCodePage() {
+  static const TCodePage Western;
+  return Western;
 }
 
-std::string HelpEntryText(const TKivHelpData *Entry) {
+std::string HelpTextToUtf8(const char *Text, const TCodePage &CodePage) {
+  if (!Text) return {};
+  std::string_view Rest(Text);
+  std::string Out, Part;
+  size_t BadAt = 0;
+  // What converts up to each bad byte, then U+FFFD for it; the rest after it afresh.
+  while (!CodePage.ToUtf8(Rest, Part, &BadAt)) {
+    if (CodePage.ToUtf8(Rest.substr(0, BadAt), Part)) Out += Part;
+    Out += "\xEF\xBF\xBD";
+    Rest.remove_prefix(std::min(BadAt + 1, Rest.size()));
+  }
+  return Out + Part;
+}
+
+std::string HelpEntryText(const TKivHelpData *Entry, const TCodePage &CodePage) {
   if (!Entry || !Entry->Text) return {};
-  return Entry->Utf8 ? std::string(Entry->Text) : Cp1252ToUtf8(Entry->Text);
+  return Entry->Utf8 ? std::string(Entry->Text) : HelpTextToUtf8(Entry->Text, CodePage);
 }
 
 void SetHelpEntryGoing(THelpEntryGoing Hook) {
