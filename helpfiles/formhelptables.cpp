@@ -479,6 +479,13 @@ void TFormHelpTables::AddEdits(const TComponentInfo &C, std::vector<TEdit> &Edit
       InsertFirst({{CodePageProp, &Value}});
   }
   if (!TableChanged) return;
+  // A table that has no HelpText yet gets it after the code page that it is in, where the
+  // component writes it, else first.
+  const bool CodePageStays = !C.CodePageProps.empty() && !CodePage.empty();
+  auto InsertHelpText = [&](std::vector<std::pair<std::string_view, const std::string *>> Props) {
+    if (!CodePageStays) return InsertFirst(std::move(Props));
+    for (const auto &[Name, Value] : Props) InsertAfter(C.CodePageProps.back(), Name, *Value);
+  };
 
   // The names go in the place of the last list of names, else of the first HelpText property,
   // else first among the component's properties. The entries go in the place of the last
@@ -498,10 +505,10 @@ void TFormHelpTables::AddEdits(const TComponentInfo &C, std::vector<TEdit> &Edit
     if (&P != NamesAt && &P != DataAt) Remove(P);
   if (DataAt) Replace(*DataAt, DataProp, Data);
   if (!HasNames) {
-    if (!DataAt) InsertFirst({{DataProp, &Data}});
+    if (!DataAt) InsertHelpText({{DataProp, &Data}});
     return;
   }
-  if (!NamesAt) return InsertFirst({{StringsProp, &Names}, {DataProp, &Data}}); // no HelpText yet
+  if (!NamesAt) return InsertHelpText({{StringsProp, &Names}, {DataProp, &Data}}); // none yet
   if (!(NamesAt->Strings && KeepNames)) Replace(*NamesAt, StringsProp, Names);
   if (!DataAt) InsertAfter(*NamesAt, DataProp, Data);
 }

@@ -54,6 +54,7 @@ public:
   // set. Such a table, once changed, is written naming it (where it is not the Western one), so
   // that the description then says what its texts are in.
   void SetFallbackCodePage(const TCodePage &CodePage);
+  const TCodePage &FallbackCodePage() const { return FFallback; }
   // The table that Name names: its owner path, else its path below the form (Frame1/KivHelp1)
   // or its component's name alone where that names one table only.
   static constexpr int NoTable = -1, AmbiguousName = -2;
