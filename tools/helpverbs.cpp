@@ -34,21 +34,27 @@ kiv::TCodePage GivenCodePage;
 
 bool TakeHelpCodePage(int &argc, char **argv, bool &Given) {
   Given = false;
+  constexpr std::string_view Option = "--help-code-page";
   for (int I = 1; I < argc; ++I) {
-    if (std::strcmp(argv[I], "--help-code-page") != 0) continue;
-    if (I + 1 >= argc) {
+    const std::string_view A = argv[I];
+    const bool Joined =
+        A.starts_with(Option) && A.size() > Option.size() && A[Option.size()] == '=';
+    if (A != Option && !Joined) continue;
+    if (!Joined && I + 1 >= argc) {
       ReportFailure({{}, "--help-code-page: the code page's name is missing"});
       return false;
     }
     try {
-      GivenCodePage = TCodePage(argv[I + 1]);
+      GivenCodePage =
+          TCodePage(Joined ? A.substr(Option.size() + 1) : std::string_view(argv[I + 1]));
     } catch (const Exception &E) {
       ReportFailure({{}, "--help-code-page: " + E.Message()});
       return false;
     }
     Given = true;
-    for (int J = I + 2; J <= argc; ++J) argv[J - 2] = argv[J]; // argv[argc] is the null pointer
-    argc -= 2;
+    const int Taken = Joined ? 1 : 2;
+    for (int J = I; J + Taken <= argc; ++J) argv[J] = argv[J + Taken]; // with argv[argc]'s null
+    argc -= Taken;
     --I;
   }
   return true;
