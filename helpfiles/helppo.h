@@ -7,8 +7,9 @@
 // (TFormHelpTables::Table's, the Western code page, cp1252, unless the component or the fallback
 // names another); a text with bytes that it has no character for is refused by the template,
 // naming it, and is left alone by applying. Their line breaks, CR LF, are "\n" in the PO and
-// come back as CR LF (a lone CR is "\r" and comes back as it was). A translation that is the same as its msgid leaves its entry
-// as it was, so a text with any other line breaks survives a round trip untranslated.
+// come back as CR LF (a lone CR is "\r" and comes back as it was). A translation that is the same
+// as its msgid leaves its entry as it was, so a text with any other line breaks survives a round
+// trip untranslated.
 //
 // PO files are read by gettext's own library (libgettextpo), in the charset their header names.
 #pragma once
