@@ -128,13 +128,24 @@ std::string HelpTextToUtf8(const char *Text, const TCodePage &CodePage) {
   std::string_view Rest(Text);
   std::string Out, Part;
   size_t BadAt = 0;
-  // What converts up to each bad byte, then U+FFFD for it; the rest after it afresh.
-  while (!CodePage.ToUtf8(Rest, Part, &BadAt)) {
-    if (CodePage.ToUtf8(Rest.substr(0, BadAt), Part)) Out += Part;
-    Out += "\xEF\xBF\xBD";
-    Rest.remove_prefix(std::min(BadAt + 1, Rest.size()));
+  if (CodePage.ToUtf8(Rest, Part)) return Part;
+  // A piece at a time, so that a long text of bad bytes costs no more than a good one: what
+  // converts up to each bad byte, then U+FFFD for it. A failure within a character's length of a
+  // piece's end may be the piece cutting a character: the next piece starts there instead.
+  constexpr size_t Piece = 256, LongestCharacter = 4;
+  while (!Rest.empty()) {
+    const std::string_view P = Rest.substr(0, Piece);
+    if (CodePage.ToUtf8(P, Part, &BadAt)) {
+      Out += Part;
+      Rest.remove_prefix(P.size());
+      continue;
+    }
+    if (CodePage.ToUtf8(P.substr(0, BadAt), Part)) Out += Part;
+    const bool Cut = P.size() < Rest.size() && BadAt + LongestCharacter >= P.size();
+    if (!Cut) Out += "\xEF\xBF\xBD";
+    Rest.remove_prefix(Cut ? BadAt : BadAt + 1);
   }
-  return Out + Part;
+  return Out;
 }
 
 std::string HelpEntryText(const TKivHelpData *Entry, const TCodePage &CodePage) {
