@@ -25,7 +25,9 @@ expected
 $out"
 }
 
-usage="usage: kivhedit FORM [COMPONENT] [--help-file FILE.hlp]"
+usage="usage: kivhedit FORM [COMPONENT] [--help-file FILE.hlp] [--help-code-page NAME]
+  NAME: the code page (cp1251, cp932, ...) of the help texts where the help
+  component names none (default cp1252); the table is then saved naming it"
 form=$top/resources/kivhdem1.kfm
 expect "no form" 1 "$usage" "$kivhedit"
 expect "an option it does not know" 1 "$usage" "$kivhedit" "$form" --lint
@@ -40,6 +42,13 @@ printf '@topic x\n' >"$tmp/bad.hlp"
 expect "a help file named that does not read" 1 \
   "kivhedit: $tmp/bad.hlp, line 1: @topic needs a context number and a title: @topic 12 Title" \
   "$kivhedit" --help-file "$tmp/bad.hlp" "$form"
+expect "--help-code-page without a name" 1 "$usage" "$kivhedit" "$form" --help-code-page
+expect "a code page that there is none of" 1 "kivhedit: --help-code-page: Unknown code page 'cp9999'" \
+  "$kivhedit" "$form" --help-code-page cp9999
+printf 'object F: TForm\n  object KivHelp1: TKivHelp\n    CodePage = %s\n  end\nend\n' "'koi9'" >"$tmp/bad.kfm"
+expect "a form naming a code page that there is none of" 1 \
+  "kivhedit: $tmp/bad.kfm: Error reading KivHelp1.CodePage: Unknown code page 'koi9' (line 3)" \
+  "$kivhedit" "$tmp/bad.kfm"
 expect "a component that the form does not have" 1 "kivhedit: $form has no help component named Nobody" \
   "$kivhedit" "$form" Nobody --help-file "$top/resources/kivhelpp.hlp"
 
