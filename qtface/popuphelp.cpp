@@ -282,7 +282,7 @@ bool PopupHelpPrivate::ShowAt(QWidget *W, const QPoint &Global) {
   Answer.reset();
   Asking = W;
   QHelpEvent Ask(QEvent::WhatsThis, W->mapFromGlobal(Global), Global);
-  QApplication::sendEvent(W, &Ask);
+  const bool Handled = QApplication::sendEvent(W, &Ask) && Ask.isAccepted();
   Asking = nullptr;
   if (AnswerPopup) {
     AnswerPopup->releaseKeyboard();
@@ -294,6 +294,8 @@ bool PopupHelpPrivate::ShowAt(QWidget *W, const QPoint &Global) {
   // Its own What's This text goes beside it as ever; a text of its own making at the point.
   if (Got && Got->Text != W->whatsThis())
     return ShowPart({Got->Text, QRect(Global, QSize(1, 1)), Got->For ? Got->For.data() : W});
+  // A widget that took the request and showed nothing has answered it in its own way.
+  if (!Got && Handled) return false;
   return ShowFor(W);
 }
 
@@ -391,8 +393,13 @@ bool PopupHelpPrivate::eventFilter(QObject *Watched, QEvent *E) {
   }
   case QEvent::WhatsThis:
     if (backend::IsBackendWidget(W)) return false;
-    // The request the face sends goes to its widget alone.
-    if (Asking) return W != Asking;
+    // The request the face sends goes to its widget alone: Qt's copies for its parents are
+    // stopped, unanswered.
+    if (Asking) {
+      if (W == Asking) return false;
+      E->ignore();
+      return true;
+    }
     return ShowAt(W, static_cast<QHelpEvent *>(E)->globalPos());
   default: return false;
   }

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -181,6 +182,21 @@ void reportPlaces(const QWidget *window) {
     std::printf("widget %s %d %d %d %d\n", qPrintable(w->objectName()), at.x(), at.y(), w->width(),
                 w->height());
   }
+  // The list's items and the tab bar's tabs: "widget NAME.N X Y W H", N from 0.
+  for (const auto *list : window->findChildren<QListWidget *>())
+    for (int i = 0; i < list->count(); ++i) {
+      const QRect r = list->visualItemRect(list->item(i));
+      const QPoint at = list->viewport()->mapTo(window, r.topLeft());
+      std::printf("widget %s.%d %d %d %d %d\n", qPrintable(list->objectName()), i, at.x(), at.y(),
+                  r.width(), r.height());
+    }
+  for (const auto *bar : window->findChildren<QTabBar *>())
+    for (int i = 0; i < bar->count(); ++i) {
+      const QRect r = bar->tabRect(i);
+      const QPoint at = bar->mapTo(window, r.topLeft());
+      std::printf("widget %s.%d %d %d %d %d\n", qPrintable(bar->objectName()), i, at.x(), at.y(),
+                  r.width(), r.height());
+    }
   // The menu bar's titles: "widget MENUTitle X Y W H".
   if (const auto *bar = window->findChild<QMenuBar *>())
     for (QAction *a : bar->actions()) {

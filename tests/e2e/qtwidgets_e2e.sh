@@ -168,15 +168,17 @@ for KEY in shift+F1 F1; do
   e2e_check "... and one Escape leaves no window of help behind" e2e_until 3 windows_are "$BEFORE"
 done
 
-# ---- In the mode, a click on the tool bar's button shows its action's help beside it.
-activate
-xdotool mousemove $(centre orderForm)
-e2e_key shift+F1
-wait_mode
-e2e_click $(centre newButton)
-check_beside "in the mode, a click on the tool bar's button shows its action's help beside it" \
-  newButton
-dismiss
+# ---- In the mode, a click on the tool bar's button, a list's item or a tab shows its help beside
+# it: the button's action's, the item's, the tab's.
+for PART in "newButton tool bar's button" "wrapList.1 list's second item" "deliveryBar.1 second tab"; do
+  activate
+  xdotool mousemove $(centre orderForm)
+  e2e_key shift+F1
+  wait_mode
+  e2e_click $(centre "${PART%% *}")
+  check_beside "in the mode, a click on the ${PART#* } shows its help beside it" "${PART%% *}"
+  dismiss
+done
 
 # ---- The window's own help: a click on a bare part of the form (its left margin, beside the
 # size group) shows the help of the window as a whole, beside the window.

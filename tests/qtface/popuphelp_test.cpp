@@ -567,7 +567,7 @@ TEST_F(PopupHelpTest, MouseHelpModePicksTheWidgetUnderTheClickAndEndsCleanly) {
 
 // A main window of Qt's own widgets that answer What's This part by part: a menu bar, a tool
 // bar, a list whose items have help, a tab bar whose tabs have, and a widget that answers the
-// request itself, with a text for each half.
+// request itself, with a text for each of its upper quarters and in its own way below.
 class THalves : public QWidget {
 public:
   using QWidget::QWidget;
@@ -578,6 +578,7 @@ protected:
     if (E->type() != QEvent::WhatsThis) return QWidget::event(E);
     ++Asked;
     auto *H = static_cast<QHelpEvent *>(E);
+    if (H->pos().y() >= height() / 2) return true; // the lower half answers in its own way
     QWhatsThis::showText(H->globalPos(),
                          H->pos().x() < width() / 2 ? "The left half." : "The right half.", this);
     return true;
@@ -602,6 +603,7 @@ protected:
     Tools = Window->addToolBar("Tools");
     Tools->addAction(Open);
     auto *Central = new QWidget;
+    Central->setWhatsThis("The window's own."); // which the parts do not borrow
     List = new QListWidget(Central);
     List->setGeometry(10, 10, 200, 120);
     for (const char *Item : {"First", "Second"}) {
@@ -693,14 +695,20 @@ TEST_F(QtPartsTest, TheModeShowsWhatQtAnswersAtThePoint) {
       {"a tab", Tabs, Tabs->tabRect(1).center(), "Tab Two.", OnScreen(Tabs, Tabs->tabRect(1))},
       {"a tool button", Button, QPoint(5, 5), "Open an existing file",
        OnScreen(Button, Button->rect())},
-      {"a widget's own answer", Halves, QPoint(150, 30), "The right half.",
-       QRect(Halves->mapToGlobal(QPoint(150, 30)), QSize(1, 1))},
+      {"a widget's own answer", Halves, QPoint(150, 20), "The right half.",
+       QRect(Halves->mapToGlobal(QPoint(150, 20)), QSize(1, 1))},
+      {"a widget's own answer of no text", Halves, QPoint(150, 50), "", QRect()},
   };
   for (const auto &C : Cases) {
     SCOPED_TRACE(C.What);
     Help->enterMouseHelpMode();
     ASSERT_TRUE(Help->inMouseHelpMode());
     Click(C.In, C.At);
+    if (C.Text.empty()) {
+      EXPECT_FALSE(Help->inMouseHelpMode());
+      EXPECT_EQ(Help->popup(), nullptr); // nor the window's or a parent's
+      continue;
+    }
     ExpectShownBeside(C.Beside, C.Text);
     if (Help->popup()) QTest::keyClick(Help->popup(), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Help->popup(); }));
