@@ -119,26 +119,31 @@ public:
       auto *entry = new QListWidgetItem(item, wrapList);
       entry->setData(Qt::WhatsThisRole, help);
     }
-    wrapList->setMaximumHeight(48);
+    wrapList->setMaximumHeight(40);
     auto *delivery = named(new QTabWidget, "deliveryTabs");
     delivery->addTab(new QWidget, tr("Post"));
     delivery->addTab(new QWidget, tr("Courier"));
     delivery->setTabWhatsThis(0, tr("By post, in three to five days."));
     delivery->setTabWhatsThis(1, tr("By courier, the next working day."));
     delivery->tabBar()->setObjectName(QStringLiteral("deliveryBar"));
-    delivery->setMaximumHeight(60);
+    delivery->setMaximumHeight(44);
 
     auto *column = new QVBoxLayout(form);
     column->addLayout(fields);
     column->addWidget(newsCheck);
-    column->addWidget(sizeGroup);
-    column->addWidget(wrapList);
-    column->addWidget(delivery);
+    // Beside the size group, the list over the tabs.
+    auto *choices = new QVBoxLayout;
+    choices->addWidget(wrapList);
+    choices->addWidget(delivery);
+    auto *row = new QHBoxLayout;
+    row->addWidget(sizeGroup);
+    row->addLayout(choices, 1);
+    column->addLayout(row);
     column->addStretch();
     column->addLayout(buttons);
     setCentralWidget(form);
     statusBar();
-    resize(360, 440);
+    resize(360, 300);
     // The list and the tabs last in the tab order, after the buttons.
     setTabOrder(closeButton, wrapList);
     setTabOrder(wrapList, delivery);
