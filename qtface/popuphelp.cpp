@@ -376,6 +376,8 @@ bool PopupHelpPrivate::eventFilter(QObject *Watched, QEvent *E) {
     const auto Mods = K->modifiers() & ~Qt::KeypadModifier;
     if (K->key() != Qt::Key_F1 || (Mods != Qt::NoModifier && Mods != Qt::ShiftModifier))
       return false;
+    // Never for the backend's windows, whose keys are the component's own.
+    if (backend::IsBackendWidget(W)) return false;
     // In an open menu, the highlighted item's help, the menus closed as a pick closes them.
     if (auto *Menu = qobject_cast<QMenu *>(W)) {
       std::optional<TPartHelp> Part = ActionHelp(Menu, Menu->activeAction());
@@ -383,11 +385,8 @@ bool PopupHelpPrivate::eventFilter(QObject *Watched, QEvent *E) {
       CloseMenus();
       return ShowPart(*Part);
     }
-    // Once, at the first delivery (to the focus widget), and never for the backend's windows,
-    // whose keys are the component's own.
-    if (backend::IsBackendWidget(W) ||
-        (QApplication::focusWidget() && W != QApplication::focusWidget()))
-      return false;
+    // Once, at the first delivery (to the focus widget).
+    if (QApplication::focusWidget() && W != QApplication::focusWidget()) return false;
     if (auto Part = CurrentPartHelp(W)) return ShowPart(*Part);
     return ShowFor(W);
   }
