@@ -48,6 +48,9 @@ void PaintHelpPopupShadow(HDC DC, const TRect &Area);
 
 // A link of a rich text clicked in the popup: its target, told once the popup has gone.
 using THelpLinkEvent = std::function<void(const std::string &Href)>;
+// A place of the caller's own for the popup: given the window's size (its shadow included), the
+// window's top left on the screen.
+using THelpPopupPlace = std::function<TPoint(int Width, int Height)>;
 
 class TKivHelpPopup : public TForm {
   KIV_CLASS(TKivHelpPopup, TForm)
@@ -95,6 +98,7 @@ class TKivHelpPopup : public TForm {
   TRect FControlRect;
   TColor FColor = 0;
   THelpLinkEvent FOnLink; // none: a link's click only ends the popup
+  THelpPopupPlace FPlace; // none: beside FControlRect
 
 protected:
   void CreateParams(TCreateParams &Params) override;
@@ -106,6 +110,8 @@ private:
   TFont *TextFont() const;
   TKivPopupLook Look() const;
   void ShowLinkCursor(bool OnLink);
+  // The component's own place, for a box BW pixels wide.
+  void PlaceBesideControl(int BW);
   int32_t ContextId() const;
 };
 

@@ -78,10 +78,11 @@ void NeedHelpPopup() {
   PopupCreated = true;
 }
 
-void ShowHelpEntry(TKivHelpData *Entry, TRect R, THelpLinkEvent OnLink) {
+void ShowHelpEntry(TKivHelpData *Entry, TRect R, THelpLinkEvent OnLink, THelpPopupPlace Place) {
   NeedHelpPopup();
   HelpPopup->FEntry = Entry;
   HelpPopup->FOnLink = std::move(OnLink);
+  HelpPopup->FPlace = std::move(Place);
   HelpPopup->FControlRect = R;
   HelpPopup->FColor = CurrentColor;
   HelpPopup->Show();

@@ -35,8 +35,9 @@ bool ShowHelpFor(TControl *Control, TRect R);
 void NeedHelpPopup();
 // Shows Entry (which must stay until the popup hides, or tell it through its going hook) in the
 // popup beside R, a rectangle on the screen, with the settings activated last. OnLink hears of
-// a click on a link of a rich text.
-void ShowHelpEntry(TKivHelpData *Entry, TRect R, THelpLinkEvent OnLink = {});
+// a click on a link of a rich text; Place, where given, puts the popup elsewhere than beside R.
+void ShowHelpEntry(TKivHelpData *Entry, TRect R, THelpLinkEvent OnLink = {},
+                   THelpPopupPlace Place = {});
 // What a screen reader is told of Control (accessible.cpp): its own entry's text, if any.
 std::string HelpDescription(const TControl *Control);
 

@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <memory>
@@ -29,6 +30,20 @@ class PopupHelp : public QObject {
   Q_OBJECT
 
 public:
+  // Where the popup stands.
+  enum class Placement {
+    // The component's own place: the box centred on the left edge of the widget whose help it
+    // is, 8 pixels below its top, kept on that corner's monitor.
+    Component,
+    // Where Qt's own What's This popup stands: 2 pixels below the point of the request, centred
+    // on it (on the widget, where the popup is wider than the widget and 16 pixels more), kept
+    // on that point's monitor. The point: the click in the mouse help mode, the point a
+    // QEvent::WhatsThis tells, and for a key or showHelp the pointer when it is over the widget,
+    // else the widget's text cursor or its centre, as Qt takes it for Shift+F1.
+    WhatsThis,
+  };
+  Q_ENUM(Placement)
+
   // Needs the QApplication to exist already. One at a time: a second one takes over from the
   // first until it is destroyed.
   explicit PopupHelp(QObject *parent = nullptr);
@@ -66,6 +81,9 @@ public:
   void setFont(const QFont &font, QWidget *window = nullptr);
   void setMaxWidth(int pixels, QWidget *window = nullptr);
   void setMoreText(const QString &text, QWidget *window = nullptr);
+  // Placement::Component unless set.
+  void setPlacement(Placement placement, QWidget *window = nullptr);
+  Placement placement(QWidget *window = nullptr) const;
 
   // Help for widget, or for its nearest ancestor with help, in the popup beside it. False when
   // none of them has help.
