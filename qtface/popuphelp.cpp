@@ -80,20 +80,29 @@ QPoint KeyRequestPoint(const QWidget *W) {
 }
 
 // QWhatsThis's place for a popup window of Width x Height (its shadow included) asked for at At
-// by Widget, whose help it is: centred below the point, or below the widget's middle when the
-// popup is much wider than the widget, then pushed back within the monitor. Where Qt measures
+// by Widget, whose help it is: 2 pixels below the point, centred on it; on the widget's middle
+// where the popup is much wider than the widget, below the widget where it is much taller; then
+// pushed back within the monitor. Where Qt measures
 // from the screen's width alone (a slip that sends a popup on a monitor to the right onto the
 // left one), the monitor's own edges count here.
 TPoint WhatsThisPlace(int Width, int Height, QPoint At, const TRect &Widget) {
   constexpr int Shadow = 6;
-  int X = Width > Widget.Width() + 16 ? Widget.Left + Widget.Width() / 2 - Width / 2
-                                      : At.x() - Width / 2;
-  int Y = At.y() + 2;
   // Where windows are not told their place, the compositor keeps the popup on the screen.
   MONITORINFO Info;
-  if (WindowPlacesKnown() &&
-      GetMonitorInfo(MonitorFromPoint(Point(At.x(), At.y()), MONITOR_DEFAULTTONEAREST), &Info)) {
-    const TRect &M = Info.rcMonitor;
+  const bool Known =
+      WindowPlacesKnown() &&
+      GetMonitorInfo(MonitorFromPoint(Point(At.x(), At.y()), MONITOR_DEFAULTTONEAREST), &Info);
+  const TRect M = Known ? Info.rcMonitor : TRect{};
+  int X = Width > Widget.Width() + 16 ? Widget.Left + Widget.Width() / 2 - Width / 2
+                                      : At.x() - Width / 2;
+  int Y = At.y();
+  // Much taller than the widget: below it, or above it where the monitor has no room below.
+  if (Height > Widget.Height() + 16) {
+    Y = Widget.Bottom + 2;
+    if (Known && Y + Height + 10 > M.Bottom) Y = Widget.Top + 2 - Shadow - Height;
+  }
+  Y += 2;
+  if (Known) {
     if (X + Width + Shadow > M.Right) X = std::min<int>(M.Right, Widget.Right) - Width;
     X = std::max<int>(X, M.Left);
     if (Y + Height + Shadow > M.Bottom) Y = std::min<int>(M.Bottom, Widget.Bottom) - Height;
@@ -306,12 +315,15 @@ bool PopupHelpPrivate::eventFilter(QObject *Watched, QEvent *E) {
     const auto Mods = K->modifiers() & ~Qt::KeypadModifier;
     if (K->key() != Qt::Key_F1 || (Mods != Qt::NoModifier && Mods != Qt::ShiftModifier))
       return false;
-    // Once, at the first delivery (to the focus widget), and never for the backend's windows,
-    // whose keys are the component's own.
-    if (backend::IsBackendWidget(W) ||
-        (QApplication::focusWidget() && W != QApplication::focusWidget()))
-      return false;
-    return ShowFor(W, KeyRequestPoint(W));
+    // Never for the backend's windows, whose keys are the component's own.
+    if (backend::IsBackendWidget(W)) return false;
+    QWidget *Focus = QApplication::focusWidget();
+    // Shift+F1 at its first delivery, to the focus widget, before Qt shows its own popup there.
+    // F1 is the program's first: help at its last delivery, to the window, which only a key
+    // that neither the focus widget nor its parents took reaches.
+    if (Focus && W != (Mods == Qt::ShiftModifier ? Focus : Focus->window())) return false;
+    QWidget *Asked = Focus ? Focus : W;
+    return ShowFor(Asked, KeyRequestPoint(Asked));
   }
   case QEvent::WhatsThis:
     if (backend::IsBackendWidget(W)) return false;

@@ -36,8 +36,10 @@ public:
     // is, 8 pixels below its top, kept on that corner's monitor.
     Component,
     // Where Qt's own What's This popup stands: 2 pixels below the point of the request, centred
-    // on it (on the widget, where the popup is wider than the widget and 16 pixels more), kept
-    // on that point's monitor. The point: the click in the mouse help mode, the point a
+    // on it (on the widget's middle where the popup is more than 16 pixels wider than the
+    // widget; 4 pixels below the widget, or above it at the monitor's bottom, where it is more
+    // than 16 pixels taller), kept on that point's monitor. The point: the click in the mouse help
+    // mode, the point a
     // QEvent::WhatsThis tells, and for a key or showHelp the pointer when it is over the widget,
     // else the widget's text cursor or its centre, as Qt takes it for Shift+F1.
     WhatsThis,

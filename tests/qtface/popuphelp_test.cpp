@@ -418,6 +418,34 @@ TEST_F(PopupHelpTest, F1ShiftF1AndTheWhatsThisEventShowThePopupBesideTheWidget) 
   EXPECT_EQ(Help->popup(), nullptr);
 }
 
+// A widget or window that takes F1 for itself keeps it: the face's help is for an F1 nobody took.
+// Shift+F1 is What's This, the face's.
+TEST_F(PopupHelpTest, F1ThatTheProgramTakesIsNotHelp) {
+  class TOwnF1 : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+    int F1 = 0;
+
+  protected:
+    void keyPressEvent(QKeyEvent *E) override {
+      if (E->key() != Qt::Key_F1) return QLineEdit::keyPressEvent(E);
+      ++F1;
+      E->accept();
+    }
+  };
+  auto *Own = new TOwnF1(Group);
+  Own->setWhatsThis("Has help of its own too.");
+  Own->show();
+  Own->setFocus();
+  QTest::keyClick(Own, Qt::Key_F1);
+  EXPECT_EQ(Own->F1, 1);
+  EXPECT_EQ(Help->popup(), nullptr);
+  QTest::keyClick(Own, Qt::Key_F1, Qt::ShiftModifier);
+  EXPECT_EQ(Own->F1, 1);
+  ASSERT_NE(Help->popup(), nullptr);
+  EXPECT_EQ(Help->popup()->pos(), Beside(Own, Help->popup()));
+}
+
 // Any key hides the popup: the logo, menu and AltGr keys, and a key Qt has no name for.
 TEST_F(PopupHelpTest, EveryKeyHidesThePopup) {
   QSignalSpy Done(Help.get(), &PopupHelp::helpDone);
@@ -597,7 +625,7 @@ protected:
   void SetUp() override {
     PopupHelpTest::SetUp();
     Help->setPlacement(PopupHelp::Placement::WhatsThis);
-    Ok->setWhatsThis("Sends the order, and a text long enough to make the popup wider than it.");
+    Ok->setWhatsThis("Sends the order, on one line."); // wider than the button
     Name->setWhatsThis("Your name.");
   }
   // The popup shown for a QEvent::WhatsThis at At (on the screen) to W; null when none.
@@ -769,6 +797,28 @@ TEST_F(PopupHelpEdges, OnTheScreen) {
               Name,
               {30, 5},
               [&](QSize S) { return QPoint(Left(Name) + 30 - S.width() / 2, B - S.height()); }},
+         });
+}
+
+// Much taller than its widget, the popup stands below the widget, whatever the point, and above
+// it where the monitor has no room below.
+TEST_F(PopupHelpEdges, ATallPopupStandsBelowItsWidgetOrAbove) {
+  const QRect M = QGuiApplication::primaryScreen()->geometry();
+  Ok->resize(200, 26); // wider than the popup: centred on the point
+  Ok->setWhatsThis("One.\nTwo.\nThree.\nFour.\nFive.");
+  Run(M, {
+             {"below",
+              {100, 100},
+              Ok,
+              {30, 5},
+              [&](QSize S) { return QPoint(Left(Ok) + 30 - S.width() / 2, Bottom(Ok) + 4); }},
+             {"above, at the bottom",
+              {100, M.height() - 120},
+              Ok,
+              {30, 5},
+              [&](QSize S) {
+                return QPoint(Left(Ok) + 30 - S.width() / 2, Top(Ok) - 2 - S.height());
+              }},
          });
 }
 
