@@ -95,6 +95,7 @@ public:
     setWhatsThis(QStringLiteral("The window of the cases, as a whole."));
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->menuAction()->setWhatsThis(QStringLiteral("The commands that change the order."));
     QAction *copy = edit->addAction(QStringLiteral("&Copy"));
     copy->setObjectName(QStringLiteral("copyAction"));
     copy->setWhatsThis(QStringLiteral("Copies the chosen colour to the clipboard."));

@@ -12,10 +12,11 @@ QTCASES=${1:?usage: qtcases_e2e.sh QTCASES}
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 
-# The cases whose help the face gets through work still under way (the actions of menus and tool
-# bars in the mode, Shift+F1 in an open menu, item views' WhatsThisRole, tab bars' tabWhatsThis):
+# The cases whose help the face gets through work still under way (menus and their actions in
+# the mode, Shift+F1 in an open menu, item views' WhatsThisRole, tab bars' tabWhatsThis, widgets
+# that answer QEvent::WhatsThis themselves):
 # until that work is in, these fail here, and only these.
-PENDING="menu-shift-f1 list-item tab"
+PENDING="menu-bar menu-shift-f1 list-item tab"
 
 E2E_OUT=${E2E_OUT:-$PWD/e2e-qtcases}
 rm -rf "$E2E_OUT"
@@ -96,6 +97,12 @@ case_tool() { # a tool bar's button, in the mode
   e2e_click $(centre pasteTool)
   observe
 }
+case_menu-bar() { # a menu bar's menu, in the mode: a click on its title
+  mode
+  e2e_click $((FX + 20)) $((FY + 10))
+  observe
+  popup_up || e2e_key Escape Escape
+}
 case_menu-shift-f1() { # Shift+F1 on an item of an open menu
   e2e_key alt+e
   sleep 0.3
@@ -137,7 +144,7 @@ case_dialog() { # Shift+F1 in a modal dialog, the pointer away from the field: a
   e2e_until 5 bash -c "grep -qx dialog-closed '$LOG'" || e2e_fail "$RUN: the dialog did not close"
 }
 
-CASES="window link tool menu-shift-f1 list-item tab own-f1 dialog"
+CASES="window link tool menu-bar menu-shift-f1 list-item tab own-f1 dialog"
 for RUN in qt face; do
   start_program "$RUN"
   for CASE in $CASES; do
@@ -155,6 +162,7 @@ declare -A TEXT=(
   [window]="The window of the cases, as a whole."
   [link]="Orders go out when you press this button, at once."
   [tool]="Pastes a colour from the clipboard."
+  [menu-bar]="The commands that change the order."
   [menu-shift-f1]="Copies the chosen colour to the clipboard."
   [list-item]="The colour Green, for the whole order."
   [tab]="Notes for the people who pack the order."
@@ -183,7 +191,7 @@ for CASE in $CASES; do
         [ "${ACTIVE[$r.$CASE]}" = "$want" ]
     done
   fi
-  e2e_check "$CASE: the program hears the same (${HEARD[qt.$CASE]:-nothing})" \
+  e2e_check "$CASE: the program hears the same (${HEARD[qt.$CASE]:-nothing})$pending" \
     [ "${HEARD[qt.$CASE]}" = "${HEARD[face.$CASE]}" ]
 done
 e2e_check "the link's click reaches the program with Qt" [ "${HEARD[qt.link]}" = "clicked topic:orders " ]
