@@ -82,9 +82,8 @@ QPoint KeyRequestPoint(const QWidget *W) {
 // QWhatsThis's place for a popup window of Width x Height (its shadow included) asked for at At
 // by Widget, whose help it is: 2 pixels below the point, centred on it; on the widget's middle
 // where the popup is much wider than the widget, below the widget where it is much taller; then
-// pushed back within the monitor. Where Qt measures
-// from the screen's width alone (a slip that sends a popup on a monitor to the right onto the
-// left one), the monitor's own edges count here.
+// pushed back within the monitor. Where Qt measures from the screen's size alone (a slip that
+// sends a popup on a second monitor onto the first), the point's monitor's own edges count.
 TPoint WhatsThisPlace(int Width, int Height, QPoint At, const TRect &Widget) {
   constexpr int Shadow = 6;
   // Where windows are not told their place, the compositor keeps the popup on the screen.

@@ -38,10 +38,10 @@ public:
     // Where Qt's own What's This popup stands: 2 pixels below the point of the request, centred
     // on it (on the widget's middle where the popup is more than 16 pixels wider than the
     // widget; 4 pixels below the widget, or above it at the monitor's bottom, where it is more
-    // than 16 pixels taller), kept on that point's monitor. The point: the click in the mouse help
-    // mode, the point a
-    // QEvent::WhatsThis tells, and for a key or showHelp the pointer when it is over the widget,
-    // else the widget's text cursor or its centre, as Qt takes it for Shift+F1.
+    // than 16 pixels taller), kept on that point's monitor. The point: the click in the mouse
+    // help mode, the point a QEvent::WhatsThis tells, and for a key or showHelp the pointer
+    // when it is over the widget, else the middle of the widget's text cursor (of the widget,
+    // where it has none), as Qt takes it for Shift+F1.
     WhatsThis,
   };
   Q_ENUM(Placement)
@@ -87,8 +87,8 @@ public:
   void setPlacement(Placement placement, QWidget *window = nullptr);
   Placement placement(QWidget *window = nullptr) const;
 
-  // Help for widget, or for its nearest ancestor with help, in the popup beside it. False when
-  // none of them has help.
+  // Help for widget, or for its nearest ancestor with help, in the popup where placement() puts
+  // it. False when none of them has help.
   bool showHelp(QWidget *widget);
   // The question-mark cursor; the next click picks the widget to show help for. Escape, a click
   // outside the program's windows or the loss of the focus ends it without help.
