@@ -84,7 +84,7 @@ public:
   void setMaxWidth(int pixels, QWidget *window = nullptr);
   void setMoreText(const QString &text, QWidget *window = nullptr);
   // Placement::Component unless set.
-  void setPlacement(Placement placement, QWidget *window = nullptr);
+  void setPlacement(Placement where, QWidget *window = nullptr);
   Placement placement(QWidget *window = nullptr) const;
 
   // Help for widget, or for its nearest ancestor with help, in the popup where placement() puts
