@@ -982,6 +982,20 @@ TEST(WaylandFace, ThePopupIsAPopupOfItsWidgetsWindowBesideTheWidget) {
             QPoint(4 - BoxWidth / 2, 150 + 8));
   QTest::keyClick(Popup, Qt::Key_Escape);
   EXPECT_FALSE(Popup->isVisible());
+  // Qt's placement, relative to the window as well: below the middle of a button wider than the
+  // popup (the point of a request in code, with no pointer over it).
+  auto *Wide = new QPushButton("Send", &W);
+  Wide->setGeometry(4, 100, 280, 26);
+  Wide->show();
+  Help.setHelp(Wide, "Sends it.");
+  Help.setPlacement(PopupHelp::Placement::WhatsThis);
+  ASSERT_TRUE(Help.showHelp(Wide));
+  Popup = Help.popup();
+  ASSERT_NE(Popup, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Popup));
+  EXPECT_EQ(Popup->geometry().topLeft() - W.geometry().topLeft(),
+            QPoint(4 + 140 - Popup->width() / 2, 100 + 12 + 2));
+  QTest::keyClick(Popup, Qt::Key_Escape);
 }
 
 } // namespace
