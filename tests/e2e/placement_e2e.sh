@@ -20,6 +20,11 @@ xsetroot -solid '#3080C0' 2>/dev/null
 
 popup_line() { grep '^popup ' "$LOG" | tail -n 1; }
 popup_up() { popup_line | grep -q '^popup face'; }
+# The window is at its place, as the window manager and Qt both tell.
+moved() {
+  read -r FX FY _ _ < <(e2e_geometry "$WIN")
+  [ "$FX" -ge 300 ] && [ "$FX" -le 310 ] && [ "$(grep '^window ' "$LOG" | tail -n 1)" = "window $FX $FY" ]
+}
 
 for PLACEMENT in component qt; do
   flag=()
@@ -32,22 +37,22 @@ for PLACEMENT in component qt; do
   e2e_until 10 grep -qx ready "$LOG" || e2e_abort "the program reported no places"
   # The main window at a set place, so that both pictures show the same screen.
   xdotool windowmove "$WIN" 300 120
-  sleep 0.3
-  read -r FX FY _ _ < <(e2e_geometry "$WIN")
+  e2e_until 3 moved || e2e_abort "the window did not move"
   read -r _ _ x y w h < <(grep '^widget dialogButton ' "$LOG" | tail -n 1)
   e2e_click $((FX + x + w / 2)) $((FY + y + h / 2))
   e2e_until 5 grep -qx dialog-ready "$LOG" || e2e_abort "no dialog"
   DLG=$(e2e_wait_window "Qt Cases Dialog") || e2e_abort "no dialog window"
   read -r DX DY DW DH < <(e2e_geometry "$DLG")
   read -r _ _ sx sy sw sh < <(grep '^widget streetEdit ' "$LOG" | tail -n 1)
+  e2e_until 3 bash -c "grep '^focus ' '$LOG' | tail -n 1 | grep -qx 'focus streetEdit'" ||
+    e2e_fail "$PLACEMENT: the street field has no focus"
   xdotool type --delay 20 "Main Street 12"
   PX=$((DX + sx + sw / 2)) PY=$((DY + sy + sh / 2))
   xdotool mousemove "$PX" "$PY"
-  sleep 0.2
   e2e_key shift+F1
   e2e_until 3 popup_up || e2e_fail "$PLACEMENT: no popup"
-  sleep 0.3
   read -r _ _ px py pw ph _ <<<"$(popup_line)"
+  e2e_wait_pixel $((px + 3)) $((py + 3)) 255,255,232 || e2e_fail "$PLACEMENT: the box is not painted"
   if [ "$PLACEMENT" = component ]; then
     e2e_check "the component's placement: the box centred on the field's left edge, 8 below its top" \
       [ "$px" -eq $((DX + sx - (pw - 6) / 2)) -a "$py" -eq $((DY + sy + 8)) ]

@@ -8,7 +8,9 @@
 // widget's place in its window's client area once shown, "ready", "clicked HREF" for a link of
 // a help text, "own-f1" for the F1 of the widget that handles it, and, whenever it changes,
 // "popup qt X Y W H" (Qt's own popup), "popup face X Y W H TEXT" (the face's popup, its text as
-// a screen reader is told) or "popup none".
+// a screen reader is told) or "popup none"; and, for the test's next step, "mode qt|face|none",
+// "focus NAME" (the focus widget), "menu open|none" and "window X Y" (where Qt has the main
+// window's client area).
 #include <kiv/qtface/popuphelp.h>
 
 #include <QAccessible>
@@ -164,7 +166,7 @@ private:
 // Which popup shows, Qt's or the face's, where, and with what text; told when it changes.
 class PopupWatch : public QObject {
 public:
-  explicit PopupWatch(kiv::PopupHelp *help) : help_(help) {
+  PopupWatch(kiv::PopupHelp *help, const QWidget *window) : help_(help), window_(window) {
     connect(&timer_, &QTimer::timeout, this, &PopupWatch::look);
     timer_.start(20);
   }
@@ -183,6 +185,22 @@ private:
     }
     if (now != last_) say(now);
     last_ = now;
+    // The state the test waits for before its next step.
+    QString mode = QStringLiteral("mode none");
+    if (QWhatsThis::inWhatsThisMode()) mode = QStringLiteral("mode qt");
+    if (help_ && help_->inMouseHelpMode()) mode = QStringLiteral("mode face");
+    const QWidget *focus = QApplication::focusWidget();
+    const QWidget *menu = QApplication::activePopupWidget();
+    const QStringList state = {
+        mode,
+        QStringLiteral("focus ") + (focus ? focus->objectName() : QString()),
+        QStringLiteral("menu ") +
+            (menu && menu->inherits("QMenu") ? QStringLiteral("open") : QStringLiteral("none")),
+        QStringLiteral("window %1 %2").arg(window_->geometry().x()).arg(window_->geometry().y()),
+    };
+    for (qsizetype i = 0; i < state.size(); ++i)
+      if (state[i] != state_.value(i)) say(state[i]);
+    state_ = state;
   }
   static QString place(const QWidget *w) {
     const QRect g = w->geometry();
@@ -190,8 +208,10 @@ private:
   }
 
   kiv::PopupHelp *help_;
+  const QWidget *window_;
   QTimer timer_;
   QString last_;
+  QStringList state_;
 };
 
 } // namespace
@@ -208,7 +228,7 @@ int main(int argc, char **argv) {
   CasesWindow window;
   window.resize(420, 400);
   window.show();
-  PopupWatch watch(help.get());
+  PopupWatch watch(help.get(), &window);
   QTimer::singleShot(300, &window, [&window] {
     reportPlaces(&window);
     say(QStringLiteral("ready"));

@@ -55,9 +55,10 @@ centre() { local x y w h; read -r x y w h < <(place "$1") && echo $((x + w / 2))
 popup_line() { grep '^popup ' "$LOG" | tail -n 1; }
 popup_up() { popup_line | grep -qv '^popup none'; }
 popup_down() { popup_line | grep -q '^popup none'; }
-mode() { # Shift+F1 is the Help menu's "What's This?": the mode, in both runs
+state_is() { [ "$(grep "^$1 " "$LOG" | tail -n 1)" = "$1 $2" ]; } # state_is mode|focus|menu VALUE
+mode() { # Shift+F1 is the Help menu's "What's This?": the mode, in both runs (Qt's, or the face's)
   e2e_key shift+F1
-  sleep 0.3
+  e2e_until 3 state_is mode "$RUN" || e2e_fail "$RUN $CASE: no mode"
 }
 # A case ends with its popup gone (Escape) and the program's window active again.
 finish() {
@@ -71,7 +72,6 @@ finish() {
 declare -A SEEN ACTIVE HEARD
 observe() { # observe: waits for a popup (a short while when none comes), and records it
   e2e_until 2 popup_up
-  sleep 0.1
   SEEN[$RUN.$CASE]=$(popup_line | sed 's/^popup //')
   ACTIVE[$RUN.$CASE]=$(e2e_active_name)
 }
@@ -105,7 +105,7 @@ case_menu-bar() { # a menu bar's menu, in the mode: a click on its title
 }
 case_menu-shift-f1() { # Shift+F1 on an item of an open menu
   e2e_key alt+e
-  sleep 0.3
+  e2e_until 3 state_is menu open || e2e_fail "$RUN $CASE: the menu did not open"
   e2e_key Down
   e2e_key shift+F1
   observe
@@ -125,7 +125,7 @@ case_tab() { # a tab's tabWhatsThis: the mode, the second tab
 }
 case_own-f1() { # F1 in a widget that takes it for itself: no help, the widget hears it
   e2e_click $(centre ownF1Edit)
-  sleep 0.2
+  e2e_until 3 state_is focus ownF1Edit || e2e_fail "$RUN $CASE: the field has no focus"
   e2e_key F1
   observe
 }
@@ -134,7 +134,8 @@ case_dialog() { # Shift+F1 in a modal dialog, the pointer away from the field: a
   e2e_until 5 bash -c "grep -qx dialog-ready '$LOG'" || { e2e_fail "$RUN: no dialog"; return; }
   e2e_wait_window "$TITLE Dialog" >/dev/null || return
   e2e_wait_active "$TITLE Dialog" || e2e_fail "$RUN: the dialog is not active"
-  xdotool mousemove 5 5 # the focus is on the street field
+  e2e_until 3 state_is focus streetEdit || e2e_fail "$RUN $CASE: the street field has no focus"
+  xdotool mousemove 5 5
   e2e_key shift+F1
   observe
   ACTIVE[$RUN.$CASE]=$(e2e_active_name)
