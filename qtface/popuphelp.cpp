@@ -269,7 +269,7 @@ bool PopupHelpPrivate::ShowFor(QWidget *W, QPoint At) {
         QWhatsThisClickedEvent E(QString::fromStdString(Href));
         QCoreApplication::sendEvent(Widget, &E);
       },
-      std::move(Place));
+      WesternCodePage(), std::move(Place)); // the face's entries are UTF-8
   return true;
 }
 
