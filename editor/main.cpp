@@ -1,6 +1,7 @@
 // kivhedit: the popup-help editor.
 //
 //   kivhedit FORM [COMPONENT] [--help-file FILE.hlp]
+//   kivhedit --help | --version
 //
 // Opens a form description (text or binary form) and edits the help table of its help component
 // COMPONENT, or of its only one; when it has several and none is named, it asks which, the one
@@ -26,7 +27,20 @@ using namespace kiv;
 
 void RegisterEditorResources(); // made by the build from resources/kivhedit.kfm
 
+namespace {
+const char UsageText[] = "usage: kivhedit FORM [COMPONENT] [--help-file FILE.hlp]\n"
+                         "       kivhedit --help | --version\n";
+}
+
 int main(int argc, char **argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("kivhedit %s\n", KIV_VERSION);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(UsageText, stdout);
+    return 0;
+  }
   std::vector<std::string> Args;
   std::string HelpFile;
   bool Usage = false;
@@ -39,7 +53,7 @@ int main(int argc, char **argv) {
       Args.push_back(argv[I]);
   }
   if (Usage || Args.empty() || Args.size() > 2) {
-    std::fputs("usage: kivhedit FORM [COMPONENT] [--help-file FILE.hlp]\n", stderr);
+    std::fputs(UsageText, stderr);
     return 1;
   }
   RegisterStandardClasses();

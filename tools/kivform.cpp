@@ -13,6 +13,7 @@
 //   kivform --help-table, --set-help-table, --lint: help tables (helpverbs.h)
 //   kivform --po FILE           the gettext template of its help texts (kivform_po.h)
 //   kivform --apply-po FILE LANG.po -o OUT   the description with their translations, to OUT
+//   kivform --help, --version   the usage or the version, on standard output
 //
 // The tool knows the class library's and the popup-help component's classes. It reads any other
 // class generically, keeping its properties as values and its children as components, and keeps
@@ -38,14 +39,19 @@
 using namespace kiv;
 
 namespace {
-int Usage() {
+void PrintUsage(std::FILE *Out) {
   std::fputs("usage: kivform --to text|binary|classic|classic-raw FILE\n"
              "       kivform --check [--strict] FILE\n"
              "       kivform --rewrite FILE\n"
              "       kivform --po FILE\n"
              "       kivform --apply-po FILE LANG.po -o OUT\n",
-             stderr);
-  std::fputs(HelpVerbsUsage, stderr);
+             Out);
+  std::fputs(HelpVerbsUsage, Out);
+  std::fputs("       kivform --help | --version\n", Out);
+}
+
+int Usage() {
+  PrintUsage(stderr);
   return 1;
 }
 
@@ -150,6 +156,14 @@ int Run(const std::string &Command, const std::string &Arg, const std::string &F
 int main(int argc, char **argv) {
   // Reading controls may make fonts and bitmaps; the tool never shows a window.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("kivform %s\n", KIV_VERSION);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    PrintUsage(stdout);
+    return 0;
+  }
   if (int Status = RunHelpVerb(argc, argv); Status >= 0) return Status;
   std::string Command = argc > 1 ? argv[1] : "";
   if (Command == "--po" || Command == "--apply-po") return PoCommand(argc, argv);

@@ -25,7 +25,8 @@ expected
 $out"
 }
 
-usage="usage: kivhedit FORM [COMPONENT] [--help-file FILE.hlp]"
+usage="usage: kivhedit FORM [COMPONENT] [--help-file FILE.hlp]
+       kivhedit --help | --version"
 form=$top/resources/kivhdem1.kfm
 expect "no form" 1 "$usage" "$kivhedit"
 expect "an option it does not know" 1 "$usage" "$kivhedit" "$form" --lint
