@@ -76,6 +76,9 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${kiv_runtime_package})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS ${kiv_gui_depends})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS ${kiv_gui_recommends})
+# ldconfig runs once when dpkg is done, not from each package's scripts.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/triggers)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "context-sensitive popup help for Qt programs - libraries
 The popup-help component, the class library it stands on (components,
 streams, form descriptions, controls and forms over Qt 6 Widgets) and the Qt
