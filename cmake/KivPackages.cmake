@@ -35,7 +35,12 @@ foreach(t ${kiv_library_targets})
 endforeach()
 list(REMOVE_DUPLICATES kiv_shared_dirs)
 
-set(kiv_runtime_package libkivhelp${PROJECT_VERSION_MAJOR})
+# Named after the libraries' SONAME number, as Debian names library packages.
+if(DEFINED KIV_SOVERSION)
+  set(kiv_runtime_package libkivhelp${KIV_SOVERSION})
+else()
+  set(kiv_runtime_package libkivhelp${PROJECT_VERSION_MAJOR})
+endif()
 set(CPACK_COMPONENTS_ALL Development Tools)
 set(kiv_on_runtime "")
 if(kiv_shared_dirs)
