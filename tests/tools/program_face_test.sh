@@ -49,4 +49,4 @@ if [ "$fails" -ne 0 ]; then
   echo "$name: $fails failed"
   exit 1
 fi
-echo "$name: --version, --help and the manual page: all passed ($(echo $options | wc -w) options)"
+echo "$name: --version, --help and the manual page: all passed ($(echo "$options" | wc -w) options)"
