@@ -91,8 +91,12 @@ face, which gives a plain Qt Widgets program the same popup.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libkivhelp-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-# The CMake package finds Qt 6 Widgets itself; the archives link libxcb.
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${kiv_on_runtime}qt6-base-dev, libxcb1-dev")
+# The CMake package finds Qt 6 Widgets itself; the archives link libxcb, the shared libraries
+# bring it.
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${kiv_on_runtime}qt6-base-dev")
+if(NOT kiv_shared_dirs)
+  string(APPEND CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS ", libxcb1-dev")
+endif()
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "context-sensitive popup help for Qt programs - development files
 Headers, libraries and the CMake package (find_package(KivHelp)) of the
 popup-help component, its class library and the Qt face, and
@@ -101,7 +105,7 @@ program.")
 
 set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME kivhelp-tools)
 set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION devel)
-set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "${kiv_on_runtime}${kiv_gui_depends}")
+set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS ${kiv_gui_depends})
 set(CPACK_DEBIAN_TOOLS_PACKAGE_RECOMMENDS ${kiv_gui_recommends})
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION "form tool and popup-help editor
 kivform converts form descriptions between their text and binary forms, the
@@ -111,12 +115,25 @@ gettext. kivhedit edits a form's help table with a preview of each popup.")
 
 set(CPACK_DEBIAN_DEMO_PACKAGE_NAME kivhdemo)
 set(CPACK_DEBIAN_DEMO_PACKAGE_SECTION x11)
-set(CPACK_DEBIAN_DEMO_PACKAGE_DEPENDS "${kiv_on_runtime}${kiv_gui_depends}")
+set(CPACK_DEBIAN_DEMO_PACKAGE_DEPENDS ${kiv_gui_depends})
 set(CPACK_DEBIAN_DEMO_PACKAGE_RECOMMENDS ${kiv_gui_recommends})
 set(CPACK_COMPONENT_DEMO_DESCRIPTION "demonstration of context-sensitive popup help
 A main form, a modal dialog and a modeless window, each with its own help
 table: help by F1, by \"What's This?\" and in mouse help mode, with popups
 that open the help file at a topic.")
+
+# Whether a program links the shared libraries or the archives is seen in the program: CPack
+# asks its files when it makes the packages (cmake/KivPackageLinks.cmake).
+if(kiv_shared_dirs)
+  set(programs "set(kiv_package_programs_TOOLS \"$<TARGET_FILE:kivform>;$<TARGET_FILE:kivhedit>\")\n")
+  if(TARGET kivhdemo)
+    string(APPEND programs "set(kiv_package_programs_DEMO \"$<TARGET_FILE:kivhdemo>\")\n")
+  endif()
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/KivPackagePrograms.cmake CONTENT "${programs}")
+  set(CPACK_KIV_PROGRAMS_FILE ${PROJECT_BINARY_DIR}/KivPackagePrograms.cmake)
+  set(CPACK_KIV_RUNTIME_DEPENDS "${kiv_runtime_package} (= ${kiv_deb_version})")
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/KivPackageLinks.cmake)
+endif()
 
 # Each package's copyright and changelog, where Debian keeps them.
 set(kiv_changelog_gz ${PROJECT_BINARY_DIR}/packaging/changelog.Debian.gz)
