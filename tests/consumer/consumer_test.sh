@@ -218,7 +218,7 @@ exports)
   # What a library defines for others, demangled: functions and objects (T, D, B, R; the weak
   # definitions of inline functions and type information come wherever they are used).
   defined() { nm -DC --defined-only "$lib/$1" | awk '$2 ~ /^[TDBR]$/ { $1 = $2 = ""; print substr($0, 3) }'; }
-  others=$(defined libkivqtface.so | grep -vE '^kiv::PopupHelp::|^(_init|_fini|_edata|_end|__bss_start)$')
+  others=$(defined libkivqtface.so | grep -vE '^((typeinfo|typeinfo name|vtable) for )?kiv::PopupHelp(::|$)|^(_init|_fini|_edata|_end|__bss_start)$')
   [ -z "$others" ] || fail "the Qt face exports more than kiv::PopupHelp: $(head -5 <<<"$others")"
   defined libkivqtface.so | grep -q '^kiv::PopupHelp::staticMetaObject$' ||
     fail "the Qt face does not export kiv::PopupHelp's meta-object"
@@ -252,10 +252,11 @@ qmake)
   rm -rf "$dir"
   mkdir -p "$dir"
   export PKG_CONFIG_PATH=$PREFIX/$LIBDIR/pkgconfig
-  [ "$SHARED" = ON ] || export PKG_CONFIG="pkg-config --static"
+  args=(QMAKE_CXX="$CXX" QMAKE_LINK="$CXX" QMAKE_CXXFLAGS+="$CXX_FLAGS" QMAKE_LFLAGS+="$CXX_FLAGS")
+  # Static libraries need what they link themselves, too (qmake's own pkg-config command).
+  [ "$SHARED" = ON ] || args+=("PKG_CONFIG=pkg-config --static")
   step "qmake consumer.pro" bash -c 'cd "$1" && shift && "$@"' qmake "$dir" "$QMAKE" \
-    "$HERE/qmake/consumer.pro" QMAKE_CXX="$CXX" QMAKE_LINK="$CXX" \
-    QMAKE_CXXFLAGS+="$CXX_FLAGS" QMAKE_LFLAGS+="$CXX_FLAGS"
+    "$HERE/qmake/consumer.pro" "${args[@]}"
   step "make" make -C "$dir"
   export LD_LIBRARY_PATH=$PREFIX/$LIBDIR
   out=$(QT_QPA_PLATFORM=offscreen "$dir/consumer" 2>&1) || fail "the consumer failed: $out"
