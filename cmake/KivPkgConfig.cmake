@@ -17,8 +17,8 @@ function(kiv_pkg_config name lib description)
   # From lib/pkgconfig (or lib/<multiarch>/pkgconfig) up to the prefix.
   file(RELATIVE_PATH pc_up /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
   string(REGEX REPLACE "/$" "" pc_up ${pc_up})
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/kivhelp.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc
-    @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/kivhelp.pc.in
+    ${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endfunction()

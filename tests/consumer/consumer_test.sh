@@ -84,10 +84,12 @@ namespace_command() {
 # libraries), and says how big it is.
 uses_face() {
   local program=$1 found
-  echo "$(basename "$program"): $(stat -c %s "$program") bytes, $(size -A "$program" | awk '$1 == ".text" { print $2 }') of code"
+  echo "$(basename "$program"): $(stat -c %s "$program") bytes," \
+    "$(size -A "$program" | awk '$1 == ".text" { print $2 }') of them code"
   [ "$SHARED" = ON ] || return 0
   found=$(ldd "$program" | awk '$1 == "libkivqtface.so.'"$SOVERSION"'" { print $3 }')
-  [[ $found == "$PREFIX"/* ]] || fail "the program does not load the Qt face from $PREFIX: ${found:-not listed}"
+  [[ $found == "$PREFIX"/* ]] ||
+    fail "the program does not load the Qt face from $PREFIX: ${found:-not listed}"
   echo "ok: it loads $found"
 }
 
@@ -217,20 +219,27 @@ exports)
   lib=$PREFIX/$LIBDIR
   # What a library defines for others, demangled: functions and objects (T, D, B, R; the weak
   # definitions of inline functions and type information come wherever they are used).
-  defined() { nm -DC --defined-only "$lib/$1" | awk '$2 ~ /^[TDBR]$/ { $1 = $2 = ""; print substr($0, 3) }'; }
-  others=$(defined libkivqtface.so | grep -vE '^((typeinfo|typeinfo name|vtable) for )?kiv::PopupHelp(::|$)|^(_init|_fini|_edata|_end|__bss_start)$')
+  defined() {
+    nm -DC --defined-only "$lib/$1" | awk '$2 ~ /^[TDBR]$/ { $1 = $2 = ""; print substr($0, 3) }'
+  }
+  # Besides kiv::PopupHelp's own, only the linker's and the sanitizers' symbols.
+  own='^((typeinfo|typeinfo name|vtable) for )?kiv::PopupHelp(::|$)'
+  tools='^(_init|_fini|_edata|_end|__bss_start)$|^__(odr_)?asan'
+  others=$(defined libkivqtface.so | grep -vE "$own|$tools")
   [ -z "$others" ] || fail "the Qt face exports more than kiv::PopupHelp: $(head -5 <<<"$others")"
   defined libkivqtface.so | grep -q '^kiv::PopupHelp::staticMetaObject$' ||
     fail "the Qt face does not export kiv::PopupHelp's meta-object"
   echo "ok: the Qt face exports kiv::PopupHelp alone"
   # Of the backend inside kivui, only the calls the Qt face makes.
   bridge=$(defined libkivui.so | grep '^kiv::backend::' | sed 's/(.*//' | sort | tr '\n' ' ')
-  [ "$bridge" = "kiv::backend::EnsureApplication kiv::backend::IsBackendWidget kiv::backend::SetOwnerWidget kiv::backend::WidgetAtPoint kiv::backend::WidgetOfWindow " ] ||
+  calls=(EnsureApplication IsBackendWidget SetOwnerWidget WidgetAtPoint WidgetOfWindow)
+  [ "$bridge" = "$(printf 'kiv::backend::%s ' "${calls[@]}")" ] ||
     fail "kivui exports of its backend: $bridge"
   echo "ok: kivui exports of its backend the Qt face's five calls"
   # The public API is there: a class, a platform call, the core's exceptions' type information.
   defined libkivui.so | grep -q '^kiv::TForm::TForm(' || fail "kivui does not export TForm"
-  defined libkivui.so | grep -q '^kiv::CreateWindowEx(' || fail "kivui does not export CreateWindowEx"
+  defined libkivui.so | grep -q '^kiv::CreateWindowEx(' ||
+    fail "kivui does not export CreateWindowEx"
   nm -DC --defined-only "$lib/libkivcore.so" | grep -q ' typeinfo for kiv::Exception$' ||
     fail "kivcore does not export kiv::Exception's type information"
   echo "ok: the classes, the platform calls and the exceptions' type information are exported"
@@ -238,9 +247,11 @@ exports)
   # library that uses it; a form description's events are bound by comparing it, so each must be
   # exported to be one in the program. (Needs the libraries' symbol tables: not stripped.)
   for name in kivcore kivui kivhelp kivhelpfiles kivqtface; do
-    all=$(nm -C "$lib/lib$name.so" 2>/dev/null | grep -E '(TypeInfo|ClassTypeInfo<.*>)\(\)::Info$' | sed 's/^[0-9a-f]* . //' | sort)
+    all=$(nm -C "$lib/lib$name.so" 2>/dev/null | grep -E '(TypeInfo|ClassTypeInfo<.*>)\(\)::Info$' |
+      sed 's/^[0-9a-f]* . //' | sort)
     [ -n "$all" ] || continue
-    hidden=$(comm -23 <(echo "$all") <(nm -DC --defined-only "$lib/lib$name.so" | sed 's/^[0-9a-f]* . //' | sort))
+    hidden=$(comm -23 <(echo "$all") <(nm -DC --defined-only "$lib/lib$name.so" |
+      sed 's/^[0-9a-f]* . //' | sort))
     [ -z "$hidden" ] || fail "lib$name.so hides type information: $(head -3 <<<"$hidden")"
   done
   echo "ok: the type information of events and classes is exported"
@@ -252,9 +263,10 @@ qmake)
   rm -rf "$dir"
   mkdir -p "$dir"
   export PKG_CONFIG_PATH=$PREFIX/$LIBDIR/pkgconfig
-  args=(QMAKE_CXX="$CXX" QMAKE_LINK="$CXX" QMAKE_CXXFLAGS+="$CXX_FLAGS" QMAKE_LFLAGS+="$CXX_FLAGS")
+  args=("QMAKE_CXX=$CXX" "QMAKE_LINK=$CXX" "QMAKE_CXXFLAGS+=$CXX_FLAGS" "QMAKE_LFLAGS+=$CXX_FLAGS")
   # Static libraries need what they link themselves, too (qmake's own pkg-config command).
   [ "$SHARED" = ON ] || args+=("PKG_CONFIG=pkg-config --static")
+  # shellcheck disable=SC2016 # expanded by the inner shell
   step "qmake consumer.pro" bash -c 'cd "$1" && shift && "$@"' qmake "$dir" "$QMAKE" \
     "$HERE/qmake/consumer.pro" "${args[@]}"
   step "make" make -C "$dir"
