@@ -5,6 +5,7 @@
 
 #include <kiv/core/charsets.h>
 #include <kiv/core/classicform.h>
+#include <kiv/core/formencoding.h>
 #include <kiv/core/streams.h>
 #include <kiv/core/textform.h>
 #include <kiv/core/valuestream.h>
@@ -147,7 +148,8 @@ void TFormHelpTables::Scan() {
     // Read in our form, changed in the description's own bytes.
     FBinary = true;
     TMemoryStream Out;
-    ClassicToBinary(Bytes, FDescription.size(), &Out, &FOffsets);
+    FCodePage.emplace();
+    ClassicToBinary(Bytes, FDescription.size(), &Out, &FOffsets, &*FCodePage);
     FBinaryForm = Contents(Out);
     TClassicHeader Header;
     size_t HeaderSize;
@@ -162,7 +164,8 @@ void TFormHelpTables::Scan() {
       FDescription = "\xEF\xBB\xBF" + TextFormToUtf8(std::move(FDescription));
     }
     if (FDescription.starts_with("\xEF\xBB\xBF")) FBom = 3;
-    FUtf8 = IsUtf8(std::string_view(FDescription).substr(FBom));
+    if (TextFormEncoding(FDescription) == TTextFormEncoding::CodePage)
+      FCodePage = TextFormCodePage(FDescription);
     FText = TextFormToUtf8(FDescription);
     // New lines end as the first line does: CR LF, LF or a lone CR.
     if (size_t Nl = FDescription.find_first_of("\r\n"); Nl != std::string::npos)
@@ -284,7 +287,14 @@ size_t TFormHelpTables::ClassicOffset(size_t At) const {
 
 // The text offset At as an offset into the description's bytes.
 size_t TFormHelpTables::FileOffset(size_t At) const {
-  if (FUtf8) return FBom + At;
+  if (!FCodePage) return FBom + At;
+  if (!FCodePage->IsWestern()) {
+    // As many bytes as the characters before At take in the code page they were read in.
+    std::string Bytes;
+    if (!FCodePage->FromUtf8(std::string_view(FText).substr(0, At), Bytes))
+      throw EWriteError("A help table's place that the description's code page cannot give back");
+    return FBom + Bytes.size();
+  }
   // Read as the Western code page: one byte for each character.
   size_t Chars = 0;
   for (size_t I = 0; I < At; ++I)
@@ -378,7 +388,7 @@ void TFormHelpTables::AddEdits(const TComponentInfo &C, std::vector<TEdit> &Edit
     if (FBinary)
       return std::string(1, static_cast<char>(Name.size()))
           .append(Name)
-          .append(FClassic ? ClassicValue(Value) : Value);
+          .append(FClassic ? ClassicValue(Value, *FCodePage) : Value);
     return PropertyText(Name, Value, Pad);
   };
   auto Add = [&](size_t Begin, size_t End, std::string Text) {
@@ -469,6 +479,15 @@ std::string TFormHelpTables::Description() const {
     At = std::max(At, E.End);
   }
   Out.append(FDescription, At, std::string::npos);
+  if (!FBinary && FCodePage && !Edits.empty()) {
+    // What went may have been what made the bytes a code page's rather than UTF-8 but for a few:
+    // such a description is written whole in UTF-8 behind the mark that says so, every character
+    // kept, rather than one that would not read again.
+    std::string_view Body = std::string_view(Out).substr(FBom);
+    if (TextFormEncoding(Out) != TTextFormEncoding::CodePage ||
+        TextFormCodePage(Out) != *FCodePage || (!GivenFormCodePage() && DamagedUtf8At(Body)))
+      Out = "\xEF\xBB\xBF" + FCodePage->ToUtf8(Body);
+  }
   if (FClassicStart != std::string::npos) {
     // The resource header's size, the last field before the signature.
     const size_t Size = Out.size() - FClassicStart;

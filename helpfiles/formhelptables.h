@@ -5,11 +5,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include <kiv/core/codepage.h>
 #include <kiv/core/textform.h>
 #include <kiv/core/valuestream.h>
 #include <kiv/help/helptable.h>
@@ -71,8 +73,9 @@ private:
   bool FClassic = false; // a classic binary description (classicform.h)
   TOffsetMap FOffsets;   // of a classic one: where the tokens of FBinaryForm lie in it
   size_t FClassicStart = std::string::npos; // its signature, behind a resource header
-  bool FUtf8 = true; // a text description that was UTF-8 (else the Western code page)
-  size_t FBom = 0;   // the length of its byte order mark
+  // The code page of a text description read in one, or of a classic one's strings.
+  std::optional<TCodePage> FCodePage;
+  size_t FBom = 0; // the length of its byte order mark
   // A UTF-16 description's byte order (its bytes held as UTF-8 with a mark); else Utf8.
   TTextFormEncoding FUtf16 = TTextFormEncoding::Utf8;
   std::string FNewLine = "\n";

@@ -5,7 +5,8 @@
 //   kivform --to classic FILE   the description in the classic binary form, behind the resource
 //                               header that older programs' form files have (classic-raw:
 //                               without it)
-//   kivform --check FILE        reads it into components and reports the first error
+//   kivform --check FILE        reads it into components and reports the first error, or how
+//                               its characters were read (UTF-8, a code page) and what it kept
 //   kivform --check --strict FILE   the same, and a class read generically or a value kept is
 //                               an error too (for descriptions of the tool's own classes)
 //   kivform --rewrite FILE      reads it into components and writes them back, same format
@@ -13,6 +14,8 @@
 //   kivform --help-table, --set-help-table, --lint: help tables (helpverbs.h)
 //   kivform --po FILE           the gettext template of its help texts (kivform_po.h)
 //   kivform --apply-po FILE LANG.po -o OUT   the description with their translations, to OUT
+//   --encoding NAME (with any verb)   the code page of the description's 8-bit strings, for
+//                               one that does not say (formencoding.h), read and written
 //
 // The tool knows the class library's and the popup-help component's classes. It reads any other
 // class generically, keeping its properties as values and its children as components, and keeps
@@ -25,6 +28,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "helpverbs.h"
 #include "kivform_classes.h"
@@ -32,6 +36,7 @@
 #include <kiv/core/classicform.h>
 #include <kiv/core/filer.h>
 #include <kiv/core/fileread.h>
+#include <kiv/core/formencoding.h>
 #include <kiv/core/generic.h>
 #include <kiv/core/textform.h>
 
@@ -43,7 +48,9 @@ int Usage() {
              "       kivform --check [--strict] FILE\n"
              "       kivform --rewrite FILE\n"
              "       kivform --po FILE\n"
-             "       kivform --apply-po FILE LANG.po -o OUT\n",
+             "       kivform --apply-po FILE LANG.po -o OUT\n"
+             "       --encoding NAME with any of them: the description's code page (cp1251,\n"
+             "         cp932, gbk, ...) for its 8-bit strings\n",
              stderr);
   std::fputs(HelpVerbsUsage, stderr);
   return 1;
@@ -114,7 +121,8 @@ int Run(const std::string &Command, const std::string &Arg, const std::string &F
   TKeptDescription Kept;
   std::unique_ptr<TComponent> Root = ReadKeepingUnknown(&Source, Kept);
   if (Command == "--check") {
-    std::string Report;
+    // How its characters were read, unless only what is wrong is asked for.
+    std::string Report = Strict ? "" : File + ": read as " + DescribeFormEncoding(Bytes) + "\n";
     if (!Kept.GenericClasses.empty()) {
       Report += File + ": read generically:";
       for (const std::string &C : Kept.GenericClasses) Report += " " + C;
@@ -145,11 +153,42 @@ int Run(const std::string &Command, const std::string &Arg, const std::string &F
   }
   return 0;
 }
+
+// Takes --encoding NAME (or --encoding=NAME) out of the arguments, wherever it stands, naming the
+// code page for every description read or written. False, with the message told, for a name that
+// names none.
+bool TakeEncoding(int &argc, char **argv) {
+  for (int I = 1; I < argc; ++I) {
+    std::string_view A = argv[I];
+    std::string Name;
+    int Taken = 0;
+    if (A == "--encoding" && I + 1 < argc) {
+      Name = argv[I + 1];
+      Taken = 2;
+    } else if (A.starts_with("--encoding=")) {
+      Name = A.substr(11);
+      Taken = 1;
+    } else {
+      continue;
+    }
+    try {
+      SetGivenFormCodePage(TCodePage(Name));
+    } catch (const Exception &E) {
+      std::fprintf(stderr, "kivform: %s\n", E.Message().c_str());
+      return false;
+    }
+    for (int J = I; J + Taken <= argc; ++J) argv[J] = argv[J + Taken];
+    argc -= Taken;
+    --I;
+  }
+  return true;
+}
 } // namespace
 
 int main(int argc, char **argv) {
   // Reading controls may make fonts and bitmaps; the tool never shows a window.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!TakeEncoding(argc, argv)) return 1;
   if (int Status = RunHelpVerb(argc, argv); Status >= 0) return Status;
   std::string Command = argc > 1 ? argv[1] : "";
   if (Command == "--po" || Command == "--apply-po") return PoCommand(argc, argv);

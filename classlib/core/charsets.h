@@ -5,9 +5,8 @@
 // kinds of data keep bytes of their own: a help table's stored texts (TKivHelpData::Text, bytes
 // in the help table's code page, converted where they are shown) and the vaString token of a
 // binary form description (one byte per character, codes 0 to 255; strings with other characters
-// are stored as vaUTF8String). A text form description is read as UTF-16 when it starts with
-// UTF-16's byte order mark, else as UTF-8 when it is valid UTF-8 as a whole, and as the Western
-// code page (cp1252) otherwise.
+// are stored as vaUTF8String). Which characters a form description's bytes stand for:
+// formencoding.h; other code pages than the Western one: codepage.h.
 #pragma once
 
 #include <cstddef>

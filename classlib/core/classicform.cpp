@@ -4,8 +4,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include <kiv/core/charsets.h>
+#include <kiv/core/formencoding.h>
 
 namespace kiv {
 
@@ -50,8 +52,11 @@ constexpr std::string_view NilIdent = "nil";
 // Classic to ours, token by token.
 class TClassicReader {
 public:
-  TClassicReader(const uint8_t *Data, size_t Size, TOffsetMap *Offsets)
-      : FData(Data), FSize(Size), FOut(&FBuffer), FOffsets(Offsets) {}
+  TClassicReader(const uint8_t *Data, size_t Size, TOffsetMap *Offsets, const TCodePage &Page)
+      : FData(Data), FSize(Size), FOut(&FBuffer), FOffsets(Offsets), FPage(Page) {}
+
+  // The code page that the root's Font.Charset names, when it names one.
+  std::optional<std::string_view> Charset() const { return FCharset; }
 
   void Run(TStream *Output) {
     if (FSize >= 1 && FData[0] == ResourceStart[0]) ReadHeader();
@@ -133,7 +138,9 @@ private:
     FOut.WriteShortStr(ShortStr());
     Mark();
     FOut.WriteShortStr(ShortStr());
+    FRoot = Depth == 0;
     ReadProperties(0);
+    FRoot = false;
     while (Peek() != 0) ReadObject(Depth + 1);
     Mark();
     FOut.WriteEnd();
@@ -143,7 +150,18 @@ private:
   void ReadProperties(int ListDepth) {
     while (Peek() != 0) {
       Mark();
-      FOut.WriteShortStr(ShortStr());
+      std::string_view Name = ShortStr();
+      FOut.WriteShortStr(Name);
+      if (FRoot && ListDepth == 0 && SameText(Name, "Font.Charset") && FPos < FSize) {
+        size_t At = FPos;
+        if (FData[At] == cvIdent) {
+          ++FPos;
+          FCharset = CharsetCodePage(ShortStr());
+        } else if (FData[At] == cvInt8 || FData[At] == cvInt16 || FData[At] == cvInt32) {
+          FCharset = CharsetCodePage(Integer("an integer"));
+        }
+        FPos = At;
+      }
       ReadValue(ListDepth);
     }
     Mark();
@@ -194,8 +212,8 @@ private:
       if (!std::isfinite(V)) Fail(At + 1, "a floating-point number that is not finite");
       return FOut.WriteExtended(V);
     }
-    case cvString: return FOut.WriteStr(ShortStr());
-    case cvLString: return FOut.WriteStr(Bytes(Count()));
+    case cvString: return String(At, ShortStr());
+    case cvLString: return String(At, Bytes(Count()));
     case cvWString: return FOut.WriteText(WideString());
     case cvUTF8String: {
       std::string_view S = Bytes(Count());
@@ -222,6 +240,16 @@ private:
       return;
     default: Fail(At, Format("unknown value type %s", {std::to_string(Tag)}));
     }
+  }
+
+  // A short or long string's bytes in the code page, as characters.
+  void String(size_t At, std::string_view S) {
+    std::string Utf8;
+    size_t BadAt = 0;
+    if (!FPage.ToUtf8(S, Utf8, &BadAt))
+      Fail(At + 1 + (FData[At] == cvLString ? 4 : 1) + BadAt,
+           "bytes that " + FPage.Name() + " has no character for");
+    FOut.WriteText(Utf8);
   }
 
   // The bytes of a number that both forms store alike; our reader checks them.
@@ -258,13 +286,17 @@ private:
   TMemoryStream FBuffer;
   TValueWriter FOut;
   TOffsetMap *FOffsets;
+  const TCodePage &FPage;
+  bool FRoot = false;
+  std::optional<std::string_view> FCharset;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Ours to classic.
 class TClassicWriter {
 public:
-  TClassicWriter(const uint8_t *Data, size_t Size) : FIn(Data, Size) {}
+  TClassicWriter(const uint8_t *Data, size_t Size, const TCodePage &Page)
+      : FIn(Data, Size), FPage(Page) {}
 
   std::string Description(std::string &RootClass) {
     FIn.ReadSignature();
@@ -368,10 +400,10 @@ private:
       return;
     case TValueType::vaInt: return PutInteger(FIn.ReadIntData());
     case TValueType::vaInt64: return PutInteger(FIn.ReadInt64Data());
-    case TValueType::vaString: return PutString(FIn.ReadStrData());
+    case TValueType::vaString:
     case TValueType::vaUTF8String: {
       std::string Utf8 = FIn.ReadTextData(T), Bytes;
-      if (Utf8ToLatin1(Utf8, Bytes)) return PutString(Bytes);
+      if (FPage.FromUtf8(Utf8, Bytes)) return PutString(Bytes);
       return PutWideString(Utf8);
     }
     case TValueType::vaIdent: {
@@ -446,7 +478,35 @@ private:
 
   TValueReader FIn;
   std::string FOut;
+  const TCodePage &FPage;
 };
+
+// The code page that the root's Font.Charset names in our binary form, when it names one.
+std::optional<std::string_view> BinaryCharset(const uint8_t *Data, size_t Size) {
+  TValueReader In(Data, Size);
+  In.ReadSignature();
+  int32_t Position;
+  In.ReadObjectPrefix(Position);
+  In.ReadShortStr();
+  In.ReadShortStr();
+  while (!In.NextIsEnd()) {
+    std::string_view Name = In.ReadShortStr();
+    if (!SameText(Name, "Font.Charset")) {
+      In.SkipValue();
+      continue;
+    }
+    if (In.NextValue() == TValueType::vaIdent) {
+      In.ReadValue();
+      return CharsetCodePage(In.ReadShortStr());
+    }
+    if (In.NextValue() == TValueType::vaInt) {
+      In.ReadValue();
+      return CharsetCodePage(In.ReadIntData());
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
 } // namespace
 
 bool IsClassicForm(const uint8_t *Data, size_t Size) {
@@ -471,14 +531,34 @@ bool ReadClassicHeader(const uint8_t *Data, size_t Size, TClassicHeader &Header,
   return true;
 }
 
-void ClassicToBinary(const uint8_t *Data, size_t Size, TStream *Output, TOffsetMap *Offsets) {
-  TClassicReader(Data, Size, Offsets).Run(Output);
+void ClassicToBinary(const uint8_t *Data, size_t Size, TStream *Output, TOffsetMap *Offsets,
+                     TCodePage *Read) {
+  const TCodePage *Given = GivenFormCodePage();
+  TCodePage Page = Given ? *Given : TCodePage();
+  TMemoryStream Out;
+  TOffsetMap Marks;
+  TClassicReader Reader(Data, Size, Offsets ? &Marks : nullptr, Page);
+  Reader.Run(&Out);
+  if (!Given && Reader.Charset() && TCodePage(*Reader.Charset()) != Page) {
+    // Its strings were read before the charset that says what they are: again, in its code page.
+    Page = TCodePage(*Reader.Charset());
+    Out.Clear();
+    Marks.clear();
+    TClassicReader(Data, Size, Offsets ? &Marks : nullptr, Page).Run(&Out);
+  }
+  Output->WriteBuffer(Out.Memory(), static_cast<int32_t>(Out.Size()));
+  if (Offsets) Offsets->insert(Offsets->end(), Marks.begin(), Marks.end());
+  if (Read) *Read = Page;
 }
 
 void BinaryToClassic(const uint8_t *Data, size_t Size, TStream *Output,
                      const TClassicHeader *Header) {
   std::string RootClass;
-  std::string Body = TClassicWriter(Data, Size).Description(RootClass);
+  const TCodePage *Given = GivenFormCodePage();
+  std::optional<std::string_view> Charset;
+  if (!Given) Charset = BinaryCharset(Data, Size);
+  const TCodePage Page = Given ? *Given : Charset ? TCodePage(*Charset) : TCodePage();
+  std::string Body = TClassicWriter(Data, Size, Page).Description(RootClass);
   if (Header) {
     std::string Name = Header->Name;
     if (Name.empty()) {
@@ -497,8 +577,9 @@ void BinaryToClassic(const uint8_t *Data, size_t Size, TStream *Output,
   Output->WriteBuffer(Body.data(), static_cast<int32_t>(Body.size()));
 }
 
-std::string ClassicValue(std::string_view Tokens) {
-  return TClassicWriter(reinterpret_cast<const uint8_t *>(Tokens.data()), Tokens.size()).Value();
+std::string ClassicValue(std::string_view Tokens, const TCodePage &Page) {
+  return TClassicWriter(reinterpret_cast<const uint8_t *>(Tokens.data()), Tokens.size(), Page)
+      .Value();
 }
 
 } // namespace kiv

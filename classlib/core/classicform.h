@@ -23,15 +23,17 @@
 // which ours has not (read as the identifier nil and as an extended); the prefix's byte and its
 // position, a value of its own.
 //
-// A short or long string's bytes are kept as they are, one character per byte (codes 0 to 255),
-// as our form's vaString holds them: the text form shows each byte above 127 as #N of its value,
-// and writing the classic form gives the same bytes back.
+// A short or long string's bytes are characters in a code page (formencoding.h: the one named,
+// else the one the root's Font.Charset names, else the Western one), read as those characters and
+// written back in the same code page: the Western code page takes each of the 256 bytes to a
+// character of its own, so that its strings come back byte for byte.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include <kiv/core/codepage.h>
 #include <kiv/core/export.h>
 #include <kiv/core/streams.h>
 #include <kiv/core/valuestream.h>
@@ -56,16 +58,19 @@ KIV_CORE_API bool ReadClassicHeader(const uint8_t *Data, size_t Size, TClassicHe
 // malformed description fails with EReadError naming the byte offset in Data. Offsets, when
 // given, is filled with where the tokens written lie in Data, for the messages of a reader of
 // the result (TValueReader::MapOffsets) and for changes made in Data's own bytes.
+// Read, when given, is set to the code page that its strings were read in. Bytes that the code
+// page has no character for fail too.
 KIV_CORE_API void ClassicToBinary(const uint8_t *Data, size_t Size, TStream *Output,
-                                  TOffsetMap *Offsets = nullptr);
+                                  TOffsetMap *Offsets = nullptr, TCodePage *Read = nullptr);
 // Appends our binary form's description (signature included) in the classic form to Output,
 // behind a resource header when Header is given. As the classic writer stores them: each integer
-// in the smallest size that holds it, a string of characters below 256 as bytes (short up to 255
-// of them, else long) and any other as a wide string, the identifier nil as nil. EWriteError for
-// a class name of 240 bytes or more, whose length the classic reader would take for a prefix.
+// in the smallest size that holds it, a string that the code page holds as bytes (short up to 255
+// of them, else long) and any other as a wide string, the identifier nil as nil. The code page:
+// the one named for the process, else the root's Font.Charset's, else the Western one. EWriteError
+// for a class name of 240 bytes or more, whose length the classic reader would take for a prefix.
 KIV_CORE_API void BinaryToClassic(const uint8_t *Data, size_t Size, TStream *Output,
                                   const TClassicHeader *Header);
-// One value's tokens in our form, as the classic form's.
-KIV_CORE_API std::string ClassicValue(std::string_view Tokens);
+// One value's tokens in our form, as the classic form's, strings in Page.
+KIV_CORE_API std::string ClassicValue(std::string_view Tokens, const TCodePage &Page = TCodePage());
 
 } // namespace kiv

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include <kiv/core/charsets.h>
 #include <kiv/core/classicform.h>
+#include <kiv/core/formencoding.h>
 #include <kiv/core/valuestream.h>
 
 namespace kiv {
@@ -859,16 +861,42 @@ TTextFormEncoding TextFormEncoding(std::string_view Bytes) {
   if (Bytes.starts_with("\xFF\xFE")) return TTextFormEncoding::Utf16LE;
   if (Bytes.starts_with("\xFE\xFF")) return TTextFormEncoding::Utf16BE;
   bool Marked = StartsWithBom(Bytes);
-  if (!IsUtf8(Bytes.substr(Marked ? Bom.size() : 0))) return TTextFormEncoding::Cp1252;
-  return Marked ? TTextFormEncoding::Utf8Bom : TTextFormEncoding::Utf8;
+  if (!IsUtf8(Bytes.substr(Marked ? Bom.size() : 0))) return TTextFormEncoding::CodePage;
+  if (Marked) return TTextFormEncoding::Utf8Bom;
+  // A code page named for the process is taken at its word, unless a mark says otherwise.
+  return GivenFormCodePage() ? TTextFormEncoding::CodePage : TTextFormEncoding::Utf8;
+}
+
+TCodePage TextFormCodePage(std::string_view Bytes) {
+  if (const TCodePage *Given = GivenFormCodePage()) return *Given;
+  if (auto Name = TextFormCharsetCodePage(Bytes)) return TCodePage(*Name);
+  return TCodePage();
 }
 
 std::string TextFormToUtf8(std::string Text) {
   switch (TTextFormEncoding E = TextFormEncoding(Text)) {
   case TTextFormEncoding::Utf8: return Text;
   case TTextFormEncoding::Utf8Bom: Text.erase(0, Bom.size()); return Text;
-  case TTextFormEncoding::Cp1252:
-    return Cp1252ToUtf8(std::string_view(Text).substr(StartsWithBom(Text) ? Bom.size() : 0));
+  case TTextFormEncoding::CodePage: {
+    const size_t Start = StartsWithBom(Text) ? Bom.size() : 0;
+    std::string_view Body = std::string_view(Text).substr(Start);
+    // The byte by its place in the file and its value.
+    auto Fail = [&](size_t At, const std::string &What) {
+      char Hex[8];
+      std::snprintf(Hex, sizeof Hex, "0x%02X", static_cast<uint8_t>(Body[At]));
+      throw EReadError(Format("Invalid form description at line %s: byte %s (%s) %s",
+                              {std::to_string(LastLine(Body.substr(0, At))),
+                               std::to_string(Start + At + 1), Hex, What}));
+    };
+    if (!GivenFormCodePage())
+      if (std::optional<size_t> At = DamagedUtf8At(Body))
+        Fail(*At, "is not UTF-8, in a description that is UTF-8 elsewhere");
+    const TCodePage Page = TextFormCodePage(Text);
+    std::string Utf8;
+    size_t BadAt = 0;
+    if (!Page.ToUtf8(Body, Utf8, &BadAt)) Fail(BadAt, "has no character in " + Page.Name());
+    return Utf8;
+  }
   case TTextFormEncoding::Utf16LE:
   case TTextFormEncoding::Utf16BE: {
     std::string_view Units = std::string_view(Text).substr(2);

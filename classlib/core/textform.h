@@ -17,9 +17,9 @@
 // from 'item' to 'end'. Owned components nest as objects: 'object', or 'inherited' for one that
 // an ancestor's description made, or 'inline' for a frame, each with an optional position among
 // its siblings in brackets after the class name. The text is UTF-8, with or without a byte order
-// mark, or UTF-16 with its byte order mark; a text that is not valid UTF-8 as a whole is read as
-// the Western code page (cp1252). CR LF, LF and CR alone each end a line; a Ctrl-Z at the very
-// end (blanks around it aside), which old editors wrote, is ignored.
+// mark, or UTF-16 with its byte order mark, or in a code page (formencoding.h says which). CR LF,
+// LF and CR alone each end a line; a Ctrl-Z at the very end (blanks around it aside), which old
+// editors wrote, is ignored.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include <kiv/core/codepage.h>
 #include <kiv/core/export.h>
 #include <kiv/core/streams.h>
 
@@ -41,17 +42,21 @@ KIV_CORE_API TStreamOriginalFormat TestStreamFormat(const uint8_t *Data, size_t 
 KIV_CORE_API TStreamOriginalFormat TestStreamFormat(TStream *Stream); // keeps the stream's position
 
 // The characters of a text description in UTF-8: its byte order mark dropped, and converted from
-// UTF-16 or from the Western code page. Malformed UTF-16 (an odd number of bytes, a surrogate
-// without its other half) fails with EReadError, naming the line and the byte.
+// UTF-16 or from its code page. Malformed UTF-16 (an odd number of bytes, a surrogate without its
+// other half), UTF-8 damaged in a few places, and bytes that the code page has no character for
+// fail with EReadError, naming the line and the byte.
 KIV_CORE_API std::string TextFormToUtf8(std::string Text);
 
 // What a text description's bytes are in, as TextFormToUtf8 reads them, so that an offset into
 // its UTF-8 form can be taken back to the bytes: UTF-8 as it is, or after a byte order mark of
-// three bytes; the Western code page, one byte a character, after a UTF-8 byte order mark when
-// the bytes start with one (a description that has the mark but is not UTF-8); UTF-16, two bytes
-// a code unit after a byte order mark of two, little endian (FF FE) or big endian (FE FF).
-enum class KIV_CORE_API TTextFormEncoding { Utf8, Utf8Bom, Cp1252, Utf16LE, Utf16BE };
+// three bytes; a code page (TextFormCodePage), after a UTF-8 byte order mark when the bytes start
+// with one (a description that has the mark but is not UTF-8); UTF-16, two bytes a code unit
+// after a byte order mark of two, little endian (FF FE) or big endian (FE FF).
+enum class KIV_CORE_API TTextFormEncoding { Utf8, Utf8Bom, CodePage, Utf16LE, Utf16BE };
 KIV_CORE_API TTextFormEncoding TextFormEncoding(std::string_view Bytes);
+// The code page of a text description read in one: the one named for the process, else its
+// Font.Charset's, else the Western one.
+KIV_CORE_API TCodePage TextFormCodePage(std::string_view Bytes);
 
 // Where the objects and properties of a text description begin: for each, its offset in the
 // binary form made of it and its line in the text, in order.

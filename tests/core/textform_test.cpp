@@ -411,8 +411,8 @@ TEST(TextForm, Utf16DescriptionsAreReadByTheirByteOrderMark) {
       {"object", TTextFormEncoding::Utf8},
       {"", TTextFormEncoding::Utf8},
       {"\xEF\xBB\xBFobject 'caf\xC3\xA9'", TTextFormEncoding::Utf8Bom},
-      {"object 'caf\xE9'", TTextFormEncoding::Cp1252},
-      {"\xEF\xBB\xBFobject 'caf\xE9'", TTextFormEncoding::Cp1252},
+      {"object 'caf\xE9'", TTextFormEncoding::CodePage},
+      {"\xEF\xBB\xBFobject 'caf\xE9'", TTextFormEncoding::CodePage},
       {"\xFF\xFE", TTextFormEncoding::Utf16LE},
   };
   for (const auto &[Bytes, Encoding] : Encodings)

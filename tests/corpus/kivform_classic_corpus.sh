@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The form tool on real-world classic binary descriptions (../shared/corpus/forms-binary beside the
 # project, each behind its resource header): every file converts to text and back to the same
-# bytes, without its header to the same bytes after it, passes --check and --help-table, and
+# bytes, without its header to the same bytes after it, and in the code page of its strings,
+# passes --check and --help-table, and
 # --rewrite writes a classic description that reads again.
 # Usage: kivform_classic_corpus.sh KIVFORM CORPUS-DIR. Exit status 77 (skipped) without the corpus.
 set -u
@@ -49,6 +50,14 @@ for f in "$dir"/*.dfm; do
     [ "$(head -c 3 "$tmp/r.dfm" | od -An -tx1 | tr -d ' ')" != ff0a00 ] ||
     ! "$kivform" --to text "$tmp/r.dfm" >/dev/null 2>>"$tmp/err"; then
     fail "--rewrite"
+    continue
+  fi
+  # In the code page their strings are in (Japanese, as SOURCES.md says): the same bytes again,
+  # and --check says so.
+  if ! "$kivform" --encoding cp932 --to text "$f" >"$tmp/j.txt" 2>"$tmp/err" ||
+    ! "$kivform" --encoding cp932 --to classic "$tmp/j.txt" | cmp -s - "$f" ||
+    ! "$kivform" --encoding cp932 --check "$f" | grep -qx "$f: read as cp932 (named)"; then
+    fail "in cp932"
     continue
   fi
   generic=$(sed -n 's/.*: read generically: //p' "$tmp/check" | wc -w)

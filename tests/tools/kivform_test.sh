@@ -89,7 +89,8 @@ object Form1: TForm1
   end
 end
 DFM
-expect "--check of anyone's form" 0 "$tmp/anyone.dfm: read generically: TForm1 TPanel
+expect "--check of anyone's form" 0 "$tmp/anyone.dfm: read as UTF-8
+$tmp/anyone.dfm: read generically: TForm1 TPanel
 $tmp/anyone.dfm: note: Button1.Images (TButton): not a published property; kept as a value" \
   "$kivform" --check "$tmp/anyone.dfm"
 # A known class writes what it was given in its own order, and what it kept after that.
@@ -130,7 +131,8 @@ object Form1: TForm1
   end
 end
 DFM
-expect "--check of a part in each grid" 0 "$tmp/grids.dfm: read generically: TForm1 TDBGridEh TRowDetailPanelControlEh" \
+expect "--check of a part in each grid" 0 "$tmp/grids.dfm: read as UTF-8
+$tmp/grids.dfm: read generically: TForm1 TDBGridEh TRowDetailPanelControlEh" \
   "$kivform" --check "$tmp/grids.dfm"
 expect "--rewrite of a part in each grid" 0 "$(cat "$tmp/grids.dfm")" "$kivform" --rewrite "$tmp/grids.dfm"
 # What a refusal quotes shows control characters escaped: nothing cuts the message short or
