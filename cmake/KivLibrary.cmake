@@ -1,4 +1,5 @@
-# kiv_library(NAME OBJECTS objects... [EXPORT_NAME name] [PUBLIC libs...] [PRIVATE libs...])
+# kiv_library(NAME OBJECTS objects... [ARCHIVE] [EXPORT_NAME name] [PUBLIC libs...]
+#             [PRIVATE libs...])
 # An installed library of the project, made of the objects of the OBJECT libraries named (each
 # compiled once, position-independent, with hidden visibility), in two forms:
 #   NAME         what is installed and what programs link: shared (NAME.so.SOVERSION) with
@@ -8,12 +9,18 @@
 # Libraries named PUBLIC or PRIVATE that are the project's own (kiv...) are linked in the same form
 # as the one linking them, so that no program holds both forms of one library. The OBJECT
 # libraries carry the usage requirements (include roots, Qt), which reach the programs of the build
-# tree that link NAME; installed, NAME offers the installed headers.
+# tree that link NAME; installed, NAME offers the installed headers. ARCHIVE: NAME is static in
+# any case, a part of the project's own programs over the shared libraries (not installed).
 function(kiv_library name)
-  cmake_parse_arguments(ARG "" "EXPORT_NAME" "OBJECTS;PUBLIC;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "ARCHIVE" "EXPORT_NAME" "OBJECTS;PUBLIC;PRIVATE" ${ARGN})
   if(KIV_SHARED)
-    add_library(${name} SHARED)
-    set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${KIV_SOVERSION})
+    if(ARG_ARCHIVE)
+      add_library(${name} STATIC)
+    else()
+      add_library(${name} SHARED)
+      set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION}
+        SOVERSION ${KIV_SOVERSION})
+    endif()
     add_library(${name}_static STATIC)
     set(forms ${name} ${name}_static)
   else()
