@@ -29,6 +29,10 @@ class KIV_HELP_API TKivHelp : public TComponent {
 
   TKivHelpAbout *About() const { return FAbout; }
   void SetAbout(TKivHelpAbout *Value) { FAbout = Value; }
+  // The code page of the table's texts, as TCodePage names it; empty for the Western one.
+  // EConvertError for a name that names none, which leaves the code page as it was.
+  const std::string &CodePage() const { return FCodePage; }
+  void SetCodePage(std::string_view Value);
   TKivHelpText *HelpText() const { return FHelpText.get(); }
   // Copies Value's names and entries into the component's own table.
   void SetHelpText(TKivHelpText *Value);
@@ -60,6 +64,7 @@ class KIV_HELP_API TKivHelp : public TComponent {
 private:
   TKivHelpMask *FMask = nullptr; // made by the latest MouseHelp
   std::unique_ptr<TKivHelpText> FHelpText;
+  std::string FCodePage;
   TKivHelpAbout *FAbout = nullptr;
   TColor FColor = 0;
   uint16_t FMaxWidth = 0;

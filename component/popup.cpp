@@ -207,7 +207,8 @@ void TKivHelpPopup::FormShow(TObject *) {
   FDeactivated = false;
   Application->OnDeactivate = TNotifyEvent::Bind<&TKivHelpPopup::AppDeactivate>(this);
   FText = StrNew(FEntry ? FEntry->Text : nullptr);
-  FShownText = FEntry && FEntry->Utf8 ? std::string(FText ? FText : "") : HelpTextToUtf8(FText);
+  FShownText =
+      FEntry && FEntry->Utf8 ? std::string(FText ? FText : "") : HelpTextToUtf8(FText, FCodePage);
   FRichText = FEntry && FEntry->RichText;
   PaintBox1->OnMouseMove = TMouseMoveEvent::Bind<&TKivHelpPopup::PaintBox1MouseMove>(this);
   // The shadow ANDs the screen beneath with the form font's colour where the stipple is 0 and

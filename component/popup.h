@@ -95,6 +95,7 @@ class KIV_HELP_API TKivHelpPopup : public TForm {
   bool FDeactivated = false;
   // Set by the caller before every Show.
   TKivHelpData *FEntry = nullptr; // the help table's own entry
+  TCodePage FCodePage;            // that of the entry's table
   TRect FControlRect;
   TColor FColor = 0;
   THelpLinkEvent FOnLink; // none: a link's click only ends the popup

@@ -27,6 +27,9 @@ KIV_HELP_API TKivHelpResolution ResolveHelpEntry(const TKivHelpText *Table, std:
 // The control's rectangle on the screen, through its parent's client coordinates (16-bit sums);
 // the control must have a parent.
 KIV_HELP_API TRect ControlScreenRect(const TControl *Control);
+// The help table that Control's help comes from: that of the last help component of its owner
+// form; nullptr for none.
+KIV_HELP_API TKivHelpText *FindHelpTable(const TControl *Control);
 // The entry of Control's own: its name looked up in the help table of its owner form, following
 // "->" redirects; nullptr when it has none.
 KIV_HELP_API TKivHelpData *FindHelpEntry(const TControl *Control);
@@ -36,8 +39,9 @@ KIV_HELP_API bool ShowHelpFor(TControl *Control, TRect R);
 KIV_HELP_API void NeedHelpPopup();
 // Shows Entry (which must stay until the popup hides, or tell it through its going hook) in the
 // popup beside R, a rectangle on the screen, with the settings activated last. OnLink hears of
-// a click on a link of a rich text.
-KIV_HELP_API void ShowHelpEntry(TKivHelpData *Entry, TRect R, THelpLinkEvent OnLink = {});
+// a click on a link of a rich text. CodePage is that of the entry's table.
+KIV_HELP_API void ShowHelpEntry(TKivHelpData *Entry, TRect R, THelpLinkEvent OnLink = {},
+                                const TCodePage &CodePage = WesternCodePage());
 // What a screen reader is told of Control (accessible.cpp): its own entry's text, if any.
 KIV_HELP_API std::string HelpDescription(const TControl *Control);
 

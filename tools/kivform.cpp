@@ -14,6 +14,7 @@
 //   kivform --help-table, --set-help-table, --lint: help tables (helpverbs.h)
 //   kivform --po FILE           the gettext template of its help texts (kivform_po.h)
 //   kivform --apply-po FILE LANG.po -o OUT   the description with their translations, to OUT
+//   (these five take --help-code-page NAME for tables that do not say: helpverbs.h)
 //   --encoding NAME (with any verb)   the code page of the description's 8-bit strings, for
 //                               one that does not say (formencoding.h), read and written
 //
@@ -189,9 +190,12 @@ int main(int argc, char **argv) {
   // Reading controls may make fonts and bitmaps; the tool never shows a window.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (!TakeEncoding(argc, argv)) return 1;
+  bool HelpCodePageGiven = false;
+  if (!TakeHelpCodePage(argc, argv, HelpCodePageGiven)) return 1;
   if (int Status = RunHelpVerb(argc, argv); Status >= 0) return Status;
   std::string Command = argc > 1 ? argv[1] : "";
   if (Command == "--po" || Command == "--apply-po") return PoCommand(argc, argv);
+  if (HelpCodePageGiven) return Usage(); // the help texts' option, for their verbs only
   std::string Arg = argc > 3 ? argv[2] : "";
   bool TwoArgs = Command == "--to" || (Command == "--check" && Arg == "--strict");
   if (argc != (TwoArgs ? 4 : 3) ||

@@ -214,6 +214,23 @@ TEST_F(PopupHelpTest, TablesLoadFromAFormDescriptionOrTheFormToolsJson) {
       EXPECT_TRUE(Error.contains("at byte 12")) << Error.toStdString();
     }
   }
+  // A description whose help component names its code page, and the JSON of its table, which
+  // names it too: the same characters.
+  for (const char *Bytes :
+       {"object Form1: TForm\n  object KivHelp1: TKivHelp\n    CodePage = 'cp1251'\n"
+        "    HelpText.Strings = (\n      'bExit')\n"
+        "    HelpText.HelpData = {01000100000700CCE0F1F1E8E2000100000000}\n  end\nend\n",
+        R"({ "Form1/KivHelp1": { "codePage": "cp1251",
+             "entries": [ { "name": "bExit", "text": "\u041c\u0430\u0441\u0441\u0438\u0432" } ] } })"}) {
+    SCOPED_TRACE(Bytes);
+    QFile F(Dir.filePath("ru"));
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    F.write(Bytes);
+    F.close();
+    PopupHelp Russian;
+    ASSERT_TRUE(Russian.loadHelpTable(F.fileName(), Window.get(), &Error)) << Error.toStdString();
+    EXPECT_EQ(Russian.helpText(Ok), QString::fromUtf8("\u041c\u0430\u0441\u0441\u0438\u0432"));
+  }
   // What cannot be read says why and changes nothing.
   const struct {
     const char *Bytes;
