@@ -20,13 +20,15 @@
 
 #include <memory>
 
+#include <kiv/qtface/export.h>
+
 class QWidget;
 
 namespace kiv {
 
 class PopupHelpPrivate;
 
-class PopupHelp : public QObject {
+class KIV_QTFACE_API PopupHelp : public QObject {
   Q_OBJECT
 
 public:
