@@ -8,6 +8,7 @@
 
 #include <kiv/core/component.h>
 #include <kiv/core/graphics.h>
+#include <kiv/help/export.h>
 #include <kiv/help/helptable.h>
 
 namespace kiv {
@@ -16,11 +17,11 @@ class TKivHelpPopup;
 class TKivHelpMask;
 
 // The type of the About property; never made.
-class TKivHelpAbout : public TObject {
+class KIV_HELP_API TKivHelpAbout : public TObject {
   KIV_CLASS(TKivHelpAbout, TObject)
 };
 
-class TKivHelp : public TComponent {
+class KIV_HELP_API TKivHelp : public TComponent {
   KIV_CLASS(TKivHelp, TComponent)
 
   explicit TKivHelp(TComponent *AOwner);
@@ -74,19 +75,19 @@ private:
 };
 
 // The help state: one set for the program, overwritten by every start of help.
-extern TKivHelpPopup *HelpPopup;
-extern bool PopupCreated;
-extern bool CursorLoaded;
-extern TNotifyEvent CurrentOnHelpDone;
-extern TColor CurrentColor;
-extern TFont *CurrentFont; // not owned
-extern uint16_t CurrentMaxWidth;
-extern std::string CurrentMoreText;
+extern KIV_HELP_API TKivHelpPopup *HelpPopup;
+extern KIV_HELP_API bool PopupCreated;
+extern KIV_HELP_API bool CursorLoaded;
+extern KIV_HELP_API TNotifyEvent CurrentOnHelpDone;
+extern KIV_HELP_API TColor CurrentColor;
+extern KIV_HELP_API TFont *CurrentFont; // not owned
+extern KIV_HELP_API uint16_t CurrentMaxWidth;
+extern KIV_HELP_API std::string CurrentMoreText;
 
 // Makes the component's classes known to form descriptions.
-void RegisterKivHelpClasses();
+KIV_HELP_API void RegisterKivHelpClasses();
 // Puts the popup's form description and the question cursor "QCURSOR" among the program's
 // resources, the first time it is called; the component calls it before it needs them.
-void NeedKivHelpResources();
+KIV_HELP_API void NeedKivHelpResources();
 
 } // namespace kiv

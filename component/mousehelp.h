@@ -4,12 +4,13 @@
 
 #include <memory>
 
+#include <kiv/help/export.h>
 #include <kiv/help/mousehelpmode.h>
 #include <kiv/ui/controls.h>
 
 namespace kiv {
 
-class TKivHelpMask : public TWinControl, public TMouseHelpMode {
+class KIV_HELP_API TKivHelpMask : public TWinControl, public TMouseHelpMode {
   KIV_CLASS(TKivHelpMask, TWinControl)
 
   explicit TKivHelpMask(TComponent *AOwner);
@@ -35,6 +36,6 @@ protected:
 
 // Ends the mask's life once the handler that asked for it has returned: its window first, then
 // the object. A mask freed meanwhile (with its form) is left alone.
-void ReleaseMask(TKivHelpMask *Mask);
+KIV_HELP_API void ReleaseMask(TKivHelpMask *Mask);
 
 } // namespace kiv

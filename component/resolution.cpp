@@ -80,11 +80,13 @@ void NeedHelpPopup() {
   PopupCreated = true;
 }
 
-void ShowHelpEntry(TKivHelpData *Entry, TRect R, THelpLinkEvent OnLink, const TCodePage &CodePage) {
+void ShowHelpEntry(TKivHelpData *Entry, TRect R, THelpLinkEvent OnLink, const TCodePage &CodePage,
+                   THelpPopupPlace Place) {
   NeedHelpPopup();
   HelpPopup->FEntry = Entry;
   HelpPopup->FCodePage = CodePage;
   HelpPopup->FOnLink = std::move(OnLink);
+  HelpPopup->FPlace = std::move(Place);
   HelpPopup->FControlRect = R;
   HelpPopup->FColor = CurrentColor;
   HelpPopup->Show();

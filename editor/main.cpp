@@ -1,6 +1,7 @@
 // kivhedit: the popup-help editor.
 //
 //   kivhedit FORM [COMPONENT] [--help-file FILE.hlp] [--help-code-page NAME] [--encoding NAME]
+//   kivhedit --help | --version
 //
 // Opens a form description (text or binary form) and edits the help table of its help component
 // COMPONENT, or of its only one; when it has several and none is named, it asks which, the one
@@ -30,7 +31,26 @@ using namespace kiv;
 
 void RegisterEditorResources(); // made by the build from resources/kivhedit.kfm
 
+namespace {
+const char UsageText[] =
+    "usage: kivhedit FORM [COMPONENT] [--help-file FILE.hlp] [--help-code-page NAME]\n"
+    "                [--encoding NAME]\n"
+    "       kivhedit --help | --version\n"
+    "  --help-code-page: the code page (cp1251, cp932, ...) of the help texts where\n"
+    "  the help component names none (default cp1252); the table is then saved naming it\n"
+    "  --encoding: the code page of the description's own 8-bit strings, where it\n"
+    "  does not say (its Font.Charset)\n";
+}
+
 int main(int argc, char **argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("kivhedit %s\n", KIV_VERSION);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(UsageText, stdout);
+    return 0;
+  }
   std::vector<std::string> Args;
   std::string HelpFile, CodePageName, EncodingName;
   bool Usage = false;
@@ -47,14 +67,7 @@ int main(int argc, char **argv) {
       Args.push_back(argv[I]);
   }
   if (Usage || Args.empty() || Args.size() > 2) {
-    std::fputs(
-        "usage: kivhedit FORM [COMPONENT] [--help-file FILE.hlp] [--help-code-page NAME]\n"
-        "                [--encoding NAME]\n"
-        "  --help-code-page: the code page (cp1251, cp932, ...) of the help texts where\n"
-        "  the help component names none (default cp1252); the table is then saved naming it\n"
-        "  --encoding: the code page of the description's own 8-bit strings, where it\n"
-        "  does not say (its Font.Charset)\n",
-        stderr);
+    std::fputs(UsageText, stderr);
     return 1;
   }
   TCodePage Fallback;

@@ -17,6 +17,7 @@
 #include <kiv/winapi/windows.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFontInfo>
 #include <QHash>
@@ -73,6 +74,46 @@ TRect ScreenRect(const QWidget *W) {
   return TRect{static_cast<SHORT>(P.x()), static_cast<SHORT>(P.y()),
                static_cast<SHORT>(P.x() + W->width()), static_cast<SHORT>(P.y() + W->height())};
 }
+
+// The point of a request by key or in code: the pointer while it is over the widget, else where
+// Qt shows Shift+F1's help, the centre of the widget's text cursor (a widget without one answers
+// its own middle).
+QPoint KeyRequestPoint(const QWidget *W) {
+  const QPoint Pointer = QCursor::pos();
+  if (W->rect().contains(W->mapFromGlobal(Pointer))) return Pointer;
+  return W->mapToGlobal(W->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+}
+
+// QWhatsThis's place for a popup window of Width x Height (its shadow included) asked for at At
+// by Widget, whose help it is: 2 pixels below the point, centred on it; on the widget's middle
+// where the popup is much wider than the widget, below the widget where it is much taller; then
+// pushed back within the monitor. Where Qt measures from the screen's size alone (a slip that
+// sends a popup on a second monitor onto the first), the point's monitor's own edges count.
+TPoint WhatsThisPlace(int Width, int Height, QPoint At, const TRect &Widget) {
+  constexpr int Shadow = 6;
+  // Where windows are not told their place, the compositor keeps the popup on the screen.
+  MONITORINFO Info;
+  const bool Known =
+      WindowPlacesKnown() &&
+      GetMonitorInfo(MonitorFromPoint(Point(At.x(), At.y()), MONITOR_DEFAULTTONEAREST), &Info);
+  const TRect M = Known ? Info.rcMonitor : TRect{};
+  int X = Width > Widget.Width() + 16 ? Widget.Left + Widget.Width() / 2 - Width / 2
+                                      : At.x() - Width / 2;
+  int Y = At.y();
+  // Much taller than the widget: below it, or above it where the monitor has no room below.
+  if (Height > Widget.Height() + 16) {
+    Y = Widget.Bottom + 2;
+    if (Known && Y + Height + 10 > M.Bottom) Y = Widget.Top + 2 - Shadow - Height;
+  }
+  Y += 2;
+  if (Known) {
+    if (X + Width + Shadow > M.Right) X = std::min<int>(M.Right, Widget.Right) - Width;
+    X = std::max<int>(X, M.Left);
+    if (Y + Height + Shadow > M.Bottom) Y = std::min<int>(M.Bottom, Widget.Bottom) - Height;
+    Y = std::max<int>(Y, M.Top);
+  }
+  return Point(X, Y);
+}
 } // namespace
 
 struct TWindowLook {
@@ -81,6 +122,7 @@ struct TWindowLook {
   bool HasFont = false;
   std::optional<int> MaxWidth;
   std::optional<QString> MoreText;
+  std::optional<PopupHelp::Placement> Placement;
 };
 
 class PopupHelpPrivate : public QObject {
@@ -95,7 +137,9 @@ public:
   TKivHelpData *Resolve(const QWidget *W, std::unique_ptr<TKivHelpText> &Table,
                         const QWidget **Owner = nullptr);
   TWindowLook &LookOf(QWidget *Window);
-  bool ShowFor(QWidget *W);
+  // At: the point of the request, on the screen.
+  bool ShowFor(QWidget *W, QPoint At);
+  PopupHelp::Placement PlacementOf(const QWidget *Window) const;
   // Help for what lies at a point of W, as Qt answers there: its part's help, W's own entry of
   // the face, what W itself answers a What's This request with, else as ShowFor.
   bool ShowAt(QWidget *W, const QPoint &Global);
@@ -214,7 +258,12 @@ void PopupHelpPrivate::ActivateLook(const QWidget *Window) {
   Settings->ActivateSettings();
 }
 
-bool PopupHelpPrivate::ShowFor(QWidget *W) {
+PopupHelp::Placement PopupHelpPrivate::PlacementOf(const QWidget *Window) const {
+  return Looks.value(Window).Placement.value_or(
+      Looks.value(nullptr).Placement.value_or(PopupHelp::Placement::Component));
+}
+
+bool PopupHelpPrivate::ShowFor(QWidget *W, QPoint At) {
   // The entries of an earlier request go with its popup.
   if (HelpPopup && HelpPopup->Visible()) HelpPopup->Hide();
   const QWidget *Owner = nullptr;
@@ -223,14 +272,19 @@ bool PopupHelpPrivate::ShowFor(QWidget *W) {
   ActivateLook(Owner->window());
   NeedHelpPopup();
   backend::SetOwnerWidget(HelpPopup->Handle(), Owner->window());
+  const TRect Rect = ScreenRect(Owner);
+  THelpPopupPlace Place;
+  if (PlacementOf(Owner->window()) == PopupHelp::Placement::WhatsThis)
+    Place = [At, Rect](int Width, int Height) { return WhatsThisPlace(Width, Height, At, Rect); };
   // A link clicked in a rich text goes to the widget whose help it is, as Qt's popup sends it.
   ShowHelpEntry(
-      Entry, ScreenRect(Owner),
+      Entry, Rect,
       [Widget = QPointer<QWidget>(const_cast<QWidget *>(Owner))](const std::string &Href) {
         if (!Widget) return;
         QWhatsThisClickedEvent E(QString::fromStdString(Href));
         QCoreApplication::sendEvent(Widget, &E);
-      });
+      },
+      WesternCodePage(), std::move(Place)); // the face's entries are UTF-8
   return true;
 }
 
@@ -256,15 +310,22 @@ bool PopupHelpPrivate::ShowPart(const TPartHelp &Part) {
   NeedHelpPopup();
   backend::SetOwnerWidget(HelpPopup->Handle(), Window);
   const QRect &R = Part.Rect;
-  ShowHelpEntry(static_cast<TKivHelpData *>(Shown->Objects(0)),
-                TRect{static_cast<SHORT>(R.left()), static_cast<SHORT>(R.top()),
-                      static_cast<SHORT>(R.left() + R.width()),
-                      static_cast<SHORT>(R.top() + R.height())},
-                [Widget = Part.For](const std::string &Href) {
-                  if (!Widget) return;
-                  QWhatsThisClickedEvent E(QString::fromStdString(Href));
-                  QCoreApplication::sendEvent(Widget, &E);
-                });
+  const TRect Rect{static_cast<SHORT>(R.left()), static_cast<SHORT>(R.top()),
+                   static_cast<SHORT>(R.left() + R.width()),
+                   static_cast<SHORT>(R.top() + R.height())};
+  THelpPopupPlace Place;
+  if (PlacementOf(Window) == PopupHelp::Placement::WhatsThis)
+    Place = [At = Part.At, Rect](int Width, int Height) {
+      return WhatsThisPlace(Width, Height, At, Rect);
+    };
+  ShowHelpEntry(
+      static_cast<TKivHelpData *>(Shown->Objects(0)), Rect,
+      [Widget = Part.For](const std::string &Href) {
+        if (!Widget) return;
+        QWhatsThisClickedEvent E(QString::fromStdString(Href));
+        QCoreApplication::sendEvent(Widget, &E);
+      },
+      WesternCodePage(), std::move(Place));
   return true;
 }
 
@@ -275,7 +336,7 @@ bool PopupHelpPrivate::ShowAt(QWidget *W, const QPoint &Global) {
     CloseMenus();
     return ShowPart(*Part);
   }
-  if (Sources.HasOwnEntry(W)) return ShowFor(W);
+  if (Sources.HasOwnEntry(W)) return ShowFor(W, Global);
   // What W answers, asked as Qt's own mode asks it; its parents are not asked (the face's rules
   // of borrowing decide that), and a showText it calls is caught.
   const bool Menu = qobject_cast<QMenu *>(W) != nullptr;
@@ -293,10 +354,11 @@ bool PopupHelpPrivate::ShowAt(QWidget *W, const QPoint &Global) {
   if (Menu) CloseMenus();
   // Its own What's This text goes beside it as ever; a text of its own making at the point.
   if (Got && Got->Text != W->whatsThis())
-    return ShowPart({Got->Text, QRect(Global, QSize(1, 1)), Got->For ? Got->For.data() : W});
+    return ShowPart(
+        {Got->Text, QRect(Global, QSize(1, 1)), Got->For ? Got->For.data() : W, Global});
   // A widget that took the request and showed nothing has answered it in its own way.
   if (!Got && Handled) return false;
-  return ShowFor(W);
+  return ShowFor(W, Global);
 }
 
 bool PopupHelpPrivate::CatchQtPopup(QWidget *Popup, QEvent *E) {
@@ -323,11 +385,12 @@ bool PopupHelpPrivate::CatchQtPopup(QWidget *Popup, QEvent *E) {
         if (!Popup) return;
         // Beside the widget it was shown for; without one, at the point Qt centred it below.
         const QRect G = Popup->geometry();
+        const QPoint Point(G.x() + G.width() / 2, G.y() - 2);
         const QRect At = T.For ? QRect(T.For->mapToGlobal(QPoint(0, 0)), T.For->size())
-                               : QRect(G.x() + G.width() / 2, G.y() - 2, 1, 1);
+                               : QRect(Point, QSize(1, 1));
         Popup->releaseKeyboard();
         Popup->close();
-        if (InCharge(this)) ShowPart({T.Text, At, T.For});
+        if (InCharge(this)) ShowPart({T.Text, At, T.For, Point});
       },
       Qt::QueuedConnection);
   return false;
@@ -385,10 +448,14 @@ bool PopupHelpPrivate::eventFilter(QObject *Watched, QEvent *E) {
       CloseMenus();
       return ShowPart(*Part);
     }
-    // Once, at the first delivery (to the focus widget).
-    if (QApplication::focusWidget() && W != QApplication::focusWidget()) return false;
-    if (auto Part = CurrentPartHelp(W)) return ShowPart(*Part);
-    return ShowFor(W);
+    QWidget *Focus = QApplication::focusWidget();
+    // Shift+F1 at its first delivery, to the focus widget, before Qt shows its own popup there.
+    // F1 is the program's first: help at its last delivery, to the window, which only a key
+    // that neither the focus widget nor its parents took reaches.
+    if (Focus && W != (Mods == Qt::ShiftModifier ? Focus : Focus->window())) return false;
+    QWidget *Asked = Focus ? Focus : W;
+    if (auto Part = CurrentPartHelp(Asked)) return ShowPart(*Part);
+    return ShowFor(Asked, KeyRequestPoint(Asked));
   }
   case QEvent::WhatsThis:
     if (backend::IsBackendWidget(W)) return false;
@@ -472,8 +539,16 @@ void PopupHelp::setMoreText(const QString &Text, QWidget *Window) {
   d->LookOf(Window).MoreText = Text;
 }
 
+void PopupHelp::setPlacement(Placement P, QWidget *Window) {
+  d->LookOf(Window).Placement = P;
+}
+
+PopupHelp::Placement PopupHelp::placement(QWidget *Window) const {
+  return d->PlacementOf(Window);
+}
+
 bool PopupHelp::showHelp(QWidget *Widget) {
-  return d->ShowFor(Widget);
+  return Widget && d->ShowFor(Widget, KeyRequestPoint(Widget));
 }
 
 void PopupHelp::enterMouseHelpMode() {

@@ -14,9 +14,11 @@ QRect OnScreen(const QWidget *W, const QRect &R) {
   return R.translated(W->mapToGlobal(QPoint(0, 0)));
 }
 
+// A part asked for by key or in code is asked at its middle.
 std::optional<TPartHelp> Part(QString Text, QWidget *W, const QRect &R) {
   if (Text.isEmpty()) return std::nullopt;
-  return TPartHelp{std::move(Text), OnScreen(W, R), W};
+  const QRect On = OnScreen(W, R);
+  return TPartHelp{std::move(Text), On, W, On.center()};
 }
 
 // The item view whose viewport W is.
@@ -52,11 +54,17 @@ std::optional<TPartHelp> ActionHelp(QWidget *Menu, QAction *Action) {
 std::optional<TPartHelp> PartHelpAt(QWidget *W, const QPoint &Global) {
   if (!W) return std::nullopt;
   const QPoint At = W->mapFromGlobal(Global);
-  if (auto *M = qobject_cast<QMenu *>(W)) return ActionHelp(M, M->actionAt(At));
-  if (auto *B = qobject_cast<QMenuBar *>(W)) return ActionHelp(B, B->actionAt(At));
-  if (QAbstractItemView *View = ViewOfViewport(W)) return ItemHelp(View, View->indexAt(At));
-  if (auto *Bar = qobject_cast<QTabBar *>(W)) return TabHelp(Bar, Bar->tabAt(At));
-  return std::nullopt;
+  std::optional<TPartHelp> P;
+  if (auto *M = qobject_cast<QMenu *>(W))
+    P = ActionHelp(M, M->actionAt(At));
+  else if (auto *B = qobject_cast<QMenuBar *>(W))
+    P = ActionHelp(B, B->actionAt(At));
+  else if (QAbstractItemView *View = ViewOfViewport(W))
+    P = ItemHelp(View, View->indexAt(At));
+  else if (auto *Bar = qobject_cast<QTabBar *>(W))
+    P = TabHelp(Bar, Bar->tabAt(At));
+  if (P) P->At = Global;
+  return P;
 }
 
 std::optional<TPartHelp> CurrentPartHelp(QWidget *W) {

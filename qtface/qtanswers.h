@@ -19,6 +19,7 @@ struct TPartHelp {
   QString Text;
   QRect Rect;            // on the screen
   QPointer<QWidget> For; // the widget whose part it is, which links in the text are told of
+  QPoint At;             // the point of the request, on the screen
 };
 
 // The part of Widget at a point of the screen, as Qt asks it; none where Qt would ask the widget.

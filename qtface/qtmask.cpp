@@ -107,6 +107,7 @@ void TQtHelpMask::OpenMenu(QMenuBar *Bar, QAction *Title) {
 
 void TQtHelpMask::PickItem(QMenu *Menu, QAction *Item, QPoint At) {
   FPicked = ActionHelp(Menu, Item);
+  if (FPicked) FPicked->At = At;
   FPicking = true;
   FInMenu = false;
   qApp->removeEventFilter(this);

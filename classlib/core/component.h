@@ -6,15 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include <kiv/core/export.h>
 #include <kiv/core/persistent.h>
 
 namespace kiv {
 
-enum class TComponentStateItem { csLoading, csReading, csDestroying, csDesigning };
+enum class KIV_CORE_API TComponentStateItem { csLoading, csReading, csDestroying, csDesigning };
 using TComponentState = TSet<TComponentStateItem>;
-enum class TOperation { opInsert, opRemove };
+enum class KIV_CORE_API TOperation { opInsert, opRemove };
 
-class TComponent : public TPersistent {
+class KIV_CORE_API TComponent : public TPersistent {
   KIV_CLASS(TComponent, TPersistent)
 
   explicit TComponent(TComponent *AOwner);

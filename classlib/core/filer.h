@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <kiv/core/component.h>
+#include <kiv/core/export.h>
 #include <kiv/core/textform.h>
 #include <kiv/core/valuestream.h>
 
@@ -21,7 +22,7 @@ class TWriter;
 class TKeptDescription;
 struct TKeptObject;
 
-class TFiler : public TObject {
+class KIV_CORE_API TFiler : public TObject {
   KIV_CLASS(TFiler, TObject)
 
   using TReaderProc = std::function<void(TReader &)>;
@@ -43,7 +44,7 @@ protected:
   TComponent *FRoot = nullptr;
 };
 
-class TReader : public TFiler {
+class KIV_CORE_API TReader : public TFiler {
   KIV_CLASS(TReader, TFiler)
 
   // The stream holds a binary description, ours or the classic one, or a text one; any but
@@ -144,7 +145,7 @@ private:
   std::vector<TApplied> FApplied;
 };
 
-class TWriter : public TFiler {
+class KIV_CORE_API TWriter : public TFiler {
   KIV_CLASS(TWriter, TFiler)
 
   // Writes binary descriptions; see ObjectBinaryToText for the text form.
@@ -187,10 +188,10 @@ private:
 
 // Reads the description embedded in the program under the instance's class name (resource type
 // "FORM"); false when there is none.
-bool ReadComponentResource(TComponent *Instance);
+KIV_CORE_API bool ReadComponentResource(TComponent *Instance);
 // Reads a description from a stream into Instance (or a new registered component when nil).
-TComponent *ReadComponent(TStream *Stream, TComponent *Instance);
+KIV_CORE_API TComponent *ReadComponent(TStream *Stream, TComponent *Instance);
 // Writes Instance as a binary description.
-void WriteComponent(TStream *Stream, TComponent *Instance);
+KIV_CORE_API void WriteComponent(TStream *Stream, TComponent *Instance);
 
 } // namespace kiv

@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include <kiv/core/export.h>
 #include <kiv/core/sysutils.h>
 
 namespace kiv {
 
 // What failed, and the system's reason (errno): the message says both, naming Path (or, for
 // the temporary file, where it was to be made).
-class EReplaceFile : public EWriteError {
+class KIV_CORE_API EReplaceFile : public EWriteError {
 public:
   enum class TStep { MakeTemporary, Write, Replace };
   EReplaceFile(TStep Step, int Error, const std::string &Path);
@@ -25,6 +26,6 @@ private:
   int FError;
 };
 
-void ReplaceFile(const std::string &Path, std::string_view Bytes);
+KIV_CORE_API void ReplaceFile(const std::string &Path, std::string_view Bytes);
 
 } // namespace kiv

@@ -15,12 +15,13 @@
 #include <vector>
 
 #include <kiv/core/component.h>
+#include <kiv/core/export.h>
 
 namespace kiv {
 
 // A property as the binary form stores it: its name (a path such as Font.Height) and its value's
 // tokens.
-struct TKeptValue {
+struct KIV_CORE_API TKeptValue {
   std::string Name;
   std::string Value;
   bool Published = false; // a published property whose value the reader could not apply
@@ -32,7 +33,7 @@ struct TKeptValue {
 // properties the description gave it and no others: the rest of what it would write are its
 // defaults, not those of the program the description was written for (nor those of an ancestor's
 // description, for an inherited object).
-struct TKeptObject {
+struct KIV_CORE_API TKeptObject {
   TComponent *Component = nullptr;
   uint8_t Flags = 0;
   int32_t Position = 0;
@@ -44,7 +45,7 @@ struct TKeptObject {
   bool DescribedWithin(std::string_view Prefix) const; // a property whose path starts so
 };
 
-class TKeptDescription {
+class KIV_CORE_API TKeptDescription {
 public:
   TKeptObject Root;
   std::vector<std::string> GenericClasses; // the classes read generically, in the order met
@@ -54,7 +55,7 @@ public:
 // A component of a class that the program does not have. Its class information is made for the
 // class name it was read with, derived from TGenericComponent, so that it reports and writes
 // that name.
-class TGenericComponent : public TComponent {
+class KIV_CORE_API TGenericComponent : public TComponent {
 public:
   using inherited = TComponent;
   TGenericComponent(TComponent *AOwner, TClass Class);

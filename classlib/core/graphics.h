@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include <kiv/core/export.h>
 #include <kiv/core/persistent.h>
 
 namespace kiv {
@@ -61,19 +62,19 @@ constexpr TColor RGB(uint8_t R, uint8_t G, uint8_t B) {
 }
 
 // The RGB value of a colour; system colours take the classic default scheme.
-TColor ColorToRGB(TColor Color);
+KIV_CORE_API TColor ColorToRGB(TColor Color);
 
-extern const TTypeInfo TypeInfoColor; // integers with the cl... names
+extern KIV_CORE_API const TTypeInfo TypeInfoColor; // integers with the cl... names
 
-enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+enum class KIV_CORE_API TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;
-enum class TFontPitch { fpDefault, fpVariable, fpFixed };
+enum class KIV_CORE_API TFontPitch { fpDefault, fpVariable, fpFixed };
 
-extern const TTypeInfo TypeInfoFontStyle;
-extern const TTypeInfo TypeInfoFontStyles;
-extern const TTypeInfo TypeInfoFontPitch;
+extern KIV_CORE_API const TTypeInfo TypeInfoFontStyle;
+extern KIV_CORE_API const TTypeInfo TypeInfoFontStyles;
+extern KIV_CORE_API const TTypeInfo TypeInfoFontPitch;
 
-class TFont : public TPersistent {
+class KIV_CORE_API TFont : public TPersistent {
   KIV_CLASS(TFont, TPersistent)
 
   TFont() = default;

@@ -2,6 +2,7 @@
 // format (docs/help-file-format.md). No window code here; the viewer lives in the backend.
 #pragma once
 
+#include <kiv/core/export.h>
 #include <kiv/core/sysutils.h>
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace kiv {
 
 // A help file that cannot be read. Line() is the 1-based line at fault, 0 when the fault is
 // not tied to one line (an unreadable file, a file without topics).
-class EHelpFileError : public Exception {
+class KIV_CORE_API EHelpFileError : public Exception {
 public:
   EHelpFileError(std::string Msg, int Line) : Exception(std::move(Msg)), FLine(Line) {}
   int Line() const { return FLine; }
@@ -24,23 +25,23 @@ private:
 };
 
 // A run of body text with one look. Link is the context number it leads to, 0 for none.
-struct THelpSpan {
+struct KIV_CORE_API THelpSpan {
   std::string Text;
   bool Bold = false;
   bool Italic = false;
   int32_t Link = 0;
 };
 
-enum class THelpBlockKind { Paragraph, Bullet };
+enum class KIV_CORE_API THelpBlockKind { Paragraph, Bullet };
 
 // One paragraph or one bullet item of a topic body.
-struct THelpBlock {
+struct KIV_CORE_API THelpBlock {
   THelpBlockKind Kind = THelpBlockKind::Paragraph;
   std::vector<THelpSpan> Spans;
   int Line = 0; // where it starts in the file
 };
 
-struct THelpTopic {
+struct KIV_CORE_API THelpTopic {
   int32_t Context = 0;
   std::string Title;
   std::vector<THelpBlock> Body;
@@ -51,7 +52,7 @@ struct THelpTopic {
   std::string PlainText() const;
 };
 
-class THelpFile {
+class KIV_CORE_API THelpFile {
 public:
   // Context numbers are 1 .. MaxContext, so that they fit a help entry's signed 32-bit id.
   static constexpr int32_t MaxContext = 2147483647;

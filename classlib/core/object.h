@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include <kiv/core/export.h>
 #include <kiv/core/sysutils.h>
 
 namespace kiv {
@@ -23,7 +24,7 @@ using TClass = const TClassInfo *;
 
 // ---------------------------------------------------------------------------------------------
 // Sets of a small enumeration (at most 32 members), as stored in form descriptions.
-template <class E> class TSet {
+template <class E> class KIV_CORE_API TSet {
   static_assert(std::is_enum_v<E>);
 
 public:
@@ -53,14 +54,22 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 // Type information of property values.
-enum class TTypeKind : uint8_t { Integer, Enumeration, Boolean, Set, String, Class, Method };
+enum class KIV_CORE_API TTypeKind : uint8_t {
+  Integer,
+  Enumeration,
+  Boolean,
+  Set,
+  String,
+  Class,
+  Method
+};
 
-struct TIdentMapEntry {
+struct KIV_CORE_API TIdentMapEntry {
   int32_t Value;
   std::string_view Name;
 };
 
-struct TTypeInfo {
+struct KIV_CORE_API TTypeInfo {
   TTypeKind Kind;
   std::string_view Name;
   int64_t MinValue = 0; // Integer, Enumeration
@@ -78,12 +87,12 @@ struct TTypeInfo {
   bool IntToIdent(int32_t Value, std::string_view &Ident) const;
 };
 
-extern const TTypeInfo TypeInfoInteger;  // 32-bit signed
-extern const TTypeInfo TypeInfoSmallint; // 16-bit signed
-extern const TTypeInfo TypeInfoWord;     // 16-bit unsigned
-extern const TTypeInfo TypeInfoByte;     // 8-bit unsigned
-extern const TTypeInfo TypeInfoBoolean;
-extern const TTypeInfo TypeInfoString;
+extern KIV_CORE_API const TTypeInfo TypeInfoInteger;  // 32-bit signed
+extern KIV_CORE_API const TTypeInfo TypeInfoSmallint; // 16-bit signed
+extern KIV_CORE_API const TTypeInfo TypeInfoWord;     // 16-bit unsigned
+extern KIV_CORE_API const TTypeInfo TypeInfoByte;     // 8-bit unsigned
+extern KIV_CORE_API const TTypeInfo TypeInfoBoolean;
+extern KIV_CORE_API const TTypeInfo TypeInfoString;
 
 constexpr TTypeInfo MakeEnumType(std::string_view Name, std::span<const std::string_view> Names) {
   return TTypeInfo{
@@ -95,7 +104,7 @@ constexpr TTypeInfo MakeSetType(std::string_view Name, const TTypeInfo *Element)
 
 // ---------------------------------------------------------------------------------------------
 // Method references: a routine and the object it runs on, like the classic events.
-struct TMethod {
+struct KIV_CORE_API TMethod {
   TObject *Data = nullptr;
   void (*Code)() = nullptr;
   explicit operator bool() const { return Code != nullptr; }
@@ -120,7 +129,7 @@ struct TMemberTraits<R (C::*)(A0, A1, A...)> {
   using Class = C;
 };
 
-template <class... A> class TEvent {
+template <class... A> class KIV_CORE_API TEvent {
 public:
   using TCode = void (*)(TObject *Self, A...);
 
@@ -162,7 +171,7 @@ using TNotifyEvent = TEvent<TObject *>;
 // ---------------------------------------------------------------------------------------------
 // Published properties. Each accessor pair works on the object as a TObject; the builders below
 // make them from a class's own getter and setter (or field), so declarations stay typed.
-struct TPropInfo {
+struct KIV_CORE_API TPropInfo {
   std::string_view Name;
   const TTypeInfo *Type = nullptr;
   int64_t (*GetOrd)(const TObject *) = nullptr; // Integer, Enumeration, Boolean, Set (bits)
@@ -225,7 +234,7 @@ template <auto G> decltype(auto) Get(const TObject *O) {
     return (Obj->*G);
 }
 template <auto S, bool IsMethod = std::is_member_function_pointer_v<decltype(S)>>
-struct SetterValue {
+struct KIV_CORE_API SetterValue {
   using Type = std::remove_cvref_t<typename TMemberTraits<decltype(S)>::Arg>;
 };
 template <auto S> struct SetterValue<S, false> {
@@ -240,7 +249,7 @@ template <auto S, class V> void Set(TObject *O, V &&Value) {
     Obj->*S = std::forward<V>(Value);
 }
 template <auto S> using ValueOfSetter = typename SetterValue<S>::Type;
-template <class T> const TTypeInfo *ClassTypeInfo() {
+template <class T> KIV_CORE_API const TTypeInfo *ClassTypeInfo() {
   static const TTypeInfo Info{TTypeKind::Class, "class", 0, 0, {}, {}, nullptr, &T::StaticClass};
   return &Info;
 }
@@ -283,7 +292,7 @@ template <auto Get, auto Set> TPropInfo EventProp(std::string_view Name) {
 }
 
 // Published methods: event handlers of a form, found by name when a description binds an event.
-struct TMethodInfo {
+struct KIV_CORE_API TMethodInfo {
   std::string_view Name;
   const TTypeInfo *Type;
   void (*Code)();
@@ -300,7 +309,7 @@ template <auto M> TMethodInfo PublishedMethod(std::string_view Name) {
 }
 
 // Published fields: a form's fields for its components, set as the description is read.
-struct TFieldInfo {
+struct KIV_CORE_API TFieldInfo {
   std::string_view Name;
   TClass (*Type)();
   void (*Set)(TObject *Root, TComponent *Value);
@@ -313,7 +322,7 @@ template <auto F> TFieldInfo PublishedField(std::string_view Name) {
 }
 
 // ---------------------------------------------------------------------------------------------
-struct TClassInfo {
+struct KIV_CORE_API TClassInfo {
   TClassInfo(std::string_view Name, TClass Parent, TComponent *(*Construct)(TComponent *),
              std::span<const TPropInfo> Props = {}, std::span<const TMethodInfo> Methods = {},
              std::span<const TFieldInfo> Fields = {})
@@ -358,7 +367,7 @@ public:                                                                         
     return StaticClass();                                                                          \
   }
 
-class TObject {
+class KIV_CORE_API TObject {
 public:
   TObject() = default;
   TObject(const TObject &) = delete;
@@ -386,9 +395,9 @@ template <class T> const T *As(const TObject *Obj) {
 }
 
 // The class registry: classes that form descriptions may name.
-void RegisterClass(TClass C);
-void RegisterClasses(std::initializer_list<TClass> Classes);
-TClass GetClass(std::string_view Name);  // nullptr when not registered
-TClass FindClass(std::string_view Name); // fails with "Class %s not found"
+KIV_CORE_API void RegisterClass(TClass C);
+KIV_CORE_API void RegisterClasses(std::initializer_list<TClass> Classes);
+KIV_CORE_API TClass GetClass(std::string_view Name);  // nullptr when not registered
+KIV_CORE_API TClass FindClass(std::string_view Name); // fails with "Class %s not found"
 
 } // namespace kiv

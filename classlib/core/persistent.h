@@ -1,13 +1,14 @@
 // Objects that can be assigned to one another and stored in form descriptions.
 #pragma once
 
+#include <kiv/core/export.h>
 #include <kiv/core/object.h>
 
 namespace kiv {
 
 class TFiler;
 
-class TPersistent : public TObject {
+class KIV_CORE_API TPersistent : public TObject {
   KIV_CLASS(TPersistent, TObject)
 
   // Copies Source into this object; what cannot be copied fails with "Cannot assign a %s to a %s"

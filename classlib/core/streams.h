@@ -5,14 +5,15 @@
 #include <cstdio>
 #include <string>
 
+#include <kiv/core/export.h>
 #include <kiv/core/fileread.h>
 #include <kiv/core/object.h>
 
 namespace kiv {
 
-enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+enum class KIV_CORE_API TSeekOrigin { soBeginning, soCurrent, soEnd };
 
-class TStream : public TObject {
+class KIV_CORE_API TStream : public TObject {
   KIV_CLASS(TStream, TObject)
 
   // Move up to Count bytes and say how many moved; a short transfer raises nothing.
@@ -32,7 +33,7 @@ class TStream : public TObject {
 };
 
 // A stream over bytes in memory that it does not own: reading only.
-class TCustomMemoryStream : public TStream {
+class KIV_CORE_API TCustomMemoryStream : public TStream {
   KIV_CLASS(TCustomMemoryStream, TStream)
 
   TCustomMemoryStream() = default;
@@ -52,7 +53,7 @@ protected:
 };
 
 // A growable stream in memory that owns its bytes.
-class TMemoryStream : public TCustomMemoryStream {
+class KIV_CORE_API TMemoryStream : public TCustomMemoryStream {
   KIV_CLASS(TMemoryStream, TCustomMemoryStream)
 
   TMemoryStream() = default;
@@ -75,7 +76,7 @@ private:
 
 enum TFileMode : unsigned { fmOpenRead = 0, fmCreate = 1 };
 
-class TFileStream : public TStream {
+class KIV_CORE_API TFileStream : public TStream {
   KIV_CLASS(TFileStream, TStream)
 
   // fmOpenRead opens an existing file; fmCreate makes or empties one.

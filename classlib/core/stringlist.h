@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <kiv/core/export.h>
 #include <kiv/core/persistent.h>
 
 namespace kiv {
@@ -11,7 +12,7 @@ namespace kiv {
 class TReader;
 class TWriter;
 
-class TStrings : public TPersistent {
+class KIV_CORE_API TStrings : public TPersistent {
   KIV_CLASS(TStrings, TPersistent)
 
   virtual int Count() const = 0;
@@ -51,7 +52,7 @@ private:
   int FUpdateCount = 0;
 };
 
-class TStringList : public TStrings {
+class KIV_CORE_API TStringList : public TStrings {
   KIV_CLASS(TStringList, TStrings)
 
   TStringList() = default;

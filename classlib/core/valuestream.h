@@ -27,11 +27,12 @@
 #include <utility>
 #include <vector>
 
+#include <kiv/core/export.h>
 #include <kiv/core/streams.h>
 
 namespace kiv {
 
-enum class TValueType : uint8_t {
+enum class KIV_CORE_API TValueType : uint8_t {
   vaNull = 0,
   vaList = 1,
   vaInt = 2,
@@ -65,7 +66,7 @@ using TOffsetMap = std::vector<std::pair<size_t, size_t>>;
 
 // Reads tokens from bytes in memory; every read is bounds-checked and a malformed description
 // fails with EReadError naming the byte offset.
-class TValueReader {
+class KIV_CORE_API TValueReader {
 public:
   TValueReader(const uint8_t *Data, size_t Size) : FData(Data), FSize(Size) {}
 
@@ -107,7 +108,7 @@ private:
   const TOffsetMap *FOffsets = nullptr;
 };
 
-class TValueWriter {
+class KIV_CORE_API TValueWriter {
 public:
   explicit TValueWriter(TStream *Stream) : FStream(Stream) {}
 

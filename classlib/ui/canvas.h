@@ -9,6 +9,7 @@
 
 #include <kiv/core/graphics.h>
 #include <kiv/core/persistent.h>
+#include <kiv/ui/export.h>
 #include <kiv/winapi/wingdi.h>
 #include <kiv/winapi/wintypes.h>
 
@@ -16,12 +17,12 @@ namespace kiv {
 
 class TControl;
 
-enum class TBrushStyle { bsSolid, bsClear };
-enum class TPenStyle { psSolid, psDash, psDot, psClear };
-extern const TTypeInfo TypeInfoBrushStyle;
-extern const TTypeInfo TypeInfoPenStyle;
+enum class KIV_UI_API TBrushStyle { bsSolid, bsClear };
+enum class KIV_UI_API TPenStyle { psSolid, psDash, psDot, psClear };
+extern KIV_UI_API const TTypeInfo TypeInfoBrushStyle;
+extern KIV_UI_API const TTypeInfo TypeInfoPenStyle;
 
-class TBrush : public TPersistent {
+class KIV_UI_API TBrush : public TPersistent {
   KIV_CLASS(TBrush, TPersistent)
 
   TBrush() = default;
@@ -37,7 +38,7 @@ private:
   TBrushStyle FStyle = TBrushStyle::bsSolid;
 };
 
-class TPen : public TPersistent {
+class KIV_UI_API TPen : public TPersistent {
   KIV_CLASS(TPen, TPersistent)
 
   TPen() = default;
@@ -58,7 +59,7 @@ private:
 
 class TBitmap;
 
-class TCanvas : public TPersistent {
+class KIV_UI_API TCanvas : public TPersistent {
   KIV_CLASS(TCanvas, TPersistent)
 
   TCanvas();
@@ -108,7 +109,7 @@ private:
 
 // The canvas of a control. While the control paints it draws on the DC it was given; at other
 // times it gets a DC of the control's window (measurements work, drawings are not shown).
-class TControlCanvas : public TCanvas {
+class KIV_UI_API TControlCanvas : public TCanvas {
   KIV_CLASS(TControlCanvas, TCanvas)
 
   TControlCanvas() = default;
@@ -129,7 +130,7 @@ private:
   int FLocked = 0;
 };
 
-class TBitmap : public TPersistent {
+class KIV_UI_API TBitmap : public TPersistent {
   KIV_CLASS(TBitmap, TPersistent)
 
   TBitmap() = default;
@@ -160,10 +161,10 @@ private:
 };
 
 // A font handle for a font's attributes, shared by every user of the same attributes.
-HFONT FontHandle(const TFont *Font);
+KIV_UI_API HFONT FontHandle(const TFont *Font);
 
 // Holds a control canvas on a DC for the length of a paint.
-class TCanvasLock {
+class KIV_UI_API TCanvasLock {
 public:
   TCanvasLock(TControlCanvas *Canvas, HDC DC) : FCanvas(Canvas) { FCanvas->Lock(DC); }
   TCanvasLock(const TCanvasLock &) = delete;

@@ -12,6 +12,7 @@
 
 #include <kiv/core/component.h>
 #include <kiv/core/graphics.h>
+#include <kiv/ui/export.h>
 #include <kiv/ui/uitypes.h>
 #include <kiv/winapi/winacc.h>
 #include <kiv/winapi/wintypes.h>
@@ -24,11 +25,19 @@ class TCanvas;
 class TControlCanvas;
 class TPopupMenu; // menus.h
 
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
-enum class TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+enum class KIV_UI_API TMouseButton { mbLeft, mbRight, mbMiddle };
+enum class KIV_UI_API TShiftStateItem {
+  ssShift,
+  ssAlt,
+  ssCtrl,
+  ssLeft,
+  ssRight,
+  ssMiddle,
+  ssDouble
+};
 using TShiftState = TSet<TShiftStateItem>;
-TShiftState KeyDataToShiftState(LPARAM KeyData); // of a key message
-TShiftState KeysToShiftState(WPARAM Keys);       // MK_* of a mouse message
+KIV_UI_API TShiftState KeyDataToShiftState(LPARAM KeyData); // of a key message
+KIV_UI_API TShiftState KeysToShiftState(WPARAM Keys);       // MK_* of a mouse message
 
 using TMouseEvent = TEvent<TObject *, TMouseButton, TShiftState, int, int>;
 using TMouseMoveEvent = TEvent<TObject *, TShiftState, int, int>;
@@ -53,15 +62,20 @@ inline constexpr TCursor crAppStart = -19;
 inline constexpr TCursor crHelp = -20;
 inline constexpr TCursor crHandPoint = -21;
 inline constexpr TCursor crSizeAll = -22;
-extern const TTypeInfo TypeInfoCursor;
+extern KIV_UI_API const TTypeInfo TypeInfoCursor;
 
-enum class TControlStyleItem { csAcceptsControls, csCaptureMouse, csClickEvents, csOpaque };
+enum class KIV_UI_API TControlStyleItem {
+  csAcceptsControls,
+  csCaptureMouse,
+  csClickEvents,
+  csOpaque
+};
 using TControlStyle = TSet<TControlStyleItem>;
-enum class TControlStateItem { csLButtonDown, csClicked, csFocusing };
+enum class KIV_UI_API TControlStateItem { csLButtonDown, csClicked, csFocusing };
 using TControlState = TSet<TControlStateItem>;
 
 // What a control asks of the popup menu it carries; TPopupMenu (menus.h) implements it.
-class TPopupMenuIntf {
+class KIV_UI_API TPopupMenuIntf {
 public:
   virtual ~TPopupMenuIntf() = default;
   virtual bool AutoPopup() const = 0;
@@ -69,7 +83,7 @@ public:
   virtual void Popup(int X, int Y) = 0; // screen coordinates
 };
 
-class TControl : public TComponent {
+class KIV_UI_API TControl : public TComponent {
   KIV_CLASS(TControl, TComponent)
 
   explicit TControl(TComponent *AOwner);
@@ -190,7 +204,7 @@ private:
 };
 
 // The window-creation record that CreateParams fills in.
-struct TCreateParams {
+struct KIV_UI_API TCreateParams {
   std::string Caption;
   DWORD Style = 0;
   DWORD ExStyle = 0;
@@ -200,7 +214,7 @@ struct TCreateParams {
   std::string WinClassName;
 };
 
-class TWinControl : public TControl {
+class KIV_UI_API TWinControl : public TControl {
   KIV_CLASS(TWinControl, TControl)
 
   explicit TWinControl(TComponent *AOwner);
@@ -340,7 +354,7 @@ private:
   void UpdateBrush();
 };
 
-class TGraphicControl : public TControl {
+class KIV_UI_API TGraphicControl : public TControl {
   KIV_CLASS(TGraphicControl, TControl)
 
   explicit TGraphicControl(TComponent *AOwner);
@@ -360,7 +374,7 @@ private:
   std::unique_ptr<TControlCanvas> FCanvas;
 };
 
-class TCustomControl : public TWinControl {
+class KIV_UI_API TCustomControl : public TWinControl {
   KIV_CLASS(TCustomControl, TWinControl)
 
   explicit TCustomControl(TComponent *AOwner);
@@ -378,22 +392,22 @@ private:
 
 // Every mouse message of the program goes to Control (its parent's window for a graphic one);
 // nil releases.
-void SetCaptureControl(TControl *Control);
-TControl *GetCaptureControl();
+KIV_UI_API void SetCaptureControl(TControl *Control);
+KIV_UI_API TControl *GetCaptureControl();
 // The innermost control of this program under a screen point, windowed or not (disabled ones
 // too with AllowDisabled); nil over no window of this program.
-TControl *FindDragTarget(TPoint Pos, bool AllowDisabled);
+KIV_UI_API TControl *FindDragTarget(TPoint Pos, bool AllowDisabled);
 // "E&xit" has the accelerator x: true when Caption's accelerator is Ch (any letter case).
-bool IsAccel(WORD Ch, std::string_view Caption);
+KIV_UI_API bool IsAccel(WORD Ch, std::string_view Caption);
 // The caption as it reads: "E&xit" is "Exit", "&&" one "&".
-std::string StripAccel(std::string_view Caption);
+KIV_UI_API std::string StripAccel(std::string_view Caption);
 
 // Tells a screen reader of a change to Control (EVENT_OBJECT_*): through its window, or as a
 // part of its parent's. Nothing happens before the window is there.
-void NotifyAccessible(const TControl *Control, DWORD Event);
+KIV_UI_API void NotifyAccessible(const TControl *Control, DWORD Event);
 // Where controls get their accessible description: a help component sets the describer that
 // knows their help texts; nullptr leaves them without.
 using TAccessibleDescriber = std::string (*)(const TControl *Control);
-void SetAccessibleDescriber(TAccessibleDescriber Describer);
+KIV_UI_API void SetAccessibleDescriber(TAccessibleDescriber Describer);
 
 } // namespace kiv

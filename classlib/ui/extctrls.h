@@ -4,18 +4,26 @@
 
 #include <kiv/ui/canvas.h>
 #include <kiv/ui/controls.h>
+#include <kiv/ui/export.h>
 
 namespace kiv {
 
-enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine };
-enum class TBevelStyle { bsLowered, bsRaised };
-extern const TTypeInfo TypeInfoBevelShape;
-extern const TTypeInfo TypeInfoBevelStyle;
+enum class KIV_UI_API TBevelShape {
+  bsBox,
+  bsFrame,
+  bsTopLine,
+  bsBottomLine,
+  bsLeftLine,
+  bsRightLine
+};
+enum class KIV_UI_API TBevelStyle { bsLowered, bsRaised };
+extern KIV_UI_API const TTypeInfo TypeInfoBevelShape;
+extern KIV_UI_API const TTypeInfo TypeInfoBevelStyle;
 
 // Lowered: shadow (grey) where light would not fall, highlight (white) where it would; raised
 // swaps them. bsBox outlines the rectangle, bsFrame etches a double line around it, the line
 // shapes draw one etched line along one side.
-class TBevel : public TGraphicControl {
+class KIV_UI_API TBevel : public TGraphicControl {
   KIV_CLASS(TBevel, TGraphicControl)
 
   explicit TBevel(TComponent *AOwner);
@@ -36,7 +44,7 @@ private:
 };
 
 // OnPaint draws on Canvas, which starts each paint with the control's font and colour.
-class TPaintBox : public TGraphicControl {
+class KIV_UI_API TPaintBox : public TGraphicControl {
   KIV_CLASS(TPaintBox, TGraphicControl)
 
   explicit TPaintBox(TComponent *AOwner);

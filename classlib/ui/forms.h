@@ -19,25 +19,26 @@
 #include <kiv/core/scopeexit.h>
 #include <kiv/ui/canvas.h>
 #include <kiv/ui/controls.h>
+#include <kiv/ui/export.h>
 
 namespace kiv {
 
-enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
-enum class TBorderIcon { biSystemMenu, biMinimize, biMaximize };
+enum class KIV_UI_API TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+enum class KIV_UI_API TBorderIcon { biSystemMenu, biMinimize, biMaximize };
 using TBorderIcons = TSet<TBorderIcon>;
-enum class TPosition { poDesigned, poScreenCenter };
-enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+enum class KIV_UI_API TPosition { poDesigned, poScreenCenter };
+enum class KIV_UI_API TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = TEvent<TObject *, TCloseAction &>;
 using TCloseQueryEvent = TEvent<TObject *, bool &>;
-extern const TTypeInfo TypeInfoFormBorderStyle;
-extern const TTypeInfo TypeInfoBorderIcons;
-extern const TTypeInfo TypeInfoPosition;
+extern KIV_UI_API const TTypeInfo TypeInfoFormBorderStyle;
+extern KIV_UI_API const TTypeInfo TypeInfoBorderIcons;
+extern KIV_UI_API const TTypeInfo TypeInfoPosition;
 
 class TForm;
 // The form a control sits on (the topmost parent, when it is a form), or nil.
-TForm *GetParentForm(const TControl *Control);
+KIV_UI_API TForm *GetParentForm(const TControl *Control);
 
-class TForm : public TWinControl {
+class KIV_UI_API TForm : public TWinControl {
   KIV_CLASS(TForm, TWinControl)
 
   // An empty form; TApplication::CreateForm or LoadDescription reads its description.
@@ -157,7 +158,7 @@ using TExceptionEvent = TEvent<TObject *, const std::exception &>;
 // A help command about to go to the help engine: clearing CallHelp keeps it from going there.
 using THelpEvent = TEvent<unsigned, uint32_t, bool &>;
 
-class TApplication : public TComponent {
+class KIV_UI_API TApplication : public TComponent {
   KIV_CLASS(TApplication, TComponent)
 
   explicit TApplication(TComponent *AOwner);
@@ -216,7 +217,7 @@ private:
   HWND FHandle = nullptr;
 };
 
-class TScreen : public TComponent {
+class KIV_UI_API TScreen : public TComponent {
   KIV_CLASS(TScreen, TComponent)
 
   explicit TScreen(TComponent *AOwner) : TComponent(AOwner) {}
@@ -241,8 +242,8 @@ private:
 
 // The program's one application and screen, made at their first use: a host program's own
 // statics may use them, whatever the order in which libraries are initialised.
-TApplication *TheApplication();
-TScreen *TheScreen();
+KIV_UI_API TApplication *TheApplication();
+KIV_UI_API TScreen *TheScreen();
 
 // Stands for the object that Get makes at its first use, as a pointer to it would.
 template <class T, T *(*Get)()> struct TMadeAtFirstUse {

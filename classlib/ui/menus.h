@@ -9,17 +9,18 @@
 #include <vector>
 
 #include <kiv/ui/controls.h>
+#include <kiv/ui/export.h>
 #include <kiv/winapi/winmenu.h>
 
 namespace kiv {
 
 class TPopupMenu;
 
-class EMenuError : public Exception {
+class KIV_UI_API EMenuError : public Exception {
   using Exception::Exception;
 };
 
-class TMenuItem : public TComponent {
+class KIV_UI_API TMenuItem : public TComponent {
   KIV_CLASS(TMenuItem, TComponent)
 
   explicit TMenuItem(TComponent *AOwner);
@@ -66,7 +67,7 @@ private:
   std::vector<TMenuItem *> FItems;
 };
 
-class TPopupMenu : public TComponent, public TPopupMenuIntf {
+class KIV_UI_API TPopupMenu : public TComponent, public TPopupMenuIntf {
   KIV_CLASS(TPopupMenu, TComponent)
 
   explicit TPopupMenu(TComponent *AOwner);

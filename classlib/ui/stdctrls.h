@@ -6,6 +6,7 @@
 #pragma once
 
 #include <kiv/ui/controls.h>
+#include <kiv/ui/export.h>
 #include <kiv/ui/stdedits.h>
 #include <kiv/ui/uitypes.h>
 
@@ -13,7 +14,7 @@ namespace kiv {
 
 // A push button. Default: Enter clicks it unless another button has the focus; Cancel: Escape
 // clicks it. A click with a ModalResult sets the form's ModalResult, which ends ShowModal.
-class TButton : public TWinControl {
+class KIV_UI_API TButton : public TWinControl {
   KIV_CLASS(TButton, TWinControl)
 
   explicit TButton(TComponent *AOwner);
@@ -47,7 +48,7 @@ private:
 
 // A check box or a radio button: a "BUTTON" window of the given button style that shows a mark,
 // kept in step with the control's Checked state.
-class TButtonControl : public TWinControl {
+class KIV_UI_API TButtonControl : public TWinControl {
   KIV_CLASS(TButtonControl, TWinControl)
 
   TButtonControl(TComponent *AOwner, DWORD ButtonStyle);
@@ -66,7 +67,7 @@ private:
   DWORD FButtonStyle;
 };
 
-class TCheckBox : public TButtonControl {
+class KIV_UI_API TCheckBox : public TButtonControl {
   KIV_CLASS(TCheckBox, TButtonControl)
 
   explicit TCheckBox(TComponent *AOwner);
@@ -76,7 +77,7 @@ class TCheckBox : public TButtonControl {
 };
 
 // Of the radio buttons that share a parent, at most one is checked.
-class TRadioButton : public TButtonControl {
+class KIV_UI_API TRadioButton : public TButtonControl {
   KIV_CLASS(TRadioButton, TButtonControl)
 
   explicit TRadioButton(TComponent *AOwner);
@@ -86,7 +87,7 @@ class TRadioButton : public TButtonControl {
 };
 
 // A frame with a caption around other controls.
-class TGroupBox : public TWinControl {
+class KIV_UI_API TGroupBox : public TWinControl {
   KIV_CLASS(TGroupBox, TWinControl)
 
   explicit TGroupBox(TComponent *AOwner);
@@ -96,14 +97,14 @@ protected:
   void CreateParams(TCreateParams &Params) override;
 };
 
-enum class TScrollBarKind { sbHorizontal, sbVertical };
-extern const TTypeInfo TypeInfoScrollBarKind;
+enum class KIV_UI_API TScrollBarKind { sbHorizontal, sbVertical };
+extern KIV_UI_API const TTypeInfo TypeInfoScrollBarKind;
 
 // A scroll bar: a "SCROLLBAR" window whose thumb stands at Position, from Min to Max - PageSize
 // + 1 (Max with no PageSize), PageSize also the thumb's share of the bar. An arrow moves it by
 // SmallChange, a click beside the thumb by LargeChange; dragging the thumb, by the user, or any
 // other change of Position that the user makes fires OnChange.
-class TScrollBar : public TWinControl {
+class KIV_UI_API TScrollBar : public TWinControl {
   KIV_CLASS(TScrollBar, TWinControl)
 
   explicit TScrollBar(TComponent *AOwner);
@@ -149,7 +150,7 @@ private:
 
 // A caption drawn on the parent's background; '&' underlines the next character, whose
 // mnemonic focuses FocusControl. With AutoSize the label takes the size of its text.
-class TLabel : public TGraphicControl {
+class KIV_UI_API TLabel : public TGraphicControl {
   KIV_CLASS(TLabel, TGraphicControl)
 
   explicit TLabel(TComponent *AOwner);

@@ -9,23 +9,24 @@
 
 #include <kiv/core/stringlist.h>
 #include <kiv/ui/controls.h>
+#include <kiv/ui/export.h>
 
 namespace kiv {
 
-enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
-extern const TTypeInfo TypeInfoAlignment;
-enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
-extern const TTypeInfo TypeInfoScrollStyle;
-enum class TListBoxStyle { lbStandard, lbOwnerDrawFixed };
-extern const TTypeInfo TypeInfoListBoxStyle;
-enum class TOwnerDrawStateItem { odSelected, odDisabled, odFocused };
+enum class KIV_UI_API TAlignment { taLeftJustify, taRightJustify, taCenter };
+extern KIV_UI_API const TTypeInfo TypeInfoAlignment;
+enum class KIV_UI_API TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+extern KIV_UI_API const TTypeInfo TypeInfoScrollStyle;
+enum class KIV_UI_API TListBoxStyle { lbStandard, lbOwnerDrawFixed };
+extern KIV_UI_API const TTypeInfo TypeInfoListBoxStyle;
+enum class KIV_UI_API TOwnerDrawStateItem { odSelected, odDisabled, odFocused };
 using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
 // An owner-drawn item to draw: the control, the item's index, its rectangle in the control's
 // client area and its state.
 using TDrawItemEvent = TEvent<TWinControl *, int, TRect, TOwnerDrawState>;
 
 // An edit window ("EDIT"). Text follows what the user types (EN_CHANGE).
-class TCustomEdit : public TWinControl {
+class KIV_UI_API TCustomEdit : public TWinControl {
   KIV_CLASS(TCustomEdit, TWinControl)
 
   explicit TCustomEdit(TComponent *AOwner);
@@ -49,7 +50,7 @@ private:
   bool FReadOnly = false;
 };
 
-class TEdit : public TCustomEdit {
+class KIV_UI_API TEdit : public TCustomEdit {
   KIV_CLASS(TEdit, TCustomEdit)
   explicit TEdit(TComponent *AOwner);
 
@@ -64,7 +65,7 @@ class TMemo;
 // once the text is set otherwise (by the program, or by the user in the window), the lines are
 // that text split at its line breaks (a break at the very end makes no empty last line).
 // Changes go to the memo at once, or at EndUpdate.
-class TMemoStrings : public TStrings {
+class KIV_UI_API TMemoStrings : public TStrings {
   KIV_CLASS(TMemoStrings, TStrings)
 
   explicit TMemoStrings(TMemo *AMemo) : FMemo(AMemo) {}
@@ -92,7 +93,7 @@ private:
 };
 
 // A multi-line edit: Enter makes a new line; with WordWrap lines wrap at the window's width.
-class TMemo : public TCustomEdit {
+class KIV_UI_API TMemo : public TCustomEdit {
   KIV_CLASS(TMemo, TCustomEdit)
 
   explicit TMemo(TComponent *AOwner);
@@ -126,7 +127,7 @@ class TListBox;
 
 // A list box's items, kept here and mirrored in the window. With Sorted, Add puts an item in
 // its place (letter case ignored), as the window does.
-class TListBoxStrings : public TStrings {
+class KIV_UI_API TListBoxStrings : public TStrings {
   KIV_CLASS(TListBoxStrings, TStrings)
 
   explicit TListBoxStrings(TListBox *AListBox) : FListBox(AListBox) {}
@@ -154,7 +155,7 @@ private:
 
 // With lbOwnerDrawFixed every item is ItemHeight pixels high and drawn on Canvas by OnDrawItem,
 // or, without a handler, as its text on the list's colour (the selection's when selected).
-class TListBox : public TWinControl {
+class KIV_UI_API TListBox : public TWinControl {
   KIV_CLASS(TListBox, TWinControl)
 
   explicit TListBox(TComponent *AOwner);

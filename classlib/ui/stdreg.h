@@ -3,8 +3,10 @@
 // resources.
 #pragma once
 
+#include <kiv/ui/export.h>
+
 namespace kiv {
 
-void RegisterStandardClasses();
+KIV_UI_API void RegisterStandardClasses();
 
 } // namespace kiv

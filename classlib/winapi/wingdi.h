@@ -1,6 +1,7 @@
 // Drawing: device contexts, brushes, pens, fonts, bitmaps, text and raster operations.
 #pragma once
 
+#include <kiv/winapi/export.h>
 #include <kiv/winapi/wintypes.h>
 
 namespace kiv {
@@ -29,22 +30,22 @@ inline constexpr int BLACK_PEN = 7;
 inline constexpr int NULL_PEN = 8;
 inline constexpr int SYSTEM_FONT = 13;
 inline constexpr int DEFAULT_GUI_FONT = 17;
-HGDIOBJ GetStockObject(int Index);
+KIV_WINAPI_API HGDIOBJ GetStockObject(int Index);
 
 // ---- Objects
 inline constexpr int PS_SOLID = 0;
 inline constexpr int PS_DASH = 1;
 inline constexpr int PS_DOT = 2;
 inline constexpr int PS_NULL = 5;
-HBRUSH CreateSolidBrush(COLORREF Color);
+KIV_WINAPI_API HBRUSH CreateSolidBrush(COLORREF Color);
 // A monochrome bitmap's 0 bits take the DC's text colour and its 1 bits its background colour.
-HBRUSH CreatePatternBrush(HBITMAP Bitmap);
-HPEN CreatePen(int Style, int Width, COLORREF Color);
+KIV_WINAPI_API HBRUSH CreatePatternBrush(HBITMAP Bitmap);
+KIV_WINAPI_API HPEN CreatePen(int Style, int Width, COLORREF Color);
 
 inline constexpr int LF_FACESIZE = 32;
 inline constexpr int FW_NORMAL = 400;
 inline constexpr int FW_BOLD = 700;
-struct LOGFONT {
+struct KIV_WINAPI_API LOGFONT {
   LONG lfHeight = 0; // negative: character height in pixels; positive: cell height
   LONG lfWidth = 0;
   LONG lfEscapement = 0;
@@ -62,14 +63,15 @@ struct LOGFONT {
 };
 // A face that is not installed stands in with the nearest installed one at the same pixel
 // height. Metrics are whole pixels and additive (no kerning), so measuring agrees with drawing.
-HFONT CreateFontIndirect(const LOGFONT *Font);
+KIV_WINAPI_API HFONT CreateFontIndirect(const LOGFONT *Font);
 
 // Rows of Bits are padded to 16 bits; monochrome bitmaps (1 plane, 1 bit) and 24/32-bit ones.
-HBITMAP CreateBitmap(int Width, int Height, UINT Planes, UINT BitsPerPixel, const void *Bits);
-HBITMAP CreateCompatibleBitmap(HDC DC, int Width, int Height);
+KIV_WINAPI_API HBITMAP CreateBitmap(int Width, int Height, UINT Planes, UINT BitsPerPixel,
+                                    const void *Bits);
+KIV_WINAPI_API HBITMAP CreateCompatibleBitmap(HDC DC, int Width, int Height);
 // The program's "BITMAP" resource of that name (a BMP file); nullptr when missing or unreadable.
-HBITMAP LoadBitmap(HINSTANCE Instance, const char *Name);
-struct BITMAP {
+KIV_WINAPI_API HBITMAP LoadBitmap(HINSTANCE Instance, const char *Name);
+struct KIV_WINAPI_API BITMAP {
   LONG bmType = 0;
   LONG bmWidth = 0;
   LONG bmHeight = 0;
@@ -78,23 +80,24 @@ struct BITMAP {
   WORD bmBitsPixel = 0;
   void *bmBits = nullptr;
 };
-int GetObject(HGDIOBJ Object, int Size, void *Buffer); // BITMAP for a bitmap
-HGDIOBJ SelectObject(HDC DC, HGDIOBJ Object);          // returns the object it replaces
-BOOL DeleteObject(HGDIOBJ Object); // stock objects and objects still selected stay
+KIV_WINAPI_API int GetObject(HGDIOBJ Object, int Size, void *Buffer); // BITMAP for a bitmap
+KIV_WINAPI_API HGDIOBJ SelectObject(HDC DC, HGDIOBJ Object); // returns the object it replaces
+KIV_WINAPI_API BOOL DeleteObject(HGDIOBJ Object); // stock objects and objects still selected stay
 
 // ---- Device contexts
-HDC CreateCompatibleDC(HDC DC); // a memory DC; select a bitmap into it to draw on the bitmap
-BOOL DeleteDC(HDC DC);
-int SaveDC(HDC DC);
-BOOL RestoreDC(HDC DC, int Saved); // -1: the latest
-BOOL SetViewportOrgEx(HDC DC, int X, int Y, TPoint *Old);
-int IntersectClipRect(HDC DC, int Left, int Top, int Right, int Bottom);
+KIV_WINAPI_API HDC
+CreateCompatibleDC(HDC DC); // a memory DC; select a bitmap into it to draw on the bitmap
+KIV_WINAPI_API BOOL DeleteDC(HDC DC);
+KIV_WINAPI_API int SaveDC(HDC DC);
+KIV_WINAPI_API BOOL RestoreDC(HDC DC, int Saved); // -1: the latest
+KIV_WINAPI_API BOOL SetViewportOrgEx(HDC DC, int X, int Y, TPoint *Old);
+KIV_WINAPI_API int IntersectClipRect(HDC DC, int Left, int Top, int Right, int Bottom);
 
 inline constexpr int TRANSPARENT = 1;
 inline constexpr int OPAQUE = 2;
-int SetBkMode(HDC DC, int Mode);
-COLORREF SetBkColor(HDC DC, COLORREF Color);
-COLORREF SetTextColor(HDC DC, COLORREF Color);
+KIV_WINAPI_API int SetBkMode(HDC DC, int Mode);
+KIV_WINAPI_API COLORREF SetBkColor(HDC DC, COLORREF Color);
+KIV_WINAPI_API COLORREF SetTextColor(HDC DC, COLORREF Color);
 
 // ---- Drawing
 inline constexpr DWORD SRCCOPY = 0x00CC0020;
@@ -107,22 +110,23 @@ inline constexpr DWORD DSTINVERT = 0x00550009;
 inline constexpr DWORD BLACKNESS = 0x00000042;
 inline constexpr DWORD WHITENESS = 0x00FF0062;
 inline constexpr DWORD PATAND = 0x00A000C9; // DPa: destination AND pattern
-BOOL PatBlt(HDC DC, int X, int Y, int Width, int Height, DWORD Rop);
-BOOL BitBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY, DWORD Rop);
+KIV_WINAPI_API BOOL PatBlt(HDC DC, int X, int Y, int Width, int Height, DWORD Rop);
+KIV_WINAPI_API BOOL BitBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX,
+                           int SrcY, DWORD Rop);
 // Copies with the pixels of colour Transparent left out.
-BOOL TransparentBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY,
-                    int SrcWidth, int SrcHeight, COLORREF Transparent);
+KIV_WINAPI_API BOOL TransparentBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX,
+                                   int SrcY, int SrcWidth, int SrcHeight, COLORREF Transparent);
 // Fills with the selected brush and outlines with the selected pen, inside (Left, Top) to
 // (Right - 1, Bottom - 1).
-BOOL Rectangle(HDC DC, int Left, int Top, int Right, int Bottom);
-int FillRect(HDC DC, const TRect *R, HBRUSH Brush);
-int FrameRect(HDC DC, const TRect *R, HBRUSH Brush);
-BOOL MoveToEx(HDC DC, int X, int Y, TPoint *Old);
-BOOL LineTo(HDC DC, int X, int Y); // the end point is not drawn
-COLORREF GetPixel(HDC DC, int X, int Y);
+KIV_WINAPI_API BOOL Rectangle(HDC DC, int Left, int Top, int Right, int Bottom);
+KIV_WINAPI_API int FillRect(HDC DC, const TRect *R, HBRUSH Brush);
+KIV_WINAPI_API int FrameRect(HDC DC, const TRect *R, HBRUSH Brush);
+KIV_WINAPI_API BOOL MoveToEx(HDC DC, int X, int Y, TPoint *Old);
+KIV_WINAPI_API BOOL LineTo(HDC DC, int X, int Y); // the end point is not drawn
+KIV_WINAPI_API COLORREF GetPixel(HDC DC, int X, int Y);
 
 // ---- Text
-struct TEXTMETRIC {
+struct KIV_WINAPI_API TEXTMETRIC {
   LONG tmHeight = 0;
   LONG tmAscent = 0;
   LONG tmDescent = 0;
@@ -131,9 +135,9 @@ struct TEXTMETRIC {
   LONG tmAveCharWidth = 0;
   LONG tmMaxCharWidth = 0;
 };
-BOOL GetTextMetrics(HDC DC, TEXTMETRIC *Metrics);
-BOOL GetTextExtentPoint(HDC DC, const char *Text, int Count, TSize *Size);
-BOOL TextOut(HDC DC, int X, int Y, const char *Text, int Count);
+KIV_WINAPI_API BOOL GetTextMetrics(HDC DC, TEXTMETRIC *Metrics);
+KIV_WINAPI_API BOOL GetTextExtentPoint(HDC DC, const char *Text, int Count, TSize *Size);
+KIV_WINAPI_API BOOL TextOut(HDC DC, int X, int Y, const char *Text, int Count);
 
 inline constexpr UINT DT_TOP = 0x0000;
 inline constexpr UINT DT_LEFT = 0x0000;
@@ -152,6 +156,6 @@ inline constexpr UINT DT_NOPREFIX = 0x0800;
 // rectangle (a wider word stands alone at its full width). "&x" underlines x, "&&" is "&"
 // (unless DT_NOPREFIX). DT_CALCRECT draws nothing and sets Right and Bottom to the measured
 // extent. Measuring and drawing share the one line-breaking routine. Returns the text height.
-int DrawText(HDC DC, const char *Text, int Count, TRect *R, UINT Format);
+KIV_WINAPI_API int DrawText(HDC DC, const char *Text, int Count, TRect *R, UINT Format);
 
 } // namespace kiv

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <kiv/winapi/export.h>
+
 namespace kiv {
 
 using BYTE = uint8_t;
@@ -80,13 +82,13 @@ inline bool IS_INTRESOURCE(const char *Name) {
 
 // Points and rectangles hold signed 16-bit coordinates, as the platform's did; arithmetic that
 // leaves that range wraps when stored. Right and Bottom are exclusive.
-struct TPoint {
+struct KIV_WINAPI_API TPoint {
   SHORT X = 0;
   SHORT Y = 0;
   friend constexpr bool operator==(const TPoint &, const TPoint &) = default;
 };
 
-struct TRect {
+struct KIV_WINAPI_API TRect {
   SHORT Left = 0;
   SHORT Top = 0;
   SHORT Right = 0;
@@ -96,7 +98,7 @@ struct TRect {
   friend constexpr bool operator==(const TRect &, const TRect &) = default;
 };
 
-struct TSize {
+struct KIV_WINAPI_API TSize {
   int cx = 0;
   int cy = 0;
 };
@@ -123,12 +125,12 @@ constexpr BOOL PtInRect(const TRect &R, TPoint P) {
 inline BOOL PtInRect(const TRect *R, TPoint P) {
   return R && PtInRect(*R, P);
 }
-BOOL IntersectRect(TRect *Dest, const TRect *A, const TRect *B);
-BOOL OffsetRect(TRect *R, int DX, int DY);
-BOOL InflateRect(TRect *R, int DX, int DY);
+KIV_WINAPI_API BOOL IntersectRect(TRect *Dest, const TRect *A, const TRect *B);
+KIV_WINAPI_API BOOL OffsetRect(TRect *R, int DX, int DY);
+KIV_WINAPI_API BOOL InflateRect(TRect *R, int DX, int DY);
 
 // One message as a handler sees it. The accessors read the common packings.
-struct TMessage {
+struct KIV_WINAPI_API TMessage {
   UINT Msg = 0;
   WPARAM WParam = 0;
   LPARAM LParam = 0;
@@ -154,7 +156,7 @@ using TWMKillFocus = TMessage;
 
 // Heap copies of null-terminated strings. StrNew(nullptr) and StrNew("") give nullptr;
 // StrDispose(nullptr) does nothing.
-char *StrNew(const char *S);
-void StrDispose(char *S);
+KIV_WINAPI_API char *StrNew(const char *S);
+KIV_WINAPI_API void StrDispose(char *S);
 
 } // namespace kiv

@@ -1,13 +1,14 @@
 // Windows: classes, creation, messages, placement, focus, capture, cursors and the screen.
 #pragma once
 
+#include <kiv/winapi/export.h>
 #include <kiv/winapi/winmsg.h>
 
 namespace kiv {
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
-struct WNDCLASS {
+struct KIV_WINAPI_API WNDCLASS {
   UINT style = 0;
   WNDPROC lpfnWndProc = nullptr;
   int cbClsExtra = 0;
@@ -22,7 +23,7 @@ struct WNDCLASS {
 
 // An owner-drawn control's item to draw, sent to its parent with WM_DRAWITEM: the item (its index
 // and ODS_ state) on hDC, within rcItem of the control's client area.
-struct DRAWITEMSTRUCT {
+struct KIV_WINAPI_API DRAWITEMSTRUCT {
   UINT CtlType = 0; // ODT_LISTBOX
   UINT CtlID = 0;
   UINT itemID = 0;
@@ -37,7 +38,7 @@ struct DRAWITEMSTRUCT {
 // The sizes a top-level window keeps to as the user sizes it (WM_GETMINMAXINFO). They are of
 // the window that the platform shows, which is the client area: the window manager frames it.
 // 0 leaves a size free.
-struct MINMAXINFO {
+struct KIV_WINAPI_API MINMAXINFO {
   TPoint ptReserved;
   TPoint ptMaxSize;
   TPoint ptMaxPosition;
@@ -47,7 +48,7 @@ struct MINMAXINFO {
 
 // A scroll bar's range, page and position (SBM_SETSCROLLINFO, SBM_GETSCROLLINFO): fMask says
 // which of them are given or asked for.
-struct SCROLLINFO {
+struct KIV_WINAPI_API SCROLLINFO {
   UINT cbSize = sizeof(SCROLLINFO);
   UINT fMask = 0;
   int nMin = 0;
@@ -57,7 +58,7 @@ struct SCROLLINFO {
   int nTrackPos = 0;
 };
 
-struct PAINTSTRUCT {
+struct KIV_WINAPI_API PAINTSTRUCT {
   HDC hdc = nullptr;
   BOOL fErase = FALSE;
   TRect rcPaint;
@@ -67,27 +68,28 @@ struct PAINTSTRUCT {
 // window procedures give the standard controls' behaviour. Registering a class whose procedure
 // is a standard class's makes a class of that kind under another name (with its own style and
 // background). Names compare without regard to letter case.
-ATOM RegisterClass(const WNDCLASS *WndClass);
-BOOL GetClassInfo(HINSTANCE Instance, const char *ClassName, WNDCLASS *WndClass);
+KIV_WINAPI_API ATOM RegisterClass(const WNDCLASS *WndClass);
+KIV_WINAPI_API BOOL GetClassInfo(HINSTANCE Instance, const char *ClassName, WNDCLASS *WndClass);
 
 // ---- Creation. Param is handed to the window as GWL_USERDATA before any message is sent.
-HWND CreateWindowEx(DWORD ExStyle, const char *ClassName, const char *WindowName, DWORD Style,
-                    int X, int Y, int Width, int Height, HWND Parent, HMENU Menu,
-                    HINSTANCE Instance, void *Param);
+KIV_WINAPI_API HWND CreateWindowEx(DWORD ExStyle, const char *ClassName, const char *WindowName,
+                                   DWORD Style, int X, int Y, int Width, int Height, HWND Parent,
+                                   HMENU Menu, HINSTANCE Instance, void *Param);
 // Destroys the window and its child windows (children first); each gets WM_DESTROY and then
 // WM_NCDESTROY, after which its handle is stale.
-BOOL DestroyWindow(HWND Wnd);
-BOOL IsWindow(HWND Wnd);
+KIV_WINAPI_API BOOL DestroyWindow(HWND Wnd);
+KIV_WINAPI_API BOOL IsWindow(HWND Wnd);
 
 // ---- Messages
-LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+KIV_WINAPI_API LRESULT SendMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 // Queued: delivered by the message loop, later; dropped when the window is gone by then.
-BOOL PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
-LRESULT CallWindowProc(WNDPROC Proc, HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
-LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+KIV_WINAPI_API BOOL PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+KIV_WINAPI_API LRESULT CallWindowProc(WNDPROC Proc, HWND Wnd, UINT Msg, WPARAM WParam,
+                                      LPARAM LParam);
+KIV_WINAPI_API LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 
-LONG_PTR GetWindowLongPtr(HWND Wnd, int Index);
-LONG_PTR SetWindowLongPtr(HWND Wnd, int Index, LONG_PTR Value);
+KIV_WINAPI_API LONG_PTR GetWindowLongPtr(HWND Wnd, int Index);
+KIV_WINAPI_API LONG_PTR SetWindowLongPtr(HWND Wnd, int Index, LONG_PTR Value);
 inline LONG GetWindowLong(HWND Wnd, int Index) {
   return static_cast<LONG>(GetWindowLongPtr(Wnd, Index));
 }
@@ -95,54 +97,55 @@ inline LONG SetWindowLong(HWND Wnd, int Index, LONG Value) {
   return static_cast<LONG>(SetWindowLongPtr(Wnd, Index, Value));
 }
 // GWW_HINSTANCE: HInstance for our windows, 0 for any other (the desktop, a stale handle).
-WORD GetWindowWord(HWND Wnd, int Index);
+KIV_WINAPI_API WORD GetWindowWord(HWND Wnd, int Index);
 
-BOOL SetWindowText(HWND Wnd, const char *Text);
-int GetWindowText(HWND Wnd, char *Buffer, int MaxCount);
-int GetWindowTextLength(HWND Wnd);
+KIV_WINAPI_API BOOL SetWindowText(HWND Wnd, const char *Text);
+KIV_WINAPI_API int GetWindowText(HWND Wnd, char *Buffer, int MaxCount);
+KIV_WINAPI_API int GetWindowTextLength(HWND Wnd);
 
 // ---- State and placement. Coordinates of a child window are in its parent's client area; a
 // top-level window's are the screen position and size of its client area.
-BOOL ShowWindow(HWND Wnd, int Cmd);
-BOOL IsWindowVisible(HWND Wnd);
-BOOL EnableWindow(HWND Wnd, BOOL Enable);
+KIV_WINAPI_API BOOL ShowWindow(HWND Wnd, int Cmd);
+KIV_WINAPI_API BOOL IsWindowVisible(HWND Wnd);
+KIV_WINAPI_API BOOL EnableWindow(HWND Wnd, BOOL Enable);
 // False for no window, a disabled one, and every window of a form that a modal form blocks.
-BOOL IsWindowEnabled(HWND Wnd);
-BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Width, int Height, UINT Flags);
-BOOL MoveWindow(HWND Wnd, int X, int Y, int Width, int Height, BOOL Repaint);
-BOOL BringWindowToTop(HWND Wnd);
-HWND GetParent(HWND Wnd); // nullptr for a top-level window
-BOOL GetClientRect(HWND Wnd, TRect *R);
-BOOL GetWindowRect(HWND Wnd, TRect *R); // screen coordinates
-BOOL ClientToScreen(HWND Wnd, TPoint *P);
-BOOL ScreenToClient(HWND Wnd, TPoint *P);
+KIV_WINAPI_API BOOL IsWindowEnabled(HWND Wnd);
+KIV_WINAPI_API BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Width, int Height,
+                                 UINT Flags);
+KIV_WINAPI_API BOOL MoveWindow(HWND Wnd, int X, int Y, int Width, int Height, BOOL Repaint);
+KIV_WINAPI_API BOOL BringWindowToTop(HWND Wnd);
+KIV_WINAPI_API HWND GetParent(HWND Wnd); // nullptr for a top-level window
+KIV_WINAPI_API BOOL GetClientRect(HWND Wnd, TRect *R);
+KIV_WINAPI_API BOOL GetWindowRect(HWND Wnd, TRect *R); // screen coordinates
+KIV_WINAPI_API BOOL ClientToScreen(HWND Wnd, TPoint *P);
+KIV_WINAPI_API BOOL ScreenToClient(HWND Wnd, TPoint *P);
 // The innermost enabled, visible window of ours under the point (a disabled child gives its
 // parent); the desktop window where none of ours is.
-HWND WindowFromPoint(TPoint P);
-HWND GetDesktopWindow();
+KIV_WINAPI_API HWND WindowFromPoint(TPoint P);
+KIV_WINAPI_API HWND GetDesktopWindow();
 
 // ---- Painting
-BOOL InvalidateRect(HWND Wnd, const TRect *R, BOOL Erase);
-BOOL UpdateWindow(HWND Wnd);
-HDC BeginPaint(HWND Wnd, PAINTSTRUCT *PS);
-BOOL EndPaint(HWND Wnd, const PAINTSTRUCT *PS);
+KIV_WINAPI_API BOOL InvalidateRect(HWND Wnd, const TRect *R, BOOL Erase);
+KIV_WINAPI_API BOOL UpdateWindow(HWND Wnd);
+KIV_WINAPI_API HDC BeginPaint(HWND Wnd, PAINTSTRUCT *PS);
+KIV_WINAPI_API BOOL EndPaint(HWND Wnd, const PAINTSTRUCT *PS);
 // Outside WM_PAINT a window DC measures and selects as usual, but what it draws is not shown.
-HDC GetDC(HWND Wnd);
-int ReleaseDC(HWND Wnd, HDC DC);
+KIV_WINAPI_API HDC GetDC(HWND Wnd);
+KIV_WINAPI_API int ReleaseDC(HWND Wnd, HDC DC);
 
 // ---- Focus, activation and capture
-HWND SetFocus(HWND Wnd); // returns the window that had the focus
-HWND GetFocus();
-HWND GetActiveWindow();
-HWND SetCapture(HWND Wnd); // every mouse message of the program goes to Wnd
-BOOL ReleaseCapture();
-HWND GetCapture();
+KIV_WINAPI_API HWND SetFocus(HWND Wnd); // returns the window that had the focus
+KIV_WINAPI_API HWND GetFocus();
+KIV_WINAPI_API HWND GetActiveWindow();
+KIV_WINAPI_API HWND SetCapture(HWND Wnd); // every mouse message of the program goes to Wnd
+KIV_WINAPI_API BOOL ReleaseCapture();
+KIV_WINAPI_API HWND GetCapture();
 // Where the program's input goes now: its active window, its focus, its capture and, while a
 // menu of TrackPopupMenu is up, GUI_INMENUMODE | GUI_POPUPMENUMODE and the menu's owner. The
 // other fields are 0. ThreadId is ignored: the program has one thread of windows.
 inline constexpr DWORD GUI_INMENUMODE = 0x0004;
 inline constexpr DWORD GUI_POPUPMENUMODE = 0x0010;
-struct GUITHREADINFO {
+struct KIV_WINAPI_API GUITHREADINFO {
   DWORD cbSize = sizeof(GUITHREADINFO);
   DWORD flags = 0;
   HWND hwndActive = nullptr;
@@ -153,7 +156,7 @@ struct GUITHREADINFO {
   HWND hwndCaret = nullptr;
   TRect rcCaret{};
 };
-BOOL GetGUIThreadInfo(DWORD ThreadId, GUITHREADINFO *Info);
+KIV_WINAPI_API BOOL GetGUIThreadInfo(DWORD ThreadId, GUITHREADINFO *Info);
 
 // ---- Cursors
 inline const char *const IDC_ARROW = MAKEINTRESOURCE(32512);
@@ -172,14 +175,14 @@ inline const char *const IDC_APPSTARTING = MAKEINTRESOURCE(32650);
 inline const char *const IDC_HELP = MAKEINTRESOURCE(32651);
 // Instance 0: a system cursor by IDC_* number. HInstance: the program's "CURSOR" resource of
 // that name (a .cur file); nullptr when there is none or it cannot be read.
-HCURSOR LoadCursor(HINSTANCE Instance, const char *Name);
+KIV_WINAPI_API HCURSOR LoadCursor(HINSTANCE Instance, const char *Name);
 // While WM_SETCURSOR is handled: the shape of the window it is for.
-HCURSOR SetCursor(HCURSOR Cursor);
-BOOL GetCursorPos(TPoint *P);
+KIV_WINAPI_API HCURSOR SetCursor(HCURSOR Cursor);
+KIV_WINAPI_API BOOL GetCursorPos(TPoint *P);
 
 // ---- Keyboard and screen
 // High bit: held as of the input the program has read last (the key or press being handled).
-SHORT GetKeyState(int VirtKey);
+KIV_WINAPI_API SHORT GetKeyState(int VirtKey);
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
 inline constexpr int SM_CYCAPTION = 4;
@@ -189,7 +192,7 @@ inline constexpr int SM_CXDLGFRAME = 7;
 inline constexpr int SM_CYDLGFRAME = 8;
 inline constexpr int SM_CXFRAME = 32;
 inline constexpr int SM_CYFRAME = 33;
-int GetSystemMetrics(int Index);
+KIV_WINAPI_API int GetSystemMetrics(int Index);
 
 // ---- Monitors: the parts of the screen that the platform shows on separate displays, in screen
 // coordinates (SM_CXSCREEN and SM_CYSCREEN are those of the primary one). A monitor's handle
@@ -198,7 +201,7 @@ inline constexpr DWORD MONITOR_DEFAULTTONULL = 0;
 inline constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;
 inline constexpr DWORD MONITOR_DEFAULTTONEAREST = 2;
 inline constexpr DWORD MONITORINFOF_PRIMARY = 1;
-struct MONITORINFO {
+struct KIV_WINAPI_API MONITORINFO {
   DWORD cbSize = sizeof(MONITORINFO);
   RECT rcMonitor; // the whole monitor
   RECT rcWork;    // less what the desktop keeps for itself (panels, docks)
@@ -206,9 +209,9 @@ struct MONITORINFO {
 };
 // The monitor that holds the point; where none does, as Flags says: none (nullptr), the primary
 // one, or the one nearest to the point.
-HMONITOR MonitorFromPoint(POINT P, DWORD Flags);
+KIV_WINAPI_API HMONITOR MonitorFromPoint(POINT P, DWORD Flags);
 // FALSE for a stale handle, or a cbSize that is not sizeof(MONITORINFO).
-BOOL GetMonitorInfo(HMONITOR Monitor, MONITORINFO *Info);
+KIV_WINAPI_API BOOL GetMonitorInfo(HMONITOR Monitor, MONITORINFO *Info);
 
 inline constexpr UINT MB_OK = 0x0000;
 inline constexpr UINT MB_YESNOCANCEL = 0x0003;
@@ -224,6 +227,6 @@ inline constexpr int IDNO = 7;
 // The button pressed. Where there is no screen to ask on, the message goes to the standard error
 // stream and the answer is IDOK, or, to a question, the one that changes nothing: IDCANCEL for
 // MB_YESNOCANCEL, IDNO for MB_YESNO.
-int MessageBox(HWND Owner, const char *Text, const char *Caption, UINT Type);
+KIV_WINAPI_API int MessageBox(HWND Owner, const char *Text, const char *Caption, UINT Type);
 
 } // namespace kiv

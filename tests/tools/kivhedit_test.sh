@@ -27,6 +27,7 @@ $out"
 
 usage="usage: kivhedit FORM [COMPONENT] [--help-file FILE.hlp] [--help-code-page NAME]
                 [--encoding NAME]
+       kivhedit --help | --version
   --help-code-page: the code page (cp1251, cp932, ...) of the help texts where
   the help component names none (default cp1252); the table is then saved naming it
   --encoding: the code page of the description's own 8-bit strings, where it
