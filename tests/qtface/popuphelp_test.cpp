@@ -854,6 +854,25 @@ TEST_F(QtPartsTest, F1OnAnItemViewOrTabBarGivesTheCurrentPartsHelp) {
   }
 }
 
+// Placed as Qt places its own popup, a part's popup is placed by the part's rectangle as Qt's by
+// the widget's.
+TEST_F(QtPartsTest, WithQtsPlacementAPartsPopupStandsBelowThePoint) {
+  Help->setPlacement(PopupHelp::Placement::WhatsThis);
+  const char *Long = "The second item, with a text that takes two lines of the popup or more.";
+  List->item(1)->setData(Qt::WhatsThisRole, Long);
+  List->setCurrentRow(1);
+  List->setFocus();
+  QTest::keyClick(List, Qt::Key_F1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Help->popup() != nullptr; }));
+  QWidget *P = Help->popup();
+  const QRect Item = OnScreen(List->viewport(), List->visualRect(List->model()->index(1, 0)));
+  // Much wider and taller than the item: on its middle, below it.
+  ASSERT_GT(P->width(), Item.width() + 16);
+  ASSERT_GT(P->height(), Item.height() + 16);
+  EXPECT_EQ(P->pos(), QPoint(Item.x() + Item.width() / 2 - P->width() / 2, Item.bottom() + 1 + 4));
+  EXPECT_EQ(PopupText(), Long);
+}
+
 // QWhatsThis::showText called by the program shows in the face's popup beside the widget it names,
 // rich text as rich text, a link going to that widget. Without a face, Qt's own popup is back.
 TEST_F(QtPartsTest, AShowTextOfTheProgramShowsInTheFacesPopup) {
