@@ -18,10 +18,15 @@ namespace kiv {
 struct TKivPopupLook {
   std::string Text;      // as the platform draws it (UTF-8)
   bool RichText = false; // Text is rich text, laid out by the platform (DrawRichText)
+  // The text's font (not owned).
   TFont *Font = nullptr;
+  // The box's colour.
   TColor Color = 0;
+  // The width in pixels at which the text wraps.
   int MaxWidth = 300;
+  // The "more" line's text, shown when HasMore.
   std::string MoreText;
+  // The entry has a help topic: the "more" line shows.
   bool HasMore = false;
 };
 
@@ -49,21 +54,32 @@ void PaintHelpPopupShadow(HDC DC, const TRect &Area);
 // A link of a rich text clicked in the popup: its target, told once the popup has gone.
 using THelpLinkEvent = std::function<void(const std::string &Href)>;
 
+// The program's popup window (HelpPopup), made from its form description: it shows the entry
+// that ShowHelpEntry gives it and hides at a key, a click, or a loss of activation.
 class TKivHelpPopup : public TForm {
   KIV_CLASS(TKivHelpPopup, TForm)
 
+  // Reads the popup's form description (NeedKivHelpResources must have run).
   explicit TKivHelpPopup(TComponent *AOwner);
   ~TKivHelpPopup() override;
 
+  // The paint box that draws the box, its text and the "more" line.
   TPaintBox *PaintBox1 = nullptr;
 
   // Published handlers, bound by name in the popup's form description.
   void FormShow(TObject *Sender);
+  // Paints the shadow.
   void FormPaint(TObject *Sender);
+  // Any key hides the popup; F1 opens the entry's help topic first when it has one.
   void FormKeyDown(TObject *Sender, WORD &Key, TShiftState Shift);
+  // Paints the box, the text and the "more" line.
   void PaintBox1Paint(TObject *Sender);
+  // Lets go of the text and the application's OnDeactivate, and calls the help's OnHelpDone.
   void FormHide(TObject *Sender);
+  // Hides the popup once another window is activated.
   void FormDeactivate(TObject *Sender);
+  // A left click hides the popup: on the hotspot it opens the help topic, on a link of a rich
+  // text it tells FOnLink.
   void PaintBox1MouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   // The pointing hand over a link of a rich text.
   void PaintBox1MouseMove(TObject *Sender, TShiftState Shift, int X, int Y);
@@ -80,25 +96,38 @@ class TKivHelpPopup : public TForm {
   void AccessibleInfo(ACCINFO &Info) const override;
   bool AccessibleAction() override;
 
+  // The box in the window's client area, from LayOut.
   TRect FBoxRect;
+  // The "more" line's rectangle, from the most recent paint.
   TRect FMoreRect;
+  // The application's OnDeactivate from before the showing, put back at the hide.
   TNotifyEvent FSavedOnDeactivate;
   char *FText = nullptr;  // owned from show to hide; nullptr for an empty text
   std::string FShownText; // FText as the platform draws it (UTF-8), from show to hide
   bool FRichText = false; // FText is rich text, from show to hide
+  // The entry has a help topic: the "more" line shows.
   bool FHasMore = false;
+  //@{
+  // The measured size of the "more" line.
   uint16_t FMoreWidth = 0;
   uint16_t FMoreHeight = 0;
+  //@}
+  // The popup hid because another window was activated.
   bool FDeactivated = false;
   // Set by the caller before every Show.
   TKivHelpData *FEntry = nullptr; // the help table's own entry
+  // The control's rectangle on the screen, which the popup is placed beside.
   TRect FControlRect;
+  // The box's colour for this showing.
   TColor FColor = 0;
   THelpLinkEvent FOnLink; // none: a link's click only ends the popup
 
 protected:
+  // A layered window that paints no background and keeps the screen image beneath.
   void CreateParams(TCreateParams &Params) override;
+  // A close asked of the popup only hides it.
   void Dispatch(TMessage &Message) override;
+  // Erases nothing: where nothing paints, the screen beneath shows.
   void WMEraseBkgnd(TMessage &Message);
 
 private:

@@ -24,6 +24,8 @@ bool SameHelpTable(const TKivHelpText &A, const TKivHelpText &B);
 // carry (it leaves ReservedWord 0).
 void CopyHelpTable(const TKivHelpText &Source, TKivHelpText &Dest);
 
+// The help tables of a form description: read from it, changed in place, and written back into
+// the description with everything else as it was.
 class TFormHelpTables {
 public:
   // Reads the description, text or binary. EReadError where it does not parse (with the line,
@@ -32,6 +34,7 @@ public:
   ~TFormHelpTables();
 
   bool Binary() const { return FBinary; } // either binary form
+  // The description is in the classic binary form (classicform.h).
   bool Classic() const { return FClassic; }
   // The help components in the description's order: the objects of the help component's class
   // or of a registered class derived from it, and any other object that stores
@@ -45,8 +48,10 @@ public:
   // Its table, read from the description; change it in place to change the description.
   TKivHelpText *Table(int Index) const;
   // The table that Name names: its owner path, else its path below the form (Frame1/KivHelp1)
-  // or its component's name alone where that names one table only.
+  // or its component's name alone where that names one table only; NoTable when none does,
+  // AmbiguousName for a component's name that several tables have.
   static constexpr int NoTable = -1, AmbiguousName = -2;
+  // The index of the table that Name names, or NoTable or AmbiguousName.
   int IndexOf(std::string_view Name) const;
 
   // The description with the tables as they are now, in its own format. EWriteError when a

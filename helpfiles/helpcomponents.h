@@ -22,6 +22,7 @@ class TReader;
 // components too.
 void ReadTableClassesAsHelp(const TFormHelpTables &Tables, TReader &Reader);
 
+// A help component of a description read keeping what was unknown.
 struct THelpComponentRead {
   std::string Path;  // as TFormHelpTables::Name gives it
   TKivHelp *Help;    // the component

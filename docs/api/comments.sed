@@ -59,8 +59,9 @@
 }
 # A ruler between parts of a header is no text.
 /^[[:space:]]*\/\/ -\{8,\}$/d
-# Member group markers pass as they are.
-/^[[:space:]]*\/\/@[{}]/b
+# Member group markers: a group's members without a comment share its first member's.
+s|^\([[:space:]]*\)//@\([{}]\)$|\1///@\2|
+t
 # A comment on lines of its own.
 s|^\([[:space:]]*\)//\([^/]\)|\1///\2|
 t
