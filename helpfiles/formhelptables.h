@@ -47,10 +47,12 @@ public:
   const std::string &ClassName(int Index) const;     // as the description names it
   // Its table, read from the description; change it in place to change the description.
   TKivHelpText *Table(int Index) const;
+  //@{
   // The table that Name names: its owner path, else its path below the form (Frame1/KivHelp1)
   // or its component's name alone where that names one table only; NoTable when none does,
   // AmbiguousName for a component's name that several tables have.
   static constexpr int NoTable = -1, AmbiguousName = -2;
+  //@}
   // The index of the table that Name names, or NoTable or AmbiguousName.
   int IndexOf(std::string_view Name) const;
 
