@@ -1,7 +1,8 @@
 # Reads a public header's plain // comments as documentation, so that the headers keep their
 # comments as they are: the opening comment documents the file, a comment on lines of its own
 # documents what follows, one after a declaration documents that declaration, and a
-# "// ---- Title" section heading with its lines names a member group up to the next heading.
+# "// ---- Title" section heading names the member group (//@{ ... //@}) that follows it. Every
+# line stays where it was, so that Doxygen's line numbers are the header's.
 
 # The file's opening comment, up to #pragma once.
 1,/^#pragma once/{
@@ -21,46 +22,28 @@
   }
   b
 }
-# A section heading opens a group, closing the one before; the heading's further lines are the
-# group's text.
+# A section heading ("// ---- Title. Text", with any further comment lines) names the member
+# group that follows it (//@{); without one it is no documentation of what follows.
 /^\/\/ ---- /{
-  x
-  /^open$/{
-    x
-    i///@}
-    bheading
-  }
-  x
-  :heading
-  x
-  s|.*|open|
-  x
-  s|^// ---- \([^.]*\)\. \(..*\)|/// @name \1\n/// \2|
-  s|^// ---- |/// @name |
   :more
-  n
-  /^\/\/ /{
-    s|^//|///|
-    bmore
-  }
-  i///@{
-}
-# The namespace's end closes the last group.
-/^} \/\/ namespace kiv$/{
-  x
-  /^open$/{
-    s|.*||
-    x
-    i///@}
+  $!N
+  /\n[[:space:]]*\/\/ [^\n]*$/bmore
+  /\n[[:space:]]*\/\/@{$/{
+    s|^// ---- \([^.\n]*\)\. |/// @name \1\n/// |
+    s|^// ---- |/// @name |
+    s|\n\([[:space:]]*\)//\([^/@]\)|\n\1///\2|g
+    s|//@{$|/*@{*/|
     b
   }
-  x
-  b
+  s|^[^\n]*||
+  :blank
+  s|\n[[:space:]]*//[^\n]*\n|\n\n|
+  tblank
 }
 # A ruler between parts of a header is no text.
-/^[[:space:]]*\/\/ -\{8,\}$/d
+s|^[[:space:]]*// -\{8,\}$||
 # Member group markers: a group's members without a comment share its first member's.
-s|^\([[:space:]]*\)//@\([{}]\)$|\1///@\2|
+s|^\([[:space:]]*\)//@\([{}]\)$|\1/*@\2*/|
 t
 # A comment on lines of its own.
 s|^\([[:space:]]*\)//\([^/]\)|\1///\2|
