@@ -29,10 +29,13 @@
   $!N
   /\n[[:space:]]*\/\/ [^\n]*$/bmore
   /\n[[:space:]]*\/\/@{$/{
-    s|^// ---- \([^.\n]*\)\. |/// @name \1\n/// |
+    s|^// ---- \([^.:;\n]*\)[.:;] \(.\)|/// @name \1\n/// \u\2|
     s|^// ---- |/// @name |
     s|\n\([[:space:]]*\)//\([^/@]\)|\n\1///\2|g
     s|//@{$|/*@{*/|
+    x
+    s|.*|heading group|
+    x
     b
   }
   s|^[^\n]*||
@@ -42,8 +45,19 @@
 }
 # A ruler between parts of a header is no text.
 s|^[[:space:]]*// -\{8,\}$||
-# Member group markers: a group's members without a comment share its first member's.
-s|^\([[:space:]]*\)//@\([{}]\)$|\1/*@\2*/|
+# Member group markers: a group's members without a comment share its first member's. (After a
+# heading the marker is /*@{*/, which keeps the first member's comment apart from the heading's.)
+/^[[:space:]]*\/\/@}$/{
+  x
+  /^heading group$/{
+    s|.*||
+    x
+    s|//@}|/*@}*/|
+    b
+  }
+  x
+}
+s|^\([[:space:]]*\)//@\([{}]\)$|\1///@\2|
 t
 # A comment on lines of its own.
 s|^\([[:space:]]*\)//\([^/]\)|\1///\2|
