@@ -13,7 +13,7 @@
 //   item     = [vaInt int32] vaList { property } 0
 // A short string is one length byte and that many bytes; numbers are little-endian. Names and
 // identifiers are UTF-8. A vaString holds one byte per character (codes 0 to 255); any other
-// string is a vaUTF8String, whose lone surrogates (from #N codes) take three bytes each. An
+// string is a vaUTF8String, whose lone surrogates (from `#N` codes) take three bytes each. An
 // extended is the 80-bit floating-point format: a 64-bit significand with its integer bit, then
 // 15 bits of biased exponent and the sign; a single and a date are IEEE binary32 and binary64; a
 // currency counts ten-thousandths. The prefix comes first in an object only when it has flags,
