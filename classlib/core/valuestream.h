@@ -31,6 +31,7 @@
 
 namespace kiv {
 
+// The tag of a value in the binary form, which says what follows it.
 enum class TValueType : uint8_t {
   vaNull = 0,
   vaList = 1,
@@ -52,11 +53,17 @@ enum class TValueType : uint8_t {
 
 // An object's filer flags: inherited from an ancestor's description, placed at a position among
 // its siblings, an inline frame.
+//@{
+// An object's filer flags: inherited from an ancestor's description, placed at a position among
+// its siblings, an inline frame.
 inline constexpr uint8_t ffInherited = 1;
 inline constexpr uint8_t ffChildPos = 2;
 inline constexpr uint8_t ffInline = 4;
+//@}
+// The byte that opens an object's flags.
 inline constexpr uint8_t ObjectPrefix = 0xFF;
 
+// The four bytes that open a binary description.
 inline constexpr char FormSignature[4] = {'K', 'V', 'F', '1'};
 
 // Where the tokens of a description converted into this form lie in the one it was made of:
@@ -67,34 +74,50 @@ using TOffsetMap = std::vector<std::pair<size_t, size_t>>;
 // fails with EReadError naming the byte offset.
 class TValueReader {
 public:
+  // A reader of the Size bytes at Data, from their start.
   TValueReader(const uint8_t *Data, size_t Size) : FData(Data), FSize(Size) {}
 
+  // The offset of the next byte to read.
   size_t Position() const { return FPos; }
   void Seek(size_t Pos) { FPos = Pos < FSize ? Pos : FSize; } // back to a place read before
+  // The bytes.
   const uint8_t *Data() const { return FData; }
+  // Whether every byte has been read.
   bool AtEnd() const { return FPos >= FSize; }
+  // Reads FormSignature; other bytes fail.
   void ReadSignature();
 
+  // Reads a value's tag.
   TValueType ReadValue();
   TValueType NextValue() const; // without consuming it
+  // Reads a string of at most 255 bytes, stored after its length byte (a name, a class name).
   std::string_view ReadShortStr();
   bool NextIsEnd() const { return FPos < FSize && FData[FPos] == 0; } // an empty short string
   void ReadEnd();                                                     // consumes that 0
   // Where an object starts: its flags (0 for none) and, with ffChildPos, its Position.
   uint8_t ReadObjectPrefix(int32_t &Position);
+  //@{
+  // Reads the integer of a vaInt or vaInt64 whose tag was just read.
   int32_t ReadIntData();
   int64_t ReadInt64Data();
+  //@}
   std::string_view ReadStrData(); // the bytes of a vaString or a vaUTF8String
   // The characters of a vaString or vaUTF8String whose tag was just read, in UTF-8.
   std::string ReadTextData(TValueType Type);
+  // Reads the bytes of a vaBinary whose tag was just read.
   std::span<const uint8_t> ReadBinaryData();
+  //@{
+  // Reads the number of a vaExtended, vaSingle or vaDate whose tag was just read.
   long double ReadExtendedData();
   float ReadSingleData();
   double ReadDateData();
+  //@}
+  // Reads past the next value, tag and all (a list or a collection with what it holds).
   void SkipValue();
   // Messages name offsets into the description these bytes were converted from.
   void MapOffsets(const TOffsetMap *Offsets) { FOffsets = Offsets; }
 
+  // Fails with EReadError: What, at the offset being read.
   [[noreturn]] void Error(std::string_view What) const;
 
 private:
@@ -107,27 +130,39 @@ private:
   const TOffsetMap *FOffsets = nullptr;
 };
 
+// Writes tokens of the binary form to a stream.
 class TValueWriter {
 public:
+  // A writer to Stream, at its position.
   explicit TValueWriter(TStream *Stream) : FStream(Stream) {}
 
+  // Writes FormSignature.
   void WriteSignature();
+  // Writes a value's tag.
   void WriteValue(TValueType Type);
   void WriteShortStr(std::string_view S); // at most 255 bytes
+  // Writes the 0 that ends a list of properties or of objects.
   void WriteEnd() { WriteByte(0); }
   void WriteObjectPrefix(uint8_t Flags, int32_t Position); // nothing when Flags is 0
+  // Writes a vaInt.
   void WriteInt(int32_t Value);
   void WriteInteger(int64_t Value);  // a vaInt when it fits, else a vaInt64
   void WriteStr(std::string_view S); // a vaString of these bytes
   // A string of characters (UTF-8): a vaString when every one is below 256, else a vaUTF8String.
   void WriteText(std::string_view S);
+  // Writes a vaIdent.
   void WriteIdent(std::string_view S);
+  // Writes a vaBinary of these bytes.
   void WriteBinary(std::span<const uint8_t> Data);
+  // Writes vaTrue or vaFalse.
   void WriteBool(bool Value) { WriteValue(Value ? TValueType::vaTrue : TValueType::vaFalse); }
+  //@{
+  // Writes a vaExtended, vaSingle, vaCurrency or vaDate.
   void WriteExtended(long double Value);
   void WriteSingle(float Value);
   void WriteCurrency(int64_t TenThousandths);
   void WriteDate(double Value);
+  //@}
   void WriteRaw(std::span<const uint8_t> Bytes); // tokens already encoded
 
 private:
