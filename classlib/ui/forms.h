@@ -152,8 +152,8 @@ class TForm : public TWinControl {
   void Loaded() override;
 
   //@{
-  // Fired as the form shows and hides, after its window paints, when it becomes the active
-  // form and when it stops being it, and once its description has been read.
+  // Fired as the form shows and hides, when its window paints, when it becomes the active
+  // form and when it stops being it, and once LoadDescription has read its description.
   TNotifyEvent OnShow;
   TNotifyEvent OnHide;
   TNotifyEvent OnPaint;
