@@ -7,10 +7,15 @@
 
 namespace kiv {
 
+// What a bevel draws: a box, a frame, or a line along one side.
 enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine };
+// Whether a bevel looks pressed in or standing out.
 enum class TBevelStyle { bsLowered, bsRaised };
+//@{
+// The types of a bevel's Shape and Style properties.
 extern const TTypeInfo TypeInfoBevelShape;
 extern const TTypeInfo TypeInfoBevelStyle;
+//@}
 
 // Lowered: shadow (grey) where light would not fall, highlight (white) where it would; raised
 // swaps them. bsBox outlines the rectangle, bsFrame etches a double line around it, the line
@@ -18,12 +23,19 @@ extern const TTypeInfo TypeInfoBevelStyle;
 class TBevel : public TGraphicControl {
   KIV_CLASS(TBevel, TGraphicControl)
 
+  // A lowered box.
   explicit TBevel(TComponent *AOwner);
 
+  //@{
+  // What the bevel draws.
   TBevelShape Shape() const { return FShape; }
   void SetShape(TBevelShape Value);
+  //@}
+  //@{
+  // Lowered or raised.
   TBevelStyle Style() const { return FStyle; }
   void SetStyle(TBevelStyle Value);
+  //@}
   // A line is a separator, a box or frame a grouping.
   void AccessibleInfo(ACCINFO &Info) const override;
 
@@ -39,8 +51,10 @@ private:
 class TPaintBox : public TGraphicControl {
   KIV_CLASS(TPaintBox, TGraphicControl)
 
+  // An empty paint box.
   explicit TPaintBox(TComponent *AOwner);
 
+  // Paints the box on Canvas.
   TNotifyEvent OnPaint;
 
 protected:

@@ -5,6 +5,7 @@
 
 namespace kiv {
 
+// Registers the control classes and the standard bitmaps.
 void RegisterStandardClasses();
 
 } // namespace kiv
