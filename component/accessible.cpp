@@ -10,8 +10,9 @@ namespace kiv {
 std::string HelpDescription(const TControl *Control) {
   // A form is never looked up: it has no help of its own.
   if (!Control->Parent()) return {};
-  const TKivHelpData *Entry = FindHelpEntry(Control);
-  return HelpEntryText(Entry);
+  const TKivHelpText *Table = FindHelpTable(Control);
+  if (!Table) return {};
+  return HelpEntryText(ResolveHelpEntry(Table, Control->Name()).Entry, Table->CodePage());
 }
 
 void TKivHelpPopup::AccessibleInfo(ACCINFO &Info) const {

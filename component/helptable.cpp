@@ -7,7 +7,6 @@
 #include <new>
 #include <vector>
 
-#include <kiv/core/charsets.h>
 #include <kiv/core/filer.h>
 #include <kiv/core/scopeexit.h>
 #include <kiv/core/streams.h>
@@ -119,13 +118,39 @@ template <class T> void WriteLE(TStream *Stream, T Value, bool Exact) {
 }
 } // namespace
 
-std::string HelpTextToUtf8(const char *Text) {
-  return Text ? Cp1252ToUtf8(Text) : std::string();
+const TCodePage &WesternCodePage() {
+  static const TCodePage Western;
+  return Western;
 }
 
-std::string HelpEntryText(const TKivHelpData *Entry) {
+std::string HelpTextToUtf8(const char *Text, const TCodePage &CodePage) {
+  if (!Text) return {};
+  std::string_view Rest(Text);
+  std::string Out, Part;
+  size_t BadAt = 0;
+  if (CodePage.ToUtf8(Rest, Part)) return Part;
+  // A piece at a time, so that a long text of bad bytes costs no more than a good one: what
+  // converts up to each bad byte, then U+FFFD for it. A failure within a character's length of a
+  // piece's end may be the piece cutting a character: the next piece starts there instead.
+  constexpr size_t Piece = 256, LongestCharacter = 4;
+  while (!Rest.empty()) {
+    const std::string_view P = Rest.substr(0, Piece);
+    if (CodePage.ToUtf8(P, Part, &BadAt)) {
+      Out += Part;
+      Rest.remove_prefix(P.size());
+      continue;
+    }
+    if (CodePage.ToUtf8(P.substr(0, BadAt), Part)) Out += Part;
+    const bool Cut = P.size() < Rest.size() && BadAt + LongestCharacter >= P.size();
+    if (!Cut) Out += "\xEF\xBF\xBD";
+    Rest.remove_prefix(Cut ? BadAt : BadAt + 1);
+  }
+  return Out;
+}
+
+std::string HelpEntryText(const TKivHelpData *Entry, const TCodePage &CodePage) {
   if (!Entry || !Entry->Text) return {};
-  return Entry->Utf8 ? std::string(Entry->Text) : Cp1252ToUtf8(Entry->Text);
+  return Entry->Utf8 ? std::string(Entry->Text) : HelpTextToUtf8(Entry->Text, CodePage);
 }
 
 void SetHelpEntryGoing(THelpEntryGoing Hook) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include <kiv/core/codepage.h>
 #include <kiv/core/stringlist.h>
 
 namespace kiv {
@@ -66,11 +67,14 @@ private:
   size_t FRoom = 0; // bytes of Room()
 };
 
+// The Western code page (cp1252), which a help table's texts are in unless it says otherwise.
+const TCodePage &WesternCodePage();
 // A stored help text as the platform calls take text (UTF-8). The texts stay the bytes they were
-// stored as, in the help table's code page: the Western code page (cp1252).
-std::string HelpTextToUtf8(const char *Text);
-// The entry's text as the platform calls take it; empty for none.
-std::string HelpEntryText(const TKivHelpData *Entry);
+// stored as, in the help table's code page. A byte that the code page has no character for (or
+// a multi-byte character cut off) shows as U+FFFD, one for each such byte: a text always shows.
+std::string HelpTextToUtf8(const char *Text, const TCodePage &CodePage = WesternCodePage());
+// The entry's text as the platform calls take it; empty for none. CodePage is its table's.
+std::string HelpEntryText(const TKivHelpData *Entry, const TCodePage &CodePage = WesternCodePage());
 
 // Told before any entry goes away, so that whoever shows it can let go first.
 using THelpEntryGoing = void (*)(TKivHelpData *Entry);
@@ -107,7 +111,16 @@ class TKivHelpText : public TStringList {
   // Drops one name and destroys its entry.
   void Delete(int Index) override;
 
+  //@{
+  // The code page that its texts are in: the Western one unless set (the help component's
+  // CodePage sets it). It is not stored with the table, and assigning or copying entries keeps
+  // the table's own.
+  const TCodePage &CodePage() const { return FCodePage; }
+  void SetCodePage(const TCodePage &Value) { FCodePage = Value; }
+  //@}
+
 private:
+  TCodePage FCodePage;
   TKivHelpData *Entry(int Index) const;
   template <class TSource> void ReadSlots(TSource &In);
 };

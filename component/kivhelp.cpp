@@ -31,6 +31,12 @@ TClass TKivHelpAbout::StaticClass() {
 TClass TKivHelp::StaticClass() {
   static const TPropInfo Props[] = {
       ObjProp<&TKivHelp::About, &TKivHelp::SetAbout>("About").NotStored(),
+      // Before the texts that it says how to read; only where it is not the Western one, so
+      // that a description of a table in that code page stays as it always was.
+      StrProp<&TKivHelp::CodePage, &TKivHelp::SetCodePage>("CodePage")
+          .StoredWhen([](const TObject *O) {
+            return !static_cast<const TKivHelp *>(O)->CodePage().empty();
+          }),
       ObjProp<&TKivHelp::HelpText, &TKivHelp::SetHelpText>("HelpText"),
       OrdProp<&TKivHelp::Color, &TKivHelp::SetColor>("Color", &TypeInfoColor),
       ObjProp<&TKivHelp::Font, &TKivHelp::SetFont>("Font"),
@@ -70,6 +76,11 @@ TKivHelp::~TKivHelp() {
 
 void TKivHelp::SetHelpText(TKivHelpText *Value) {
   FHelpText->AssignHelp(Value);
+}
+
+void TKivHelp::SetCodePage(std::string_view Value) {
+  FHelpText->SetCodePage(Value.empty() ? TCodePage() : TCodePage(Value));
+  FCodePage = Value;
 }
 
 void TKivHelp::SetFont(TFont *Value) {

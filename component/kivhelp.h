@@ -37,6 +37,12 @@ class TKivHelp : public TComponent {
   TKivHelpAbout *About() const { return FAbout; }
   void SetAbout(TKivHelpAbout *Value) { FAbout = Value; }
   //@}
+  //@{
+  // The code page of the table's texts, as TCodePage names it; empty for the Western one.
+  // EConvertError for a name that names none, which leaves the code page as it was.
+  const std::string &CodePage() const { return FCodePage; }
+  void SetCodePage(std::string_view Value);
+  //@}
   // The help table: the component's own, which SetHelpText copies into.
   TKivHelpText *HelpText() const { return FHelpText.get(); }
   // Copies Value's names and entries into the component's own table.
@@ -83,6 +89,7 @@ class TKivHelp : public TComponent {
 private:
   TKivHelpMask *FMask = nullptr; // made by the latest MouseHelp
   std::unique_ptr<TKivHelpText> FHelpText;
+  std::string FCodePage;
   TKivHelpAbout *FAbout = nullptr;
   TColor FColor = 0;
   uint16_t FMaxWidth = 0;

@@ -207,7 +207,8 @@ void TKivHelpPopup::FormShow(TObject *) {
   FDeactivated = false;
   Application->OnDeactivate = TNotifyEvent::Bind<&TKivHelpPopup::AppDeactivate>(this);
   FText = StrNew(FEntry ? FEntry->Text : nullptr);
-  FShownText = FEntry && FEntry->Utf8 ? std::string(FText ? FText : "") : HelpTextToUtf8(FText);
+  FShownText =
+      FEntry && FEntry->Utf8 ? std::string(FText ? FText : "") : HelpTextToUtf8(FText, FCodePage);
   FRichText = FEntry && FEntry->RichText;
   PaintBox1->OnMouseMove = TMouseMoveEvent::Bind<&TKivHelpPopup::PaintBox1MouseMove>(this);
   // The shadow ANDs the screen beneath with the form font's colour where the stipple is 0 and
@@ -237,6 +238,17 @@ void TKivHelpPopup::LayOut() {
   // The 6 pixels beyond the paint box carry the shadow.
   SetHeight(PaintBox1->Height() + 6);
   SetWidth(PaintBox1->Width() + 6);
+  if (FPlace) {
+    const TPoint P = FPlace(Width(), Height());
+    SetLeft(P.X);
+    SetTop(P.Y);
+  } else {
+    PlaceBesideControl(BW);
+  }
+  SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TKivHelpPopup::PlaceBesideControl(int BW) {
   // The box, not the window, is centred on the control's left edge; the popup covers the upper
   // part of the control. It keeps to the monitor that holds the control's top left corner: that
   // monitor's left, right and bottom edges bound it (on one monitor: 0, the screen's width and
@@ -254,7 +266,6 @@ void TKivHelpPopup::LayOut() {
   if (Clamp && Left() + Width() > Mon.Right) SetLeft(Mon.Right - Width() - 10);
   SetTop(FControlRect.Top + 8);
   if (Clamp && Top() + Height() > Mon.Bottom) SetTop(Mon.Bottom - Height() - 10);
-  SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void TKivHelpPopup::FormPaint(TObject *) {

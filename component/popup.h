@@ -53,6 +53,9 @@ void PaintHelpPopupShadow(HDC DC, const TRect &Area);
 
 // A link of a rich text clicked in the popup: its target, told once the popup has gone.
 using THelpLinkEvent = std::function<void(const std::string &Href)>;
+// A place of the caller's own for the popup: given the window's size (its shadow included), the
+// window's top left on the screen.
+using THelpPopupPlace = std::function<TPoint(int Width, int Height)>;
 
 // The program's popup window (HelpPopup), made from its form description: it shows the entry
 // that ShowHelpEntry gives it and hides at a key, a click, or a loss of activation.
@@ -116,11 +119,13 @@ class TKivHelpPopup : public TForm {
   bool FDeactivated = false;
   // Set by the caller before every Show.
   TKivHelpData *FEntry = nullptr; // the help table's own entry
+  TCodePage FCodePage;            // that of the entry's table
   // The control's rectangle on the screen, which the popup is placed beside.
   TRect FControlRect;
   // The box's colour for this showing.
   TColor FColor = 0;
   THelpLinkEvent FOnLink; // none: a link's click only ends the popup
+  THelpPopupPlace FPlace; // none: beside FControlRect
 
 protected:
   // A layered window that paints no background and keeps the screen image beneath.
@@ -135,6 +140,8 @@ private:
   TFont *TextFont() const;
   TKivPopupLook Look() const;
   void ShowLinkCursor(bool OnLink);
+  // The component's own place, for a box BW pixels wide.
+  void PlaceBesideControl(int BW);
   int32_t ContextId() const;
 };
 

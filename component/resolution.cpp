@@ -57,8 +57,7 @@ TKivHelpResolution ResolveHelpEntry(const TKivHelpText *Table, std::string Name)
   }
 }
 
-TKivHelpData *FindHelpEntry(const TControl *Control) {
-  std::string Name = Control->Name();
+TKivHelpText *FindHelpTable(const TControl *Control) {
   TForm *Form = Is<TForm>(Control->Owner()) ? static_cast<TForm *>(Control->Owner()) : nullptr;
   if (!Form) return nullptr;
   // The last help component of the form supplies the table, whichever one asked for help.
@@ -66,9 +65,12 @@ TKivHelpData *FindHelpEntry(const TControl *Control) {
   for (int I = 0; I < Form->ComponentCount(); ++I)
     if (Is<TKivHelp>(Form->Components(I)))
       Table = static_cast<TKivHelp *>(Form->Components(I))->HelpText();
-  if (!Table) return nullptr;
+  return Table;
+}
 
-  return ResolveHelpEntry(Table, Name).Entry;
+TKivHelpData *FindHelpEntry(const TControl *Control) {
+  const TKivHelpText *Table = FindHelpTable(Control);
+  return Table ? ResolveHelpEntry(Table, Control->Name()).Entry : nullptr;
 }
 
 void NeedHelpPopup() {
@@ -78,10 +80,13 @@ void NeedHelpPopup() {
   PopupCreated = true;
 }
 
-void ShowHelpEntry(TKivHelpData *Entry, TRect R, THelpLinkEvent OnLink) {
+void ShowHelpEntry(TKivHelpData *Entry, TRect R, THelpLinkEvent OnLink, const TCodePage &CodePage,
+                   THelpPopupPlace Place) {
   NeedHelpPopup();
   HelpPopup->FEntry = Entry;
+  HelpPopup->FCodePage = CodePage;
   HelpPopup->FOnLink = std::move(OnLink);
+  HelpPopup->FPlace = std::move(Place);
   HelpPopup->FControlRect = R;
   HelpPopup->FColor = CurrentColor;
   HelpPopup->Show();
@@ -89,7 +94,8 @@ void ShowHelpEntry(TKivHelpData *Entry, TRect R, THelpLinkEvent OnLink) {
 
 bool ShowHelpFor(TControl *Control, TRect R) {
   NeedHelpPopup();
-  TKivHelpData *Entry = FindHelpEntry(Control);
+  const TKivHelpText *Table = FindHelpTable(Control);
+  TKivHelpData *Entry = Table ? ResolveHelpEntry(Table, Control->Name()).Entry : nullptr;
   if (!Entry) return false;
   auto *Form = static_cast<TForm *>(Control->Owner());
   RaiseForm(Form);
@@ -101,7 +107,7 @@ bool ShowHelpFor(TControl *Control, TRect R) {
   // The first windowed control with a help context decides a shared entry's topic.
   if (Entry->ContextId == 0 && Is<TWinControl>(Control))
     Entry->ContextId = static_cast<TWinControl *>(Control)->HelpContext();
-  ShowHelpEntry(Entry, R);
+  ShowHelpEntry(Entry, R, {}, Table->CodePage());
   return true;
 }
 

@@ -29,6 +29,9 @@ TKivHelpResolution ResolveHelpEntry(const TKivHelpText *Table, std::string Name)
 // The control's rectangle on the screen, through its parent's client coordinates (16-bit sums);
 // the control must have a parent.
 TRect ControlScreenRect(const TControl *Control);
+// The help table that Control's help comes from: that of the last help component of its owner
+// form; nullptr for none.
+TKivHelpText *FindHelpTable(const TControl *Control);
 // The entry of Control's own: its name looked up in the help table of its owner form, following
 // "->" redirects; nullptr when it has none.
 TKivHelpData *FindHelpEntry(const TControl *Control);
@@ -38,8 +41,10 @@ bool ShowHelpFor(TControl *Control, TRect R);
 void NeedHelpPopup();
 // Shows Entry (which must stay until the popup hides, or tell it through its going hook) in the
 // popup beside R, a rectangle on the screen, with the settings activated last. OnLink hears of
-// a click on a link of a rich text.
-void ShowHelpEntry(TKivHelpData *Entry, TRect R, THelpLinkEvent OnLink = {});
+// a click on a link of a rich text. CodePage is that of the entry's table. Place, where given,
+// puts the popup elsewhere than beside R.
+void ShowHelpEntry(TKivHelpData *Entry, TRect R, THelpLinkEvent OnLink = {},
+                   const TCodePage &CodePage = WesternCodePage(), THelpPopupPlace Place = {});
 // What a screen reader is told of Control (accessible.cpp): its own entry's text, if any.
 std::string HelpDescription(const TControl *Control);
 

@@ -4,6 +4,7 @@
 //   kivhdemo --tour DIR   plays the typical help requests without a display and writes a
 //                         picture of the screen after each into DIR; with QT_SCALE_FACTOR set,
 //                         the same scene in as many more pixels
+//   kivhdemo --help | --version
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,16 @@ std::filesystem::path ScaledTourScreen() {
 int main(int argc, char **argv) {
   std::string TourDir;
   std::filesystem::path TourScreen;
+  const std::string Usage = "usage: kivhdemo [--tour DIR]\n"
+                            "       kivhdemo --help | --version\n";
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("kivhdemo %s\n", KIV_VERSION);
+    return 0;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::fputs(Usage.c_str(), stdout);
+    return 0;
+  }
   if (argc == 3 && std::string(argv[1]) == "--tour") {
     TourDir = argv[2];
     // The folder is made if its parent is there, as mkdir makes one; a path that names no
@@ -61,7 +72,7 @@ int main(int argc, char **argv) {
         TourScreen.empty() ? "offscreen" : "offscreen:configfile=" + TourScreen.string();
     setenv("QT_QPA_PLATFORM", Platform.c_str(), 1);
   } else if (argc != 1) {
-    std::fputs("usage: kivhdemo [--tour DIR]\n", stderr);
+    std::fputs(Usage.c_str(), stderr);
     return 2;
   }
   StartDemo();

@@ -82,7 +82,8 @@ std::string FirstLine(std::string_view S, size_t Max) {
 
 } // namespace
 
-TKivHelpDocument::TKivHelpDocument(std::string FileName) : FFileName(std::move(FileName)) {
+TKivHelpDocument::TKivHelpDocument(std::string FileName, const TCodePage &Fallback)
+    : FFileName(std::move(FileName)), FFallback(Fallback) {
   RegisterStandardClasses();
   RegisterKivHelpClasses();
   RegisterClasses({TKivHelpEditor::StaticClass()});
@@ -112,6 +113,9 @@ TKivHelpDocument::TKivHelpDocument(std::string FileName) : FFileName(std::move(F
     throw;
   }
   if (TablesFailed) std::rethrow_exception(TablesFailed);
+  FTables->SetFallbackCodePage(FFallback);
+  for (const THelpComponentRead &H : HelpComponentsRead(FKept))
+    if (H.Help->CodePage().empty()) H.Help->HelpText()->SetCodePage(FFallback);
 }
 
 TKivHelpDocument::~TKivHelpDocument() {
@@ -273,9 +277,13 @@ TKivHelpState TKivHelpDocument::StateOf(int Line) const {
   return TKivHelpState::Text;
 }
 
+const TCodePage &TKivHelpDocument::CodePage() const {
+  return FHelp ? FHelp->HelpText()->CodePage() : FFallback;
+}
+
 std::string TKivHelpDocument::TextOf(int Line) const {
   const TKivHelpData *E = EntryOf(Line);
-  return E ? HelpTextToUtf8(E->Text) : std::string();
+  return E ? HelpTextToUtf8(E->Text, CodePage()) : std::string();
 }
 
 int32_t TKivHelpDocument::ContextIdOf(int Line) const {
@@ -389,7 +397,7 @@ TKivPopupLook TKivHelpDocument::Look(int Line) const {
   L.MaxWidth = FHelp->MaxWidth();
   L.MoreText = FHelp->MoreText();
   if (!R.Entry) return L;
-  L.Text = HelpTextToUtf8(R.Entry->Text);
+  L.Text = HelpTextToUtf8(R.Entry->Text, CodePage());
   L.HasMore = TopicOf(Line, R) != 0;
   return L;
 }
@@ -424,16 +432,21 @@ TKivHelpData *TKivHelpDocument::NeedEntry(int Line) {
 }
 
 bool TKivHelpDocument::SetText(int Line, std::string_view Utf8, std::string &Error) {
+  // The text as shown: its bytes stay, whether or not they all have characters.
+  if (const TKivHelpData *E = EntryOf(Line); E && E->Text && Utf8 == TextOf(Line)) return true;
   std::string Bytes;
   char32_t Missing = 0;
-  if (!Utf8ToCp1252(Utf8, Bytes, nullptr, &Missing)) {
+  const TCodePage &Page = CodePage();
+  if (!Page.FromUtf8(Utf8, Bytes, nullptr, &Missing)) {
     std::string Char;
     AppendUtf8(Char, Missing);
     char Code[16];
     std::snprintf(Code, sizeof Code, "U+%04X", static_cast<unsigned>(Missing));
-    Error = Format("The text has %s (%s), which a help table cannot store: its texts are in the "
-                   "Western code page (cp1252)",
-                   {Char, Code});
+    Error =
+        Format("The text has %s (%s), which a help table cannot store: its texts are in %s",
+               {Char, Code,
+                Page.IsWestern() ? std::string("the Western code page (cp1252)") : Page.Name()});
+    if (Missing == 0xFFFD) Error += "; it stands for bytes that the code page has no character for";
     return false;
   }
   if (Bytes.find('\0') != std::string::npos) {
@@ -550,6 +563,7 @@ TKivHelpDocument::TSaveResult TKivHelpDocument::Save(bool Overwrite) {
   WriteReplacing(FFileName, New);
   // What the file holds now is what the next save changes.
   FTables = std::make_unique<TFormHelpTables>(New);
+  FTables->SetFallbackCodePage(FFallback);
   FBytes = std::move(New);
   CopyHelpTable(*FHelp->HelpText(), FSaved);
   FLastRead = SavedHere;
@@ -557,7 +571,7 @@ TKivHelpDocument::TSaveResult TKivHelpDocument::Save(bool Overwrite) {
 }
 
 void TKivHelpDocument::Reload() {
-  TKivHelpDocument Fresh(FFileName);
+  TKivHelpDocument Fresh(FFileName, FFallback);
   Fresh.Choose(FComponentName);
   // Everything read goes together: the lines and the font point into the components read.
   std::swap(FBytes, Fresh.FBytes);

@@ -46,8 +46,10 @@ public:
   // Reads FileName (text or binary form) into the class library's and the component's classes,
   // reading any other class generically as the form tool does. Fails with the reader's message
   // (and line, for a text description); a file that is no regular one, or over MaxFormFileSize,
-  // is refused before it is read (fileread.h).
-  explicit TKivHelpDocument(std::string FileName);
+  // is refused before it is read (fileread.h). Fallback is the code page of the texts of a table
+  // whose help component names none (CodePage); a table of such a component is saved naming it,
+  // where it is not the Western one.
+  explicit TKivHelpDocument(std::string FileName, const TCodePage &Fallback = WesternCodePage());
   ~TKivHelpDocument();
   TKivHelpDocument(const TKivHelpDocument &) = delete;
   TKivHelpDocument &operator=(const TKivHelpDocument &) = delete;
@@ -73,7 +75,11 @@ public:
 
   TKivHelpData *EntryOf(int Line) const;
   TKivHelpState StateOf(int Line) const;
-  std::string TextOf(int Line) const;  // in UTF-8; empty without a text
+  // The code page that the table's texts are in.
+  const TCodePage &CodePage() const;
+  // In UTF-8, from the table's code page; empty without a text. Bytes that the code page has no
+  // character for are U+FFFD, as the popup shows them (and the checker names them).
+  std::string TextOf(int Line) const;
   int32_t ContextIdOf(int Line) const; // 0 without an entry
   // Where the line's help leads: through redirects, and for a control without help of its own,
   // to the first parent that has some (as help is looked up).
@@ -86,7 +92,9 @@ public:
   TKivPopupLook Look(int Line) const;
 
   // Editing: each is refused with a message in Error, the entry unchanged, when it cannot be
-  // stored. A line without an entry gets one.
+  // stored. A line without an entry gets one. SetText stores the text in the table's code page,
+  // refusing a character that it cannot hold; the text that TextOf gives leaves the entry's
+  // bytes as they are, even those that it showed as U+FFFD.
   bool SetText(int Line, std::string_view Utf8, std::string &Error);
   void SetNoText(int Line);
   bool SetContextId(int Line, std::string_view Text, std::string &Error);
@@ -136,6 +144,7 @@ private:
   int32_t TopicOf(int Line, const TKivHelpResolution &R) const;
 
   std::string FFileName;
+  TCodePage FFallback;
   std::string FBytes; // the file as read or last saved
   bool FBinary = false;
   TKeptDescription FKept;

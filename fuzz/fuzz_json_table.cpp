@@ -1,6 +1,7 @@
 // Help tables as JSON (kivform --set-help-table): whatever the reader takes goes into a form
 // description, text and binary, which then reads back as the same tables and prints as JSON that
-// reads as them again; whatever it refuses leaves the description as it was.
+// reads as them again; whatever it refuses leaves the description as it was. The second table's
+// texts are in cp1251, the first's in the Western code page.
 #include <cstdlib>
 #include <string>
 
@@ -22,6 +23,7 @@ const std::string Text = "object F: TForm1\n"
                          "    Color = clWhite\n"
                          "  end\n"
                          "  object KivHelp2: TKivHelp\n"
+                         "    CodePage = 'cp1251'\n"
                          "  end\n"
                          "end\n";
 

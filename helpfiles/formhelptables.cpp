@@ -5,6 +5,7 @@
 
 #include <kiv/core/charsets.h>
 #include <kiv/core/classicform.h>
+#include <kiv/core/formencoding.h>
 #include <kiv/core/streams.h>
 #include <kiv/core/textform.h>
 #include <kiv/core/valuestream.h>
@@ -15,6 +16,7 @@ namespace kiv {
 namespace {
 constexpr std::string_view StringsProp = "HelpText.Strings";
 constexpr std::string_view DataProp = "HelpText.HelpData";
+constexpr std::string_view CodePageProp = "CodePage";
 constexpr int MaxObjectDepth = 64; // as deep as the text form lets objects nest
 
 const TKivHelpData *EntryOf(const TKivHelpText &T, int I) {
@@ -81,6 +83,8 @@ struct TFormHelpTables::TComponentInfo {
   size_t TextInsertAt = 0; // text: its first property, else its first child, else its 'end'
   bool InsertBeforeEnd = false;
   std::vector<TProperty> Props; // its HelpText properties, in order
+  std::vector<TProperty> CodePageProps;
+  std::string StoredCodePage, CodePage; // as described, and as set since
   std::unique_ptr<TKivHelpText> Stored, Table;
 };
 
@@ -110,6 +114,22 @@ const std::string &TFormHelpTables::ComponentName(int Index) const {
 
 TKivHelpText *TFormHelpTables::Table(int Index) const {
   return FComponents.at(static_cast<size_t>(Index))->Table.get();
+}
+
+const std::string &TFormHelpTables::CodePage(int Index) const {
+  return FComponents.at(static_cast<size_t>(Index))->CodePage;
+}
+
+void TFormHelpTables::SetCodePage(int Index, std::string_view Name) {
+  TComponentInfo &C = *FComponents.at(static_cast<size_t>(Index));
+  C.Table->SetCodePage(Name.empty() ? FFallback : TCodePage(Name));
+  C.CodePage = Name;
+}
+
+void TFormHelpTables::SetFallbackCodePage(const TCodePage &CodePage) {
+  FFallback = CodePage;
+  for (const auto &C : FComponents)
+    if (C->CodePage.empty()) C->Table->SetCodePage(FFallback);
 }
 
 int TFormHelpTables::IndexOf(std::string_view Name) const {
@@ -229,9 +249,11 @@ void TFormHelpTables::ScanObject(TValueReader &In, int Depth, const std::string 
     std::string_view Prop = In.ReadShortStr();
     bool Strings = SameText(Prop, StringsProp);
     bool Data = !Strings && SameText(Prop, DataProp);
+    bool CodePage = SameText(Prop, CodePageProp);
     size_t ValueAt = In.Position();
     In.SkipValue();
     if (Strings || Data) C->Props.push_back({Begin, ValueAt, In.Position(), Strings});
+    if (CodePage) C->CodePageProps.push_back({Begin, ValueAt, In.Position(), false});
   }
   In.ReadEnd();
   // A class of another program holds a table where it stores one, as the component does.
@@ -269,6 +291,20 @@ void TFormHelpTables::ScanObject(TValueReader &In, int Depth, const std::string 
     }
     C->Table = std::make_unique<TKivHelpText>();
     CopyHelpTable(*C->Stored, *C->Table);
+    // The last one counts, as for the component.
+    if (!C->CodePageProps.empty()) {
+      const std::string Where = C->Path + ": " + std::string(CodePageProp);
+      Value.Seek(C->CodePageProps.back().ValueAt);
+      TValueType T = Value.ReadValue();
+      if (T != TValueType::vaString && T != TValueType::vaUTF8String)
+        throw EReadError(Where + ": not a string");
+      C->StoredCodePage = C->CodePage = Value.ReadTextData(T);
+      try {
+        if (!C->CodePage.empty()) C->Table->SetCodePage(TCodePage(C->CodePage));
+      } catch (const Exception &E) {
+        throw EReadError(Where + ": " + E.Message());
+      }
+    }
     FComponents.push_back(std::move(C));
   }
   while (!In.NextIsEnd()) ScanObject(In, Depth + 1, ChildOwner);
@@ -341,7 +377,10 @@ std::string TFormHelpTables::PropertyText(std::string_view Name, const std::stri
 
 void TFormHelpTables::AddEdits(const TComponentInfo &C, std::vector<TEdit> &Edits) const {
   const TKivHelpText &T = *C.Table;
-  if (SameHelpTable(T, *C.Stored)) return;
+  const bool TableChanged = !SameHelpTable(T, *C.Stored);
+  std::string CodePage = C.CodePage;
+  if (CodePage.empty() && TableChanged && !FFallback.IsWestern()) CodePage = FFallback.Name();
+  if (!TableChanged && CodePage == C.StoredCodePage) return;
   // A text that would be stored cut is refused with the entry that has it.
   for (int I = 0; I < T.Count(); ++I)
     if (const TKivHelpData *E = EntryOf(T, I); E && E->Text && std::strlen(E->Text) >= 0xFFFF)
@@ -435,6 +474,29 @@ void TFormHelpTables::AddEdits(const TComponentInfo &C, std::vector<TEdit> &Edit
     Add(At, At, (C.InsertBeforeEnd ? "  " : "") + Text + FNewLine + Blanks(At));
   };
 
+  // The code page goes first, where the component writes it (the last one given is replaced,
+  // any other goes).
+  if (CodePage != C.StoredCodePage) {
+    TMemoryStream S;
+    TValueWriter(&S).WriteText(CodePage);
+    const std::string Value = Contents(S);
+    const TProperty *Last = C.CodePageProps.empty() ? nullptr : &C.CodePageProps.back();
+    for (const TProperty &P : C.CodePageProps)
+      if (&P != Last || CodePage.empty()) Remove(P);
+    if (Last && !CodePage.empty())
+      Replace(*Last, CodePageProp, Value);
+    else if (!CodePage.empty())
+      InsertFirst({{CodePageProp, &Value}});
+  }
+  if (!TableChanged) return;
+  // A table that has no HelpText yet gets it after the code page that it is in, where the
+  // component writes it, else first.
+  const bool CodePageStays = !C.CodePageProps.empty() && !CodePage.empty();
+  auto InsertHelpText = [&](std::vector<std::pair<std::string_view, const std::string *>> Props) {
+    if (!CodePageStays) return InsertFirst(std::move(Props));
+    for (const auto &[Name, Value] : Props) InsertAfter(C.CodePageProps.back(), Name, *Value);
+  };
+
   // The names go in the place of the last list of names, else of the first HelpText property,
   // else first among the component's properties. The entries go in the place of the last
   // HelpData when that comes after the names, else right after the names (without names: the
@@ -453,10 +515,10 @@ void TFormHelpTables::AddEdits(const TComponentInfo &C, std::vector<TEdit> &Edit
     if (&P != NamesAt && &P != DataAt) Remove(P);
   if (DataAt) Replace(*DataAt, DataProp, Data);
   if (!HasNames) {
-    if (!DataAt) InsertFirst({{DataProp, &Data}});
+    if (!DataAt) InsertHelpText({{DataProp, &Data}});
     return;
   }
-  if (!NamesAt) return InsertFirst({{StringsProp, &Names}, {DataProp, &Data}}); // no HelpText yet
+  if (!NamesAt) return InsertHelpText({{StringsProp, &Names}, {DataProp, &Data}}); // none yet
   if (!(NamesAt->Strings && KeepNames)) Replace(*NamesAt, StringsProp, Names);
   if (!DataAt) InsertAfter(*NamesAt, DataProp, Data);
 }
@@ -478,6 +540,15 @@ std::string TFormHelpTables::Description() const {
     At = std::max(At, E.End);
   }
   Out.append(FDescription, At, std::string::npos);
+  if (!FBinary && FCodePage && !Edits.empty()) {
+    // What went may have been what made the bytes a code page's rather than UTF-8 but for a few:
+    // such a description is written whole in UTF-8 behind the mark that says so, every character
+    // kept, rather than one that would not read again.
+    std::string_view Body = std::string_view(Out).substr(FBom);
+    if (TextFormEncoding(Out) != TTextFormEncoding::CodePage ||
+        TextFormCodePage(Out) != *FCodePage || (!GivenFormCodePage() && DamagedUtf8At(Body)))
+      Out = "\xEF\xBB\xBF" + FCodePage->ToUtf8(Body);
+  }
   if (FClassicStart != std::string::npos) {
     // The resource header's size, the last field before the signature.
     const size_t Size = Out.size() - FClassicStart;

@@ -45,8 +45,22 @@ public:
   const std::string &Name(int Index) const;
   const std::string &ComponentName(int Index) const; // its own name (KivHelp1)
   const std::string &ClassName(int Index) const;     // as the description names it
-  // Its table, read from the description; change it in place to change the description.
+  // Its table, read from the description; change it in place to change the description. Its
+  // code page is the one its texts are in: the component's own, else the fallback.
   TKivHelpText *Table(int Index) const;
+  // The code page that the help component names for its texts (its CodePage), as described or
+  // set since; empty for none. A description naming one that TCodePage does not know is refused
+  // when read.
+  const std::string &CodePage(int Index) const;
+  // Names another (empty: none); EConvertError, with nothing changed, for a name that names none.
+  void SetCodePage(int Index, std::string_view Name);
+  //@{
+  // The code page of the texts of the tables whose component names none: the Western one unless
+  // set. Such a table, once changed, is written naming it (where it is not the Western one), so
+  // that the description then says what its texts are in.
+  void SetFallbackCodePage(const TCodePage &CodePage);
+  const TCodePage &FallbackCodePage() const { return FFallback; }
+  //@}
   //@{
   // The table that Name names: its owner path, else its path below the form (Frame1/KivHelp1)
   // or its component's name alone where that names one table only; NoTable when none does,
@@ -85,6 +99,7 @@ private:
   // A UTF-16 description's byte order (its bytes held as UTF-8 with a mark); else Utf8.
   TTextFormEncoding FUtf16 = TTextFormEncoding::Utf8;
   std::string FNewLine = "\n";
+  TCodePage FFallback;
   std::vector<std::pair<size_t, size_t>> FSpans; // of each object and property, by binary offset
   std::vector<size_t> FMarkAt;
   std::vector<std::unique_ptr<TComponentInfo>> FComponents;

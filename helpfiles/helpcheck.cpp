@@ -152,6 +152,13 @@ std::vector<THelpFinding> Check(TComponent *Form, TKivHelp *Help, const THelpFil
         Message += "; " + *It->second + " differs from it in letter case only";
       Add(true, Name, I, Message);
     }
+    std::string Shown;
+    size_t BadAt = 0;
+    if (E && E->Text && !E->Utf8 && !T.CodePage().ToUtf8(E->Text, Shown, &BadAt))
+      Add(true, Name, I,
+          "its text has bytes that its code page, " + T.CodePage().Name() +
+              ", has no character for, at byte " + std::to_string(BadAt) +
+              " (the popup shows U+FFFD for them)");
     if (IsRedirect(E)) {
       // This entry's own redirect, whether or not an earlier entry of its name comes first.
       std::string Target = E->Text + 2;
@@ -198,7 +205,7 @@ std::vector<THelpFinding> Check(TComponent *Form, TKivHelp *Help, const THelpFil
       Nesting ? KeptFontOf(Nesting->KeptOf(Help->Owner()), Help->Owner()) : nullptr;
   auto MoreCut = [&](const TKivHelpData *E) {
     TKivPopupLook Look;
-    Look.Text = HelpTextToUtf8(E->Text);
+    Look.Text = HelpTextToUtf8(E->Text, T.CodePage());
     Look.Font = HelpPopupFont(Help, KeptFont.get());
     Look.MaxWidth = Help->MaxWidth();
     Look.MoreText = Help->MoreText();

@@ -3,7 +3,9 @@
 //
 // Errors: an entry whose name is no component of the form (unless a redirect leads to it, as to
 // a text that several controls share); a redirect ("->Name") to a name without an entry, or to
-// entries without text; redirects that lead round in a cycle; a context id, or a control's own
+// entries without text; redirects that lead round in a cycle; a text with bytes that its table's
+// code page has no character for (an unassigned byte, a multi-byte character cut off), at the
+// offset of the first; a context id, or a control's own
 // HelpContext that an entry of id 0 leaves in charge, without a topic in the help file. Notes: a
 // control that gets no help, neither its own nor from a control around it, as the component
 // looks it up; a popup whose box cuts its "more" line (measured in the popup's font, as the

@@ -29,15 +29,18 @@ bool IsRedirect(std::string_view Text) {
   return Text.substr(0, 2) == "->";
 }
 
-// A stored text as a message: UTF-8, each CR LF a "\n".
-std::string StoredToMessage(const char *Text) {
-  std::string U = HelpTextToUtf8(Text), Out;
+// A stored text as a message: UTF-8, each CR LF a "\n". False, BadAt the offset, at bytes that
+// the code page has no character for.
+bool StoredToMessage(const char *Text, const TCodePage &CodePage, std::string &Out, size_t &BadAt) {
+  std::string U;
+  if (!CodePage.ToUtf8(Text, U, &BadAt)) return false;
+  Out.clear();
   Out.reserve(U.size());
   for (size_t I = 0; I < U.size(); ++I) {
     if (U[I] == '\r' && I + 1 < U.size() && U[I + 1] == '\n') continue;
     Out += U[I];
   }
-  return Out;
+  return true;
 }
 
 // A translation's line breaks as the stored texts have them.
@@ -291,15 +294,26 @@ void SetText(TKivHelpData &Entry, const std::string &Bytes) {
   Entry.SetText(Bytes.c_str());
 }
 
-// Each message of the description's tables: its context and msgid, and the entries it is for.
-template <class F> void ForEachMessage(const TFormHelpTables &Tables, F &&Do) {
+// Each message of the description's tables: its context and msgid, the entry it is for and the
+// code page of its table. A text whose bytes its code page has no character for is no message:
+// Refuse raises EConvertError for it, naming it, else it is passed over (no msgid can name it).
+template <class F> void ForEachMessage(const TFormHelpTables &Tables, bool Refuse, F &&Do) {
+  std::string Text;
   for (int J = 0; J < Tables.Count(); ++J) {
     TKivHelpText &T = *Tables.Table(J);
     for (int I = 0; I < T.Count(); ++I) {
       TObject *Obj = T.Objects(I);
       auto *E = Is<TKivHelpData>(Obj) ? static_cast<TKivHelpData *>(Obj) : nullptr;
       if (!E || !E->Text || !*E->Text || IsRedirect(E->Text)) continue;
-      Do(Tables.Name(J) + "/" + T.Strings(I), StoredToMessage(E->Text), *E);
+      const std::string Context = Tables.Name(J) + "/" + T.Strings(I);
+      size_t BadAt = 0;
+      if (!StoredToMessage(E->Text, T.CodePage(), Text, BadAt)) {
+        if (!Refuse) continue;
+        throw EConvertError(Format("%s: the text has bytes that %s has no character for, at "
+                                   "byte %s",
+                                   {Context, T.CodePage().Name(), std::to_string(BadAt)}));
+      }
+      Do(Context, Text, *E, T.CodePage());
     }
   }
 }
@@ -328,8 +342,9 @@ std::string HelpPoTemplate(const TFormHelpTables &Help, std::string_view Title) 
   }
   // An entry repeated under the same name is one message: gettext refuses duplicates.
   std::set<std::pair<std::string, std::string>> Done;
-  ForEachMessage(Help,
-                 [&](const std::string &Context, const std::string &Text, const TKivHelpData &) {
+  ForEachMessage(Help, true,
+                 [&](const std::string &Context, const std::string &Text, const TKivHelpData &,
+                     const TCodePage &) {
                    if (!Done.emplace(Context, Text).second) return;
                    Out += '\n';
                    AppendKeyword(Out, "msgctxt", Context);
@@ -358,11 +373,19 @@ void ApplyHelpPo(TFormHelpTables &Help, std::string_view Po, const std::string &
   if (!State.Errors.empty()) throw EPoError(Joined(State.Errors));
   if (!File) throw EPoError(PoPath + ": " + std::strerror(errno));
 
-  std::map<std::pair<std::string, std::string>, std::vector<TKivHelpData *>> Targets;
+  // The entries of a message, all of one table and so of one code page.
+  struct TTarget {
+    std::vector<TKivHelpData *> Entries;
+    const TCodePage *CodePage = nullptr;
+  };
+  std::map<std::pair<std::string, std::string>, TTarget> Targets;
   std::set<std::string> Contexts;
-  ForEachMessage(Help,
-                 [&](const std::string &Context, const std::string &Text, TKivHelpData &Entry) {
-                   Targets[{Context, Text}].push_back(&Entry);
+  ForEachMessage(Help, false,
+                 [&](const std::string &Context, const std::string &Text, TKivHelpData &Entry,
+                     const TCodePage &CodePage) {
+                   TTarget &T = Targets[{Context, Text}];
+                   T.Entries.push_back(&Entry);
+                   T.CodePage = &CodePage;
                    Contexts.insert(Context);
                  });
 
@@ -428,10 +451,12 @@ void ApplyHelpPo(TFormHelpTables &Help, std::string_view Po, const std::string &
     if (Str == Id) continue; // the text as it is: the entries stay byte for byte
     std::string Bytes;
     char32_t Bad = 0;
-    if (!Utf8ToCp1252(MessageToStoredLines(Str), Bytes, nullptr, &Bad)) {
+    const TCodePage &CodePage = *Found->second.CodePage;
+    if (!CodePage.FromUtf8(MessageToStoredLines(Str), Bytes, nullptr, &Bad)) {
       Errors.push_back(Where + ": " + Context + ": the translation has " + CharName(Bad) +
-                       ", a character that the help texts' code page, Western (cp1252), "
-                       "cannot hold");
+                       ", a character that the help texts' code page, " +
+                       (CodePage.IsWestern() ? std::string("Western (cp1252)") : CodePage.Name()) +
+                       ", cannot hold");
       continue;
     }
     if (IsRedirect(Bytes)) {
@@ -445,7 +470,7 @@ void ApplyHelpPo(TFormHelpTables &Help, std::string_view Po, const std::string &
                        std::to_string(MaxStoredText) + " a help text can store");
       continue;
     }
-    for (TKivHelpData *Entry : Found->second) SetText(*Entry, Bytes);
+    for (TKivHelpData *Entry : Found->second.Entries) SetText(*Entry, Bytes);
   }
   if (!Errors.empty()) throw EPoError(Joined(Errors));
 }

@@ -3,10 +3,13 @@
 //
 // A message is the text of one entry: its context the table's path and the entry's name
 // (Form1/KivHelp1/bExit), its msgid the text in UTF-8. Entries without text, with an empty text
-// and redirects ("->Name") are no messages. The stored texts are bytes in the Western code page
-// (cp1252); their line breaks, CR LF, are "\n" in the PO and come back as CR LF (a lone CR is
-// "\r" and comes back as it was). A translation that is the same as its msgid leaves its entry
-// as it was, so a text with any other line breaks survives a round trip untranslated.
+// and redirects ("->Name") are no messages. The stored texts are bytes in their table's code page
+// (TFormHelpTables::Table's, the Western code page, cp1252, unless the component or the fallback
+// names another); a text with bytes that it has no character for is refused by the template,
+// naming it, and is left alone by applying. Their line breaks, CR LF, are "\n" in the PO and
+// come back as CR LF (a lone CR is "\r" and comes back as it was). A translation that is the same
+// as its msgid leaves its entry as it was, so a text with any other line breaks survives a round
+// trip untranslated.
 //
 // PO files are read by gettext's own library (libgettextpo), in the charset their header names.
 #pragma once
@@ -20,7 +23,8 @@ namespace kiv {
 
 class TFormHelpTables;
 
-// The template (.pot) of a description's help texts; Title names it in the header.
+// The template (.pot) of a description's help texts; Title names it in the header. EConvertError
+// for a text whose bytes its code page has no character for.
 std::string HelpPoTemplate(const TFormHelpTables &Help, std::string_view Title);
 
 // What applying a PO file did.

@@ -1,6 +1,7 @@
 #include <kiv/helpfiles/helptable_json.h>
 
 #include <cstring>
+#include <optional>
 #include <set>
 #include <unordered_set>
 
@@ -38,7 +39,7 @@ std::string CharacterAt(std::string_view S, size_t Pos) {
   return "'" + std::string(S.substr(Pos, End - Pos)) + "' (" + Code + ")";
 }
 
-Json TableToJson(const std::string &Component, const TKivHelpText &T) {
+Json TableToJson(const std::string &Component, const TKivHelpText &T, const std::string &CodePage) {
   Json Entries = Json::array();
   for (int I = 0; I < T.Count(); ++I) {
     std::string Name = T.Strings(I);
@@ -54,13 +55,25 @@ Json TableToJson(const std::string &Component, const TKivHelpText &T) {
       J["entry"] = false;
     } else {
       J["contextId"] = E->ContextId;
-      J["text"] = E->Text ? Json(Cp1252ToUtf8(E->Text)) : Json(nullptr);
+      std::string Text;
+      size_t BadAt = 0;
+      // The JSON gives texts back byte for byte: one whose bytes do not read is refused.
+      if (E->Text && !T.CodePage().ToUtf8(E->Text, Text, &BadAt))
+        throw EHelpTableJson(Format(
+            "%s, entry %s (%s): the text has bytes that %s has no "
+            "character for, at byte %s",
+            {Component, std::to_string(I + 1), Name, T.CodePage().Name(), std::to_string(BadAt)}));
+      J["text"] = E->Text ? Json(Text) : Json(nullptr);
       if (E->ReservedWord != NewReservedWord) J["reservedWord"] = E->ReservedWord;
       if (E->ReservedByte != NewReservedByte) J["reservedByte"] = E->ReservedByte;
     }
     Entries.push_back(std::move(J));
   }
-  return Entries;
+  if (CodePage.empty()) return Entries;
+  Json Table;
+  Table["codePage"] = CodePage;
+  Table["entries"] = std::move(Entries);
+  return Table;
 }
 
 // A whole number of the JSON in [Min, Max].
@@ -75,8 +88,40 @@ int64_t WholeNumber(const ReadJson &V, int64_t Min, int64_t Max, const std::stri
   return N;
 }
 
-std::unique_ptr<TKivHelpText> TableFromJson(const std::string &Component, const ReadJson &Entries,
-                                            bool Utf8Texts) {
+// A table of the JSON: its entries, and the code page it names (none: nullopt).
+struct TJsonTable {
+  std::unique_ptr<TKivHelpText> Table;
+  std::optional<std::string> CodePage;
+};
+
+// The table of Value, its texts stored in the code page that it names (Fallback where it names
+// none, ""), else in Default (or UTF-8, with Utf8Texts).
+TJsonTable TableFromJson(const std::string &Component, const ReadJson &Value, bool Utf8Texts,
+                         const TCodePage &Default, const TCodePage &Fallback) {
+  TJsonTable Out;
+  TCodePage CodePage = Default;
+  const ReadJson *List = &Value;
+  if (Value.is_object()) {
+    for (auto It = Value.begin(); It != Value.end(); ++It)
+      if (It.key() != "codePage" && It.key() != "entries")
+        throw EHelpTableJson(Component + ": unknown key \"" + It.key() + "\"");
+    auto Named = Value.find("codePage");
+    if (Named != Value.end()) {
+      if (!Named->is_string())
+        throw EHelpTableJson(Component + ": \"codePage\" is a string, not " + Named->dump());
+      Out.CodePage = Named->get<std::string>();
+      try {
+        CodePage = Out.CodePage->empty() ? Fallback : TCodePage(*Out.CodePage);
+      } catch (const Exception &E) {
+        throw EHelpTableJson(Component + ": \"codePage\": " + E.Message());
+      }
+    }
+    auto Entries = Value.find("entries");
+    if (Entries == Value.end())
+      throw EHelpTableJson(Component + ": \"entries\" (an array) expected");
+    List = &*Entries;
+  }
+  const ReadJson &Entries = *List;
   if (!Entries.is_array())
     throw EHelpTableJson(Component + ": an array of entries expected, found " +
                          std::string(Entries.type_name()));
@@ -84,7 +129,9 @@ std::unique_ptr<TKivHelpText> TableFromJson(const std::string &Component, const 
     throw EHelpTableJson(
         Format("%s: %s entries, more than a table stores (%s)",
                {Component, std::to_string(Entries.size()), std::to_string(MaxNames)}));
-  auto Table = std::make_unique<TKivHelpText>();
+  Out.Table = std::make_unique<TKivHelpText>();
+  TKivHelpText *Table = Out.Table.get();
+  Table->SetCodePage(CodePage);
   int Number = 0;
   for (const ReadJson &J : Entries) {
     std::string Where = Component + ", entry " + std::to_string(++Number);
@@ -131,9 +178,11 @@ std::unique_ptr<TKivHelpText> TableFromJson(const std::string &Component, const 
       size_t Bad = 0;
       if (Utf8Texts)
         Text = Utf8;
-      else if (!Utf8ToCp1252(Utf8, Text, &Bad))
-        throw EHelpTableJson(Where + ": the text has " + CharacterAt(Utf8, Bad) +
-                             ", which the Western code page (cp1252) cannot hold");
+      else if (!CodePage.FromUtf8(Utf8, Text, &Bad))
+        throw EHelpTableJson(Where + ": the text has " + CharacterAt(Utf8, Bad) + ", which " +
+                             (CodePage.IsWestern() ? std::string("the Western code page (cp1252)")
+                                                   : CodePage.Name()) +
+                             " cannot hold");
       if (Text.find('\0') != std::string::npos)
         throw EHelpTableJson(Where + ": the text has a NUL character, which ends a stored text");
       if (Text.size() > MaxTextBytes)
@@ -152,7 +201,7 @@ std::unique_ptr<TKivHelpText> TableFromJson(const std::string &Component, const 
     Table->AddObject(Name->get<std::string>(), E.get());
     E.release();
   }
-  return Table;
+  return Out;
 }
 
 // Text lines of a help text, split at CR LF or a lone LF.
@@ -180,12 +229,16 @@ std::string HelpTablesToJson(const TFormHelpTables &Tables) {
     if (!Paths.insert(Tables.Name(I)).second)
       throw EHelpTableJson("two help components have the path " + Tables.Name(I) +
                            ", which JSON by name cannot tell apart");
-    Members.emplace_back(Tables.Name(I), TableToJson(Tables.Name(I), *Tables.Table(I)));
+    Members.emplace_back(Tables.Name(I),
+                         TableToJson(Tables.Name(I), *Tables.Table(I), Tables.CodePage(I)));
   }
   return Out.dump(2) + "\n";
 }
 
-THelpTables HelpTablesFromJson(std::string_view Text, bool Utf8Texts) {
+namespace {
+// The JSON's document and its components' names in the text's order; EHelpTableJson where it is
+// not JSON, not an object, or names a component or a key of an entry twice.
+std::pair<ReadJson, std::vector<std::string>> ParseTables(std::string_view Text) {
   ReadJson Doc;
   try {
     Doc = ReadJson::parse(Text.begin(), Text.end());
@@ -248,15 +301,23 @@ THelpTables HelpTablesFromJson(std::string_view Text, bool Utf8Texts) {
   } Keys;
   ReadJson::sax_parse(Text.begin(), Text.end(), &Keys);
   if (!Keys.Twice.empty()) throw EHelpTableJson(Keys.Twice);
+  return {std::move(Doc), std::move(Keys.Components)};
+}
+} // namespace
+
+THelpTables HelpTablesFromJson(std::string_view Text, bool Utf8Texts) {
+  auto [Doc, Components] = ParseTables(Text);
   THelpTables Out;
-  for (const std::string &Name : Keys.Components)
-    Out.emplace_back(Name, TableFromJson(Name, Doc.at(Name), Utf8Texts));
+  for (const std::string &Name : Components)
+    Out.emplace_back(Name, TableFromJson(Name, Doc.at(Name), Utf8Texts, {}, {}).Table);
   return Out;
 }
 
 void SetHelpTablesFromJson(TFormHelpTables &Tables, std::string_view Json) {
-  THelpTables New = HelpTablesFromJson(Json);
-  for (const auto &[Name, Table] : New) {
+  auto [Doc, Components] = ParseTables(Json);
+  // Every table is read before any changes, each in the code page it will be stored in.
+  std::vector<std::pair<int, TJsonTable>> New;
+  for (const std::string &Name : Components) {
     int I = Tables.IndexOf(Name);
     if (I == TFormHelpTables::AmbiguousName) {
       std::string All;
@@ -266,12 +327,19 @@ void SetHelpTablesFromJson(TFormHelpTables &Tables, std::string_view Json) {
                            All + "): name one by its path");
     }
     if (I < 0) throw EHelpTableJson(Name + ": the description has no help component of this name");
+    TJsonTable Read = TableFromJson(Name, Doc.at(Name), false, Tables.Table(I)->CodePage(),
+                                    Tables.FallbackCodePage());
+    const TKivHelpText *Table = Read.Table.get();
     for (int J = 0; J < Table->Count(); ++J)
       if (const TKivHelpData *E = EntryOf(*Table, J); E && E->RichText)
         throw EHelpTableJson(Name + ", entry " + std::to_string(J + 1) + " (" + Table->Strings(J) +
                              "): a form description stores plain texts only, not \"richText\"");
+    New.emplace_back(I, std::move(Read));
   }
-  for (const auto &[Name, Table] : New) CopyHelpTable(*Table, *Tables.Table(Tables.IndexOf(Name)));
+  for (auto &[I, Read] : New) {
+    if (Read.CodePage) Tables.SetCodePage(I, *Read.CodePage);
+    CopyHelpTable(*Read.Table, *Tables.Table(I));
+  }
 }
 
 std::string HelpTablesForPeople(const TFormHelpTables &Tables) {
@@ -281,7 +349,8 @@ std::string HelpTablesForPeople(const TFormHelpTables &Tables) {
     const TKivHelpText &T = *Tables.Table(I);
     if (I) Out += "\n";
     Out += Tables.Name(I) + ": " + std::to_string(T.Count()) +
-           (T.Count() == 1 ? " entry\n" : " entries\n");
+           (T.Count() == 1 ? " entry" : " entries") +
+           (Tables.CodePage(I).empty() ? "" : ", code page " + Tables.CodePage(I)) + "\n";
     for (int J = 0; J < T.Count(); ++J) {
       const TKivHelpData *E = EntryOf(T, J);
       Out += "\n" + T.Strings(J);
@@ -299,7 +368,7 @@ std::string HelpTablesForPeople(const TFormHelpTables &Tables) {
       else if (!*E->Text)
         Out += "  (empty text)\n";
       else
-        for (const std::string &L : Lines(Cp1252ToUtf8(E->Text)))
+        for (const std::string &L : Lines(HelpTextToUtf8(E->Text, T.CodePage())))
           Out += (L.empty() ? "  |" : "  | " + L) + "\n";
     }
   }

@@ -17,8 +17,17 @@
 // differ from what the component writes for a new entry (0 and 1). Read back, "contextId" and
 // "text" may be left out (0 and null). Read back, a member may name its table as the description's
 // tables are looked up (TFormHelpTables::IndexOf: the path, or the component's name where it names
-// one table only, as JSON written before paths did). Texts are UTF-8 in the JSON and stored in the
-// Western code page (cp1252): a character that it cannot hold is refused, naming the entry.
+// one table only, as JSON written before paths did).
+//
+// Texts are UTF-8 in the JSON and stored in their table's code page: the one its component names
+// (CodePage), else the tables' fallback (TFormHelpTables::SetFallbackCodePage), else the Western
+// code page (cp1252). A character that it cannot hold is refused, naming the entry; so is a stored
+// text whose bytes it has no character for, which the JSON could not give back. A table whose
+// component names a code page is an object instead of the array, naming it:
+//
+//   { "Form1/KivHelp1": { "codePage": "cp1251", "entries": [ ... ] } }
+//
+// Read back, that form sets the component's CodePage too ("" for none: the fallback's texts).
 #pragma once
 
 #include <memory>

@@ -60,7 +60,7 @@ bool ReadDescription(const QByteArray &Bytes, QHash<QString, THelpSources::TSour
       const auto *E = Is<TKivHelpData>(O) ? static_cast<const TKivHelpData *>(O) : nullptr;
       const QString Name = QString::fromStdString(T->Strings(J));
       if (!E || !E->Text || Out.contains(Name)) continue; // the first with a text counts
-      Out[Name] = {QString::fromStdString(HelpEntryText(E)), E->ContextId};
+      Out[Name] = {QString::fromStdString(HelpEntryText(E, T->CodePage())), E->ContextId};
     }
   } catch (const std::exception &E) {
     if (Error) *Error = QString::fromUtf8(E.what());

@@ -15,6 +15,7 @@
 #include <kiv/winapi/windows.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFontInfo>
 #include <QHash>
@@ -68,6 +69,46 @@ TRect ScreenRect(const QWidget *W) {
   return TRect{static_cast<SHORT>(P.x()), static_cast<SHORT>(P.y()),
                static_cast<SHORT>(P.x() + W->width()), static_cast<SHORT>(P.y() + W->height())};
 }
+
+// The point of a request by key or in code: the pointer while it is over the widget, else where
+// Qt shows Shift+F1's help, the centre of the widget's text cursor (a widget without one answers
+// its own middle).
+QPoint KeyRequestPoint(const QWidget *W) {
+  const QPoint Pointer = QCursor::pos();
+  if (W->rect().contains(W->mapFromGlobal(Pointer))) return Pointer;
+  return W->mapToGlobal(W->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+}
+
+// QWhatsThis's place for a popup window of Width x Height (its shadow included) asked for at At
+// by Widget, whose help it is: 2 pixels below the point, centred on it; on the widget's middle
+// where the popup is much wider than the widget, below the widget where it is much taller; then
+// pushed back within the monitor. Where Qt measures from the screen's size alone (a slip that
+// sends a popup on a second monitor onto the first), the point's monitor's own edges count.
+TPoint WhatsThisPlace(int Width, int Height, QPoint At, const TRect &Widget) {
+  constexpr int Shadow = 6;
+  // Where windows are not told their place, the compositor keeps the popup on the screen.
+  MONITORINFO Info;
+  const bool Known =
+      WindowPlacesKnown() &&
+      GetMonitorInfo(MonitorFromPoint(Point(At.x(), At.y()), MONITOR_DEFAULTTONEAREST), &Info);
+  const TRect M = Known ? Info.rcMonitor : TRect{};
+  int X = Width > Widget.Width() + 16 ? Widget.Left + Widget.Width() / 2 - Width / 2
+                                      : At.x() - Width / 2;
+  int Y = At.y();
+  // Much taller than the widget: below it, or above it where the monitor has no room below.
+  if (Height > Widget.Height() + 16) {
+    Y = Widget.Bottom + 2;
+    if (Known && Y + Height + 10 > M.Bottom) Y = Widget.Top + 2 - Shadow - Height;
+  }
+  Y += 2;
+  if (Known) {
+    if (X + Width + Shadow > M.Right) X = std::min<int>(M.Right, Widget.Right) - Width;
+    X = std::max<int>(X, M.Left);
+    if (Y + Height + Shadow > M.Bottom) Y = std::min<int>(M.Bottom, Widget.Bottom) - Height;
+    Y = std::max<int>(Y, M.Top);
+  }
+  return Point(X, Y);
+}
 } // namespace
 
 struct TWindowLook {
@@ -76,6 +117,7 @@ struct TWindowLook {
   bool HasFont = false;
   std::optional<int> MaxWidth;
   std::optional<QString> MoreText;
+  std::optional<PopupHelp::Placement> Placement;
 };
 
 class PopupHelpPrivate : public QObject {
@@ -90,7 +132,9 @@ public:
   TKivHelpData *Resolve(const QWidget *W, std::unique_ptr<TKivHelpText> &Table,
                         const QWidget **Owner = nullptr);
   TWindowLook &LookOf(QWidget *Window);
-  bool ShowFor(QWidget *W);
+  // At: the point of the request, on the screen.
+  bool ShowFor(QWidget *W, QPoint At);
+  PopupHelp::Placement PlacementOf(const QWidget *Window) const;
   void StartMouseHelp();
   void ActivateLook(const QWidget *Window);
   void HelpDone(TObject *Sender);
@@ -199,7 +243,12 @@ void PopupHelpPrivate::ActivateLook(const QWidget *Window) {
   Settings->ActivateSettings();
 }
 
-bool PopupHelpPrivate::ShowFor(QWidget *W) {
+PopupHelp::Placement PopupHelpPrivate::PlacementOf(const QWidget *Window) const {
+  return Looks.value(Window).Placement.value_or(
+      Looks.value(nullptr).Placement.value_or(PopupHelp::Placement::Component));
+}
+
+bool PopupHelpPrivate::ShowFor(QWidget *W, QPoint At) {
   // The entries of an earlier request go with its popup.
   if (HelpPopup && HelpPopup->Visible()) HelpPopup->Hide();
   const QWidget *Owner = nullptr;
@@ -208,14 +257,19 @@ bool PopupHelpPrivate::ShowFor(QWidget *W) {
   ActivateLook(Owner->window());
   NeedHelpPopup();
   backend::SetOwnerWidget(HelpPopup->Handle(), Owner->window());
+  const TRect Rect = ScreenRect(Owner);
+  THelpPopupPlace Place;
+  if (PlacementOf(Owner->window()) == PopupHelp::Placement::WhatsThis)
+    Place = [At, Rect](int Width, int Height) { return WhatsThisPlace(Width, Height, At, Rect); };
   // A link clicked in a rich text goes to the widget whose help it is, as Qt's popup sends it.
   ShowHelpEntry(
-      Entry, ScreenRect(Owner),
+      Entry, Rect,
       [Widget = QPointer<QWidget>(const_cast<QWidget *>(Owner))](const std::string &Href) {
         if (!Widget) return;
         QWhatsThisClickedEvent E(QString::fromStdString(Href));
         QCoreApplication::sendEvent(Widget, &E);
-      });
+      },
+      WesternCodePage(), std::move(Place)); // the face's entries are UTF-8
   return true;
 }
 
@@ -229,7 +283,7 @@ void PopupHelpPrivate::StartMouseHelp() {
   if (!Window) return;
   ActivateLook(Window);
   auto *M = new TQtHelpMask(
-      Window, [this](QWidget *Picked) { return ShowFor(Picked); },
+      Window, [this](QWidget *Picked, QPoint At) { return ShowFor(Picked, At); },
       [this] { Q_EMIT q->helpDone(nullptr); });
   Mask = M;
   M->Start();
@@ -260,16 +314,19 @@ bool PopupHelpPrivate::eventFilter(QObject *Watched, QEvent *E) {
     const auto Mods = K->modifiers() & ~Qt::KeypadModifier;
     if (K->key() != Qt::Key_F1 || (Mods != Qt::NoModifier && Mods != Qt::ShiftModifier))
       return false;
-    // Once, at the first delivery (to the focus widget), and never for the backend's windows,
-    // whose keys are the component's own.
-    if (backend::IsBackendWidget(W) ||
-        (QApplication::focusWidget() && W != QApplication::focusWidget()))
-      return false;
-    return ShowFor(W);
+    // Never for the backend's windows, whose keys are the component's own.
+    if (backend::IsBackendWidget(W)) return false;
+    QWidget *Focus = QApplication::focusWidget();
+    // Shift+F1 at its first delivery, to the focus widget, before Qt shows its own popup there.
+    // F1 is the program's first: help at its last delivery, to the window, which only a key
+    // that neither the focus widget nor its parents took reaches.
+    if (Focus && W != (Mods == Qt::ShiftModifier ? Focus : Focus->window())) return false;
+    QWidget *Asked = Focus ? Focus : W;
+    return ShowFor(Asked, KeyRequestPoint(Asked));
   }
   case QEvent::WhatsThis:
     if (backend::IsBackendWidget(W)) return false;
-    return ShowFor(W);
+    return ShowFor(W, static_cast<QHelpEvent *>(E)->globalPos());
   default: return false;
   }
 }
@@ -342,8 +399,16 @@ void PopupHelp::setMoreText(const QString &Text, QWidget *Window) {
   d->LookOf(Window).MoreText = Text;
 }
 
+void PopupHelp::setPlacement(Placement P, QWidget *Window) {
+  d->LookOf(Window).Placement = P;
+}
+
+PopupHelp::Placement PopupHelp::placement(QWidget *Window) const {
+  return d->PlacementOf(Window);
+}
+
 bool PopupHelp::showHelp(QWidget *Widget) {
-  return d->ShowFor(Widget);
+  return Widget && d->ShowFor(Widget, KeyRequestPoint(Widget));
 }
 
 void PopupHelp::enterMouseHelpMode() {

@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <memory>
@@ -31,6 +32,22 @@ class PopupHelp : public QObject {
   Q_OBJECT
 
 public:
+  // Where the popup stands.
+  enum class Placement {
+    // The component's own place: the box centred on the left edge of the widget whose help it
+    // is, 8 pixels below its top, kept on that corner's monitor.
+    Component,
+    // Where Qt's own What's This popup stands: 2 pixels below the point of the request, centred
+    // on it (on the widget's middle where the popup is more than 16 pixels wider than the
+    // widget; 4 pixels below the widget, or above it at the monitor's bottom, where it is more
+    // than 16 pixels taller), kept on that point's monitor. The point: the click in the mouse
+    // help mode, the point a QEvent::WhatsThis tells, and for a key or showHelp the pointer
+    // when it is over the widget, else the middle of the widget's text cursor (of the widget,
+    // where it has none), as Qt takes it for Shift+F1.
+    WhatsThis,
+  };
+  Q_ENUM(Placement)
+
   // Needs the QApplication to exist already. One at a time: a second one takes over from the
   // first until it is destroyed.
   explicit PopupHelp(QObject *parent = nullptr);
@@ -77,9 +94,14 @@ public:
   void setMaxWidth(int pixels, QWidget *window = nullptr);
   void setMoreText(const QString &text, QWidget *window = nullptr);
   //@}
+  //@{
+  // Placement::Component unless set.
+  void setPlacement(Placement where, QWidget *window = nullptr);
+  Placement placement(QWidget *window = nullptr) const;
+  //@}
 
-  // Help for widget, or for its nearest ancestor with help, in the popup beside it. False when
-  // none of them has help.
+  // Help for widget, or for its nearest ancestor with help, in the popup where placement() puts
+  // it. False when none of them has help.
   bool showHelp(QWidget *widget);
   //@{
   // The question-mark cursor; the next click picks the widget to show help for. Escape, a click

@@ -34,7 +34,7 @@ QWidget *InputWidgetAt(TPoint P) {
 }
 } // namespace
 
-TQtHelpMask::TQtHelpMask(QWidget *Window, std::function<bool(QWidget *)> Show,
+TQtHelpMask::TQtHelpMask(QWidget *Window, std::function<bool(QWidget *, QPoint)> Show,
                          std::function<void()> Done)
     : QWidget(Window), FShow(std::move(Show)), FDoneWithout(std::move(Done)) {
   setObjectName(QStringLiteral("KivMask"));
@@ -88,7 +88,7 @@ bool TQtHelpMask::ProgramWindowAt(TPoint P) {
 
 bool TQtHelpMask::ShowHelpAt(TPoint P) {
   QWidget *W = InputWidgetAt(P);
-  return W && FShow(W);
+  return W && FShow(W, ToQ(P));
 }
 
 void TQtHelpMask::HelpDone() {

@@ -14,9 +14,10 @@ namespace kiv {
 
 class TQtHelpMask : public QWidget, public TMouseHelpMode {
 public:
-  // Show: help for the widget picked or its nearest ancestor with help, true when shown.
-  // Done: the end of help without a popup.
-  TQtHelpMask(QWidget *Window, std::function<bool(QWidget *)> Show, std::function<void()> Done);
+  // Show: help for the widget picked (at that point of the screen) or its nearest ancestor with
+  // help, true when shown. Done: the end of help without a popup.
+  TQtHelpMask(QWidget *Window, std::function<bool(QWidget *, QPoint)> Show,
+              std::function<void()> Done);
   ~TQtHelpMask() override;
 
 protected:
@@ -36,7 +37,7 @@ protected:
   void Release() override;
 
 private:
-  std::function<bool(QWidget *)> FShow;
+  std::function<bool(QWidget *, QPoint)> FShow;
   std::function<void()> FDoneWithout;
   QPointer<QWidget> FSavedFocus;
   bool FGrabbed = false;

@@ -20,9 +20,49 @@
 
 using namespace kiv;
 
-const char HelpVerbsUsage[] = "       kivform --help-table [--json] FILE\n"
-                              "       kivform --set-help-table FILE TABLE.json [-o OUT]\n"
-                              "       kivform --lint FILE [--help-file FILE.hlp]\n";
+const char HelpVerbsUsage[] =
+    "       kivform --help-table [--json] FILE\n"
+    "       kivform --set-help-table FILE TABLE.json [-o OUT]\n"
+    "       kivform --lint FILE [--help-file FILE.hlp]\n"
+    "  with these and --po, --apply-po: --help-code-page NAME, the code page (cp1251, cp932,\n"
+    "  ...) of the help texts of a table whose component names none (default cp1252); a table\n"
+    "  that --set-help-table or --apply-po changes is then written naming it\n";
+
+namespace {
+kiv::TCodePage GivenCodePage;
+} // namespace
+
+bool TakeHelpCodePage(int &argc, char **argv, bool &Given) {
+  Given = false;
+  constexpr std::string_view Option = "--help-code-page";
+  for (int I = 1; I < argc; ++I) {
+    const std::string_view A = argv[I];
+    const bool Joined =
+        A.starts_with(Option) && A.size() > Option.size() && A[Option.size()] == '=';
+    if (A != Option && !Joined) continue;
+    if (!Joined && I + 1 >= argc) {
+      ReportFailure({{}, "--help-code-page: the code page's name is missing"});
+      return false;
+    }
+    try {
+      GivenCodePage =
+          TCodePage(Joined ? A.substr(Option.size() + 1) : std::string_view(argv[I + 1]));
+    } catch (const Exception &E) {
+      ReportFailure({{}, "--help-code-page: " + E.Message()});
+      return false;
+    }
+    Given = true;
+    const int Taken = Joined ? 1 : 2;
+    for (int J = I; J + Taken <= argc; ++J) argv[J] = argv[J + Taken]; // with argv[argc]'s null
+    argc -= Taken;
+    --I;
+  }
+  return true;
+}
+
+const TCodePage &HelpCodePage() {
+  return GivenCodePage;
+}
 
 void ReportFailure(const TFailure &F) {
   if (F.File.empty())
@@ -48,6 +88,7 @@ bool CheckOutputName(const std::string &Out) {
 namespace {
 int HelpTable(bool AsJson, const std::string &File) {
   TFormHelpTables Tables(ReadInput(File, MaxFormFileSize));
+  Tables.SetFallbackCodePage(HelpCodePage());
   WriteToStandardOutput(AsJson ? HelpTablesToJson(Tables) : HelpTablesForPeople(Tables));
   return 0;
 }
@@ -55,6 +96,7 @@ int HelpTable(bool AsJson, const std::string &File) {
 int SetHelpTable(const std::string &File, const std::string &JsonFile, const std::string &Out) {
   std::string Original = ReadInput(File, MaxFormFileSize);
   TFormHelpTables Tables(Original);
+  Tables.SetFallbackCodePage(HelpCodePage());
   std::string Json = ReadInput(JsonFile, MaxTableFileSize);
   try {
     SetHelpTablesFromJson(Tables, Json);
@@ -64,8 +106,10 @@ int SetHelpTable(const std::string &File, const std::string &JsonFile, const std
   std::string Result = Tables.Description();
   // What was written must read back as the tables asked for, before it replaces anything.
   TFormHelpTables Check(Result);
+  Check.SetFallbackCodePage(HelpCodePage());
   for (int I = 0; I < Tables.Count(); ++I)
-    if (Check.Count() != Tables.Count() || !SameHelpTable(*Check.Table(I), *Tables.Table(I)))
+    if (Check.Count() != Tables.Count() || !SameHelpTable(*Check.Table(I), *Tables.Table(I)) ||
+        !(Check.Table(I)->CodePage() == Tables.Table(I)->CodePage()))
       throw EWriteError("The rewritten description does not read back as the tables given");
   if (Out == File && Result == Original) return 0; // nothing to change
   try {
@@ -102,6 +146,7 @@ int Lint(const std::string &File, const std::string &HelpFileName) {
   const THelpNesting Nesting(Kept);
   for (const THelpComponentRead &H : HelpComponentsRead(Kept)) {
     Any = true;
+    if (H.Help->CodePage().empty()) H.Help->HelpText()->SetCodePage(HelpCodePage());
     for (const THelpFinding &F : CheckHelp(H.Owner, H.Help, HelpFile.get(), Nesting, H.Path)) {
       Report += FormatHelpFinding(File, F) + "\n";
       Errors = Errors || F.Error;

@@ -10,11 +10,18 @@
 //   kivform --lint FILE [--help-file FILE.hlp]
 //                                      the help checker's findings (helpcheck.h), one a line;
 //                                      exit status 1 on an error, not on a note
+//
+// With each of them, and with --po and --apply-po, --help-code-page NAME gives the code page of
+// the texts of the tables whose help component names none (CodePage); without it they are in
+// the Western code page. A table that --set-help-table or --apply-po changes is then written
+// naming it, so that the description says what its texts are in from then on.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include <kiv/core/codepage.h>
 
 // The largest file of each kind that kivform reads: form descriptions MaxFormFileSize
 // (fileread.h), help files THelpFile::MaxFileSize; JSON tables and PO files, which hold only a
@@ -34,6 +41,13 @@ std::string ReadInput(const std::string &Path, int64_t MaxSize);
 
 // An output file named by -o: an empty name is refused before anything is done.
 bool CheckOutputName(const std::string &Out);
+
+// Takes "--help-code-page NAME" (or --help-code-page=NAME) out of argv, wherever it stands, Given
+// telling whether it was there; false, with the failure reported, for a missing name or one that
+// names no code page.
+bool TakeHelpCodePage(int &argc, char **argv, bool &Given);
+// What it gave: the Western code page without it.
+const kiv::TCodePage &HelpCodePage();
 
 // Runs the verb that argv names: its exit status, or -1 when argv names none of these.
 int RunHelpVerb(int argc, char **argv);

@@ -14,8 +14,10 @@
 //   kivform --help-table, --set-help-table, --lint: help tables (helpverbs.h)
 //   kivform --po FILE           the gettext template of its help texts (kivform_po.h)
 //   kivform --apply-po FILE LANG.po -o OUT   the description with their translations, to OUT
+//   (these five take --help-code-page NAME for tables that do not say: helpverbs.h)
 //   --encoding NAME (with any verb)   the code page of the description's 8-bit strings, for
 //                               one that does not say (formencoding.h), read and written
+//   kivform --help, --version   the usage or the version, on standard output
 //
 // The tool knows the class library's and the popup-help component's classes. It reads any other
 // class generically, keeping its properties as values and its children as components, and keeps
@@ -43,7 +45,7 @@
 using namespace kiv;
 
 namespace {
-int Usage() {
+void PrintUsage(std::FILE *Out) {
   std::fputs("usage: kivform --to text|binary|classic|classic-raw FILE\n"
              "       kivform --check [--strict] FILE\n"
              "       kivform --rewrite FILE\n"
@@ -51,8 +53,13 @@ int Usage() {
              "       kivform --apply-po FILE LANG.po -o OUT\n"
              "       --encoding NAME with any of them: the description's code page (cp1251,\n"
              "         cp932, gbk, ...) for its 8-bit strings\n",
-             stderr);
-  std::fputs(HelpVerbsUsage, stderr);
+             Out);
+  std::fputs(HelpVerbsUsage, Out);
+  std::fputs("       kivform --help | --version\n", Out);
+}
+
+int Usage() {
+  PrintUsage(stderr);
   return 1;
 }
 
@@ -188,10 +195,21 @@ bool TakeEncoding(int &argc, char **argv) {
 int main(int argc, char **argv) {
   // Reading controls may make fonts and bitmaps; the tool never shows a window.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("kivform %s\n", KIV_VERSION);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    PrintUsage(stdout);
+    return 0;
+  }
   if (!TakeEncoding(argc, argv)) return 1;
+  bool HelpCodePageGiven = false;
+  if (!TakeHelpCodePage(argc, argv, HelpCodePageGiven)) return 1;
   if (int Status = RunHelpVerb(argc, argv); Status >= 0) return Status;
   std::string Command = argc > 1 ? argv[1] : "";
   if (Command == "--po" || Command == "--apply-po") return PoCommand(argc, argv);
+  if (HelpCodePageGiven) return Usage(); // the help texts' option, for their verbs only
   std::string Arg = argc > 3 ? argv[2] : "";
   bool TwoArgs = Command == "--to" || (Command == "--check" && Arg == "--strict");
   if (argc != (TwoArgs ? 4 : 3) ||

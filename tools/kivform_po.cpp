@@ -43,6 +43,7 @@ int PoCommand(int argc, char **argv) {
   };
   try {
     TFormHelpTables Help(ReadInput(Form, MaxFormFileSize));
+    Help.SetFallbackCodePage(HelpCodePage());
     if (!Apply) {
       std::string Pot = HelpPoTemplate(Help, BaseName(Form));
       WriteToStandardOutput(Pot);

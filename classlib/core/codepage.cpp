@@ -171,7 +171,28 @@ bool TCodePage::FromUtf8(std::string_view S, std::string &Out, size_t *BadAt, ch
   }
   std::lock_guard Guard(FIconv->Lock);
   size_t At = 0;
-  if (TIconv::Run(FIconv->FromUtf8, S, Out, At)) return true;
+  std::string Bytes, Back;
+  size_t BackAt;
+  if (TIconv::Run(FIconv->FromUtf8, S, Bytes, At)) {
+    // Some converters give a near character's bytes (cp932 takes ¥ to the byte of \): only bytes
+    // that read back as the same characters count.
+    if (TIconv::Run(FIconv->ToUtf8, Bytes, Back, BackAt) && Back == S) {
+      Out = std::move(Bytes);
+      return true;
+    }
+    // The first character that does not come back.
+    At = 0;
+    for (size_t Pos = 0; Pos < S.size();) {
+      const size_t CharAt = Pos;
+      NextCodePoint(S, Pos, C);
+      std::string_view One = S.substr(CharAt, Pos - CharAt);
+      if (!TIconv::Run(FIconv->FromUtf8, One, Bytes, BackAt) ||
+          !TIconv::Run(FIconv->ToUtf8, Bytes, Back, BackAt) || Back != One) {
+        At = CharAt;
+        break;
+      }
+    }
+  }
   if (BadAt) *BadAt = At;
   if (Bad) {
     size_t P = At;

@@ -614,3 +614,17 @@ TEST(HelpTableCopy, NoEntryIsEverOwnedByTwoTables) {
 }
 
 } // namespace
+
+namespace {
+// Long texts in a multi-byte code page: a character that a converted piece's end would cut
+// stays whole, and a text of bad bytes alone shows one U+FFFD for each, as fast as a good one.
+TEST(HelpTextToUtf8, LongTextsKeepTheirCharactersAndMarkEachBadByte) {
+  const TCodePage Cp932("cp932");
+  std::string Bytes = "a", Shown = "a";
+  for (int I = 0; I < 300; ++I) Bytes += "\x83\x7D", Shown += "\xE3\x83\x9E"; // マ
+  EXPECT_EQ(HelpTextToUtf8((Bytes + "\x83").c_str(), Cp932), Shown + "\xEF\xBF\xBD");
+  std::string Bad, Marks;
+  for (int I = 0; I < 32767; ++I) Bad += "\x83 ", Marks += "\xEF\xBF\xBD ";
+  EXPECT_EQ(HelpTextToUtf8(Bad.c_str(), Cp932), Marks);
+}
+} // namespace

@@ -118,6 +118,22 @@ TEST(KivHelpForm, AComponentAtTheRootRoundTripsToo) {
   EXPECT_EQ(BinaryToText(WriteDescription(Root.get())), Text);
 }
 
+// The code page is stored before the texts, and only where it is not the Western one: a
+// description without it stays as it was.
+TEST(KivHelpForm, TheCodePageRoundTripsWhereItIsGiven) {
+  for (const std::string CodePage : {"", "cp1251", "cp1252"}) {
+    SCOPED_TRACE(CodePage);
+    std::string Text = FormText;
+    if (!CodePage.empty())
+      Text.insert(Text.find("    HelpText.Strings"), "    CodePage = '" + CodePage + "'\n");
+    auto Root = Read(Text);
+    TKivHelp *Help = As<THelpForm>(Root.get())->KivHelp1;
+    EXPECT_EQ(Help->CodePage(), CodePage);
+    EXPECT_EQ(Help->HelpText()->CodePage().Name(), CodePage == "cp1251" ? "cp1251" : "cp1252");
+    EXPECT_EQ(BinaryToText(WriteDescription(Root.get())), Text);
+  }
+}
+
 TEST(KivHelpForm, ReadingIntoAnExistingComponentReplacesItsTable) {
   static int GoneCount;
   GoneCount = 0;
@@ -165,6 +181,9 @@ TEST(KivHelpForm, ReaderFailuresInTheClassLibrarysWords) {
       {Head + "  MaxWidth = 65536\nend", "Error reading KivHelp1.MaxWidth: Invalid property value"},
       {Head + "  ParentFont = 1\nend", "Error reading KivHelp1.ParentFont: Invalid property value"},
       {Head + "  MoreText = More\nend", "Error reading KivHelp1.MoreText: Invalid property value"},
+      {Head + "  CodePage = 'cp9999'\nend",
+       "Error reading KivHelp1.CodePage: Unknown code page 'cp9999'"},
+      {Head + "  CodePage = 1251\nend", "Error reading KivHelp1.CodePage: Invalid property value"},
       {Head + "  OnHelpDone = Nowhere\nend",
        "Error reading KivHelp1.OnHelpDone: Method Nowhere not found in TKivHelp"},
       {Head + "  object Inner: TKivHelpPopupX\n  end\nend", "Class TKivHelpPopupX not found"},

@@ -1,5 +1,6 @@
 // The popup window: its layout and clamping, its painted pixels, its dismissal and the end of
 // help it announces, and what it does when what it shows goes away.
+#include "kivtest.h"
 #include "popupfixture.h"
 
 #include <memory>
@@ -293,6 +294,49 @@ TEST_F(PopupTest, AStoredTextIsBytesInTheWesternCodePageMeasuredAndDrawnAsItsCha
   DeleteDC(DC);
   EXPECT_GT(Ink, 20);
   EXPECT_EQ(Differ, 0);
+}
+
+// The table's code page decides what its bytes are: the popup, its accessible name and the
+// control's description show the same characters, and bytes that the code page has no character
+// for show as U+FFFD instead of failing.
+TEST_F(PopupTest, ShowsTheTextInItsTablesCodePage) {
+  const struct {
+    const char *CodePage, *Stored, *Shown;
+  } Cases[] = {
+      {"", "Caf\xE9", "Caf\xC3\xA9"},
+      {"cp1251", "\xCC\xE0\xF1\xF1\xE8\xE2", "\xD0\x9C\xD0\xB0\xD1\x81\xD1\x81\xD0\xB8\xD0\xB2"},
+      {"1251", "\xE9", "\xD0\xB9"},
+      {"cp1251",
+       "a\x98"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},                                                 // unassigned
+      {"cp932", "\x83\x7D\x83", "\xE3\x83\x9E\xEF\xBF\xBD"}, // a lead byte cut off
+      {"cp932", "\x83 x", "\xEF\xBF\xBD x"},                 // a bad pair
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(std::string(C.CodePage) + " " + C.Shown);
+    Form = ShownForm();
+    Form->KivHelp1->SetCodePage(C.CodePage);
+    AddHelp(Form->KivHelp1, "Button1", C.Stored);
+    Form->KivHelp1->ControlHelp(Form->Button1);
+    Pump();
+    TKivHelpPopup *P = HelpPopup;
+    ASSERT_TRUE(P->Visible());
+    EXPECT_STREQ(P->FText, C.Stored);
+    EXPECT_EQ(P->FShownText, C.Shown);
+    ACCINFO Info;
+    P->AccessibleInfo(Info);
+    EXPECT_EQ(Info.Name, C.Shown);
+    EXPECT_EQ(HelpDescription(Form->Button1), C.Shown);
+    P->Hide();
+  }
+  // A name that names no code page leaves the one before.
+  Form->KivHelp1->SetCodePage("cp1251");
+  EXPECT_EQ(kivtest::ErrorOf<EConvertError>([&] { Form->KivHelp1->SetCodePage("cp9999"); }),
+            "Unknown code page 'cp9999'");
+  EXPECT_EQ(Form->KivHelp1->CodePage(), "cp1251");
+  EXPECT_EQ(Form->KivHelp1->HelpText()->CodePage().Name(), "cp1251");
 }
 
 TEST_F(PopupTest, WrapWidthEdgeCases) {

@@ -52,6 +52,10 @@ TEST(CodePage, SaysWhereBytesOrCharactersHaveNoCounterpart) {
   EXPECT_FALSE(TCodePage("cp1251").FromUtf8("ab吃", Out, &At, &Bad));
   EXPECT_EQ(At, 2u);
   EXPECT_EQ(Bad, U'吃');
+  // A character whose bytes would read back as another: cp932's converter takes ¥ to \.
+  EXPECT_FALSE(TCodePage("cp932").FromUtf8("テ¥", Out, &At, &Bad));
+  EXPECT_EQ(At, 3u);
+  EXPECT_EQ(Bad, U'¥');
   EXPECT_FALSE(TCodePage("gbk").FromUtf8("a\xff", Out, &At, &Bad));
   EXPECT_EQ(Bad, 0xFFFDu);
   EXPECT_THROW(TCodePage("cp1251").ToUtf8(std::string_view("\x98")), EConvertError);

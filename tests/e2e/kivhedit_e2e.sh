@@ -5,7 +5,8 @@
 # an error); then kivform --help-table shows the new entry and the file is byte for byte what it
 # was outside the table's block; a file changed by another program is reloaded from the question
 # that saving asks; the window sizes no smaller than designed; an unsaved change makes Done ask;
-# and on the dialog's description the window opens wide enough for its widest popup.
+# on the dialog's description the window opens wide enough for its widest popup; and a table in
+# cp1251 is edited and saved in it.
 # Usage: kivhedit_e2e.sh KIVHEDIT KIVFORM FORM.kfm [DIALOG.kfm]
 set -u
 KIVHEDIT=${1:?usage: kivhedit_e2e.sh KIVHEDIT KIVFORM FORM.kfm}
@@ -145,4 +146,42 @@ e2e_check "... in a window wide enough for it" test "$EW" -ge $((516 + 470 + 8))
 e2e_shot dialog
 e2e_key Escape
 e2e_check "Escape ends the editor, nothing changed" e2e_until 5 e2e_gone "$PID"
+# A table in cp1251 whose component names no code page, opened with --help-code-page: its text
+# shows in the preview, a character of cp1251 is taken, and Save writes its bytes, the table now
+# naming its code page, so that kivform reads it without being told.
+RU=$E2E_OUT/ru.kfm
+cat >"$RU" <<'KFM'
+object Form1: TForm
+  object bArr: TButton
+    Width = 75
+    Height = 25
+  end
+  object KivHelp1: TKivHelp
+    HelpText.Strings = (
+      'bArr')
+    HelpText.HelpData = {
+      01000100000700CCE0F1F1E8E2000100000000}
+  end
+end
+KFM
+e2e_spawn "$E2E_OUT/kivhedit3.log" "$KIVHEDIT" "$RU" --help-code-page cp1251
+PID=$E2E_LAST_PID
+RUT="Popup Help Editor - ru\.kfm \(Form1/KivHelp1\)"
+ED=$(e2e_wait_window "$RUT") || e2e_abort "the editor did not show the cp1251 table"
+e2e_wait_active "Popup Help Editor - ru.kfm (Form1/KivHelp1)"
+read -r EX EY EW EH < <(e2e_geometry "$ED")
+xdotool type --delay 30 "barr"
+e2e_check "the preview shows the cp1251 text's popup" e2e_until 5 box_at_least 500
+e2e_key alt+h ctrl+End
+xdotool type --delay 30 "Ж"
+e2e_check "a character of cp1251 is taken" e2e_until 3 shown "$RUT \\*"
+e2e_shot cp1251
+e2e_key alt+s
+ru_saved() {
+  "$KIVFORM" --help-table "$RU" 2>/dev/null | grep -qx '  | МассивЖ' &&
+    grep -qx "    CodePage = 'cp1251'" "$RU"
+}
+e2e_check "Save writes the cp1251 bytes, naming the code page" e2e_until 5 ru_saved
+e2e_key Escape
+e2e_check "Escape ends the editor" e2e_until 5 e2e_gone "$PID"
 e2e_done

@@ -113,8 +113,9 @@ protected:
     Spill(P, Bytes);
     return P;
   }
-  std::unique_ptr<TKivHelpDocument> Open(const fs::path &P, const char *Help = "") {
-    auto D = std::make_unique<TKivHelpDocument>(P.string());
+  std::unique_ptr<TKivHelpDocument> Open(const fs::path &P, const char *Help = "",
+                                         const TCodePage &Fallback = WesternCodePage()) {
+    auto D = std::make_unique<TKivHelpDocument>(P.string(), Fallback);
     D->Choose(Help);
     return D;
   }
@@ -273,6 +274,54 @@ TEST_F(HelpDoc, EditingChangesTheEntryAndRefusesWhatCannotBeStored) {
   D->Remove(R2);
   EXPECT_EQ(D->StateOf(Line(*D, "Radio2")), TKivHelpState::NoEntry);
   EXPECT_FALSE(D->Modified());
+}
+
+// A table in another code page, named by its component or by the fallback: its texts are
+// edited as characters and saved as its bytes; bytes without a character show as U+FFFD and
+// stay as they were unless their text is changed.
+TEST_F(HelpDoc, TextsAreEditedAndSavedInTheTablesCodePage) {
+  const std::string Word = "\xCC\xE0\xF1\xF1\xE8\xE2"; // "Массив" in cp1251
+  const std::string Utf8Word = "\xD0\x9C\xD0\xB0\xD1\x81\xD1\x81\xD0\xB8\xD0\xB2";
+  TFormHelpTables Tables(Base);
+  TKivHelpText *T = Tables.Table(0);
+  T->AddObject("Button1", TKivHelpData::Create(Word.c_str()));
+  T->AddObject("Edit1", TKivHelpData::Create("a\x98"));
+  const std::string Plain = Tables.Description();
+  std::string Named = Plain;
+  Named.insert(Named.find("    HelpText.Strings"), "    CodePage = 'cp1251'\n");
+  for (bool ByFallback : {false, true}) {
+    SCOPED_TRACE(ByFallback ? "the fallback" : "the component's own");
+    const fs::path P = Write("form.kfm", ByFallback ? Plain : Named);
+    auto D = Open(P, "", ByFallback ? TCodePage("cp1251") : WesternCodePage());
+    EXPECT_EQ(D->CodePage().Name(), "cp1251");
+    const int B = Line(*D, "Button1"), E = Line(*D, "Edit1"), R = Line(*D, "Radio1");
+    EXPECT_EQ(D->TextOf(B), Utf8Word);
+    EXPECT_EQ(D->Look(B).Text, Utf8Word);
+    EXPECT_EQ(D->TextOf(E), "a\xEF\xBF\xBD");
+    std::string Error;
+    // The text as shown keeps its bytes; a character of the code page is stored in it, one
+    // that it has none for is refused, U+FFFD among them.
+    EXPECT_TRUE(D->SetText(E, D->TextOf(E), Error));
+    EXPECT_STREQ(D->EntryOf(E)->Text, "a\x98");
+    EXPECT_TRUE(D->SetText(R, Utf8Word + "!", Error));
+    EXPECT_EQ(D->EntryOf(R)->Text, Word + "!");
+    EXPECT_FALSE(D->SetText(R, "caf\xC3\xA9", Error));
+    EXPECT_EQ(Error, "The text has \xC3\xA9 (U+00E9), which a help table cannot store: its texts "
+                     "are in cp1251");
+    EXPECT_FALSE(D->SetText(E, "a\xEF\xBF\xBD!", Error));
+    EXPECT_EQ(Error, "The text has \xEF\xBF\xBD (U+FFFD), which a help table cannot store: its "
+                     "texts are in cp1251; it stands for bytes that the code page has no "
+                     "character for");
+    ASSERT_EQ(D->Save(), TKivHelpDocument::Saved);
+    // Saved naming its code page, the other entries byte for byte.
+    TFormHelpTables Saved(Slurp(P));
+    EXPECT_EQ(Saved.CodePage(0), "cp1251");
+    T->AddObject("Radio1", TKivHelpData::Create((Word + "!").c_str()));
+    EXPECT_TRUE(SameHelpTable(*Saved.Table(0), *T));
+    T->Delete(T->Count() - 1);
+    auto Again = Open(P);
+    EXPECT_EQ(Again->TextOf(Line(*Again, "Radio1")), Utf8Word + "!");
+  }
 }
 
 TEST_F(HelpDoc, AContextIdIsAWholeNumberInRange) {

@@ -163,6 +163,17 @@ TEST(FormHelpTables, OtherBytesStayAsTheyWere) {
   std::string Odd = "object KivHelp1: TKivHelp\n  HelpText.Strings = ( 'A' )\n"
                     "  HelpText.HelpData = { 01000100 00030048 69000107 000000 }\nend\n";
   EXPECT_EQ(Set(Odd, A.get()), Odd);
+  // A code page's bytes in a description otherwise UTF-8 (two characters of it) go with the
+  // table's old names: what is left would read as UTF-8 but for a byte, so the description is
+  // written whole in UTF-8 behind its mark, each character as it was read.
+  std::string Mixed = "object F: TForm1\n  Caption = '\xD0\x9C\xD0\xB0\xE9'\n"
+                      "  object KivHelp1: TKivHelp\n    HelpText.Strings = (\n      '\xE9\xE9')\n"
+                      "  end\nend\n";
+  const std::string Written = Set(Mixed, A.get());
+  EXPECT_EQ(Written.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_NE(Written.find("Caption = '\xC3\x90\xC5\x93\xC3\x90\xC2\xB0\xC3\xA9'"), std::string::npos)
+      << Written;
+  EXPECT_EQ(TFormHelpTables(Written).Description(), Written);
 }
 
 TEST(FormHelpTables, BinaryDescriptionsChangeOnlyTheTablesBytes) {

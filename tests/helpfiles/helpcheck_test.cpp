@@ -165,6 +165,34 @@ TEST(HelpCheck, FindingsTable) {
   }
 }
 
+// A text is checked in its table's code page: bytes that it has no character for are an error
+// at the first one's offset, since the popup can only show U+FFFD for them.
+TEST(HelpCheck, BytesThatTheCodePageHasNoCharacterFor) {
+  const struct {
+    const char *CodePage, *Text;
+    std::vector<std::string> Findings;
+  } Cases[] = {
+      {"", "a\x81\x98\x83", {}}, // the Western code page has a character for every byte
+      {"cp1251", "\xCC\xE0\xF1\xF1\xE8\xE2", {}},
+      {"cp1251",
+       "ab\x98",
+       {"f: KivHelp1: Label1: error: its text has bytes that its code page, cp1251, has no "
+        "character for, at byte 2 (the popup shows U+FFFD for them)"}},
+      {"cp932",
+       "\x83\x7D\x83",
+       {"f: KivHelp1: Label1: error: its text has bytes that its code page, cp932, has no "
+        "character for, at byte 2 (the popup shows U+FFFD for them)"}},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(std::string(C.CodePage) + " " + C.Text);
+    std::string Form = Fixture;
+    if (*C.CodePage)
+      Form.insert(Form.find("  end\nend\n"), "    CodePage = '" + std::string(C.CodePage) + "'\n");
+    auto R = Read(WithTable(Form, {{"GroupBox1", Group}, {"Label1", C.Text}}));
+    EXPECT_EQ(Lint(*R, nullptr), C.Findings);
+  }
+}
+
 // The box is as wide as the wrapped text and never widened for the "more" line, which is drawn
 // right-aligned in the other weight: a line wider than the box loses its left end.
 TEST(HelpCheck, AMoreLineThatThePopupCutsIsANote) {

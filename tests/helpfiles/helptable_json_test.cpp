@@ -3,6 +3,7 @@
 // place.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "formtest.h"
@@ -151,6 +152,68 @@ TEST(HelpTableJson, FormsWithoutOrWithSeveralHelpComponents) {
             "F/Frame1/KivHelp1): name one by its path");
 }
 
+// "Массив" in cp1251, and as UTF-8.
+const std::string Cp1251Word = "\xCC\xE0\xF1\xF1\xE8\xE2";
+const std::string Utf8Word = "\xD0\x9C\xD0\xB0\xD1\x81\xD1\x81\xD0\xB8\xD0\xB2";
+
+// A table in another code page: UTF-8 in the JSON, its own bytes in the description, whichever
+// says which code page that is: the component, the fallback, or the JSON itself.
+TEST(HelpTableJson, TextsGoThroughTheTablesCodePage) {
+  const std::string Head = "object F: TForm1\n  object KivHelp1: TKivHelp\n";
+  const std::string Entries = "[\n    {\n      \"name\": \"A\",\n      \"contextId\": 3,\n"
+                              "      \"text\": \"" +
+                              Utf8Word + "\"\n    }\n  ]";
+  // The component names it: the JSON says so, and gives the bytes back.
+  TFormHelpTables Own(Head + "    CodePage = 'cp1251'\n  end\nend\n");
+  Own.Table(0)->AddObject("A", TKivHelpData::Create(Cp1251Word.c_str(), 3));
+  const std::string OwnForm = Own.Description();
+  const std::string OwnJson = HelpTablesToJson(TFormHelpTables(OwnForm));
+  EXPECT_EQ(OwnJson, "{\n  \"F/KivHelp1\": {\n    \"codePage\": \"cp1251\",\n    \"entries\": " +
+                         std::regex_replace(Entries, std::regex("\n"), "\n  ") + "\n  }\n}\n");
+  TFormHelpTables Back(OwnForm);
+  SetHelpTablesFromJson(Back, OwnJson);
+  EXPECT_EQ(Back.Description(), OwnForm);
+  EXPECT_EQ(HelpTablesForPeople(Back),
+            "F/KivHelp1: 1 entry, code page cp1251\n\nA  context id 3\n  | " + Utf8Word + "\n");
+
+  // The fallback: the same JSON without its code page, the same bytes; a changed table is
+  // written naming it, before its texts.
+  const std::string Plain = "{\n  \"F/KivHelp1\": " + Entries + "\n}\n";
+  TFormHelpTables Fallback(Head + "  end\nend\n");
+  Fallback.SetFallbackCodePage(TCodePage("cp1251"));
+  SetHelpTablesFromJson(Fallback, Plain);
+  EXPECT_EQ(Fallback.Description(), OwnForm);
+  EXPECT_EQ(HelpTablesToJson(Fallback), Plain);
+  TFormHelpTables Unchanged(Head + "  end\nend\n");
+  Unchanged.SetFallbackCodePage(TCodePage("cp1251"));
+  EXPECT_EQ(Unchanged.Description(), Head + "  end\nend\n");
+
+  // The JSON names it: the component takes it, and "" takes it away again.
+  TFormHelpTables Named(Head + "  end\nend\n");
+  SetHelpTablesFromJson(Named, OwnJson);
+  EXPECT_EQ(Named.Description(), OwnForm);
+  SetHelpTablesFromJson(Named, R"({"KivHelp1": {"codePage": "", "entries": [{"name": "A",
+                                   "contextId": 3, "text": "caf\u00e9"}]}})");
+  TFormHelpTables Western(Named.Description());
+  EXPECT_EQ(Western.CodePage(0), "");
+  EXPECT_STREQ(static_cast<TKivHelpData *>(Western.Table(0)->Objects(0))->Text, "caf\xE9");
+  EXPECT_EQ(Named.Description().find("CodePage"), std::string::npos);
+
+  // Bytes that the code page has no character for: the JSON, which must give them back, refuses
+  // them; the form for people shows what it can.
+  TFormHelpTables Bad(Head + "    CodePage = 'cp932'\n  end\nend\n");
+  Bad.Table(0)->AddObject("A", TKivHelpData::Create("\x83\x7D\x83"));
+  EXPECT_EQ(ErrorOf<EHelpTableJson>([&] { HelpTablesToJson(Bad); }),
+            "F/KivHelp1, entry 1 (A): the text has bytes that cp932 has no character for, at "
+            "byte 2");
+  EXPECT_EQ(HelpTablesForPeople(Bad), "F/KivHelp1: 1 entry, code page cp932\n\nA  context id "
+                                      "0\n  | \xE3\x83\x9E\xEF\xBF\xBD\n");
+  // A description naming a code page that there is none of is refused where it is read.
+  EXPECT_EQ(
+      ErrorOf<EReadError>([&] { TFormHelpTables(Head + "    CodePage = 'x'\n  end\nend\n"); }),
+      "F/KivHelp1: CodePage: Unknown code page 'x'");
+}
+
 TEST(HelpTableJson, RefusalsNameThePlace) {
   const std::string Entry = R"({"KivHelp1": [{"name": "A", )";
   struct TCase {
@@ -207,6 +270,16 @@ TEST(HelpTableJson, RefusalsNameThePlace) {
       {Entry + R"("text": "a", "text": "b"}]})",
        "KivHelp1: the key \"text\" is given twice in one entry"},
       {R"({"KivHelp9": []})", "KivHelp9: the description has no help component of this name"},
+      {R"({"KivHelp1": {"codePage": "cp9999", "entries": []}})",
+       "KivHelp1: \"codePage\": Unknown code page 'cp9999'"},
+      {R"({"KivHelp1": {"codePage": 1251, "entries": []}})",
+       "KivHelp1: \"codePage\" is a string, not 1251"},
+      {R"({"KivHelp1": {"codePage": "cp1251"}})", "KivHelp1: \"entries\" (an array) expected"},
+      {R"({"KivHelp1": {"entries": [], "codepage": "cp1251"}})",
+       "KivHelp1: unknown key \"codepage\""},
+      {"{\"KivHelp1\": {\"codePage\": \"cp1251\", \"entries\": [{\"name\": \"A\", \"text\": "
+       "\"\xC3\xA9\"}]}}",
+       "KivHelp1, entry 1 (A): the text has '\xC3\xA9' (U+00E9), which cp1251 cannot hold"},
   };
   std::string Original = FormWith(R"({"name": "Kept", "text": "as it was"})");
   for (const TCase &C : Cases) {

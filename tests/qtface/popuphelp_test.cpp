@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDialog>
 #include <QDir>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,7 +31,9 @@
 #include <kiv/ui/forms.h>
 #include <kiv/ui/stdctrls.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -213,6 +217,23 @@ TEST_F(PopupHelpTest, TablesLoadFromAFormDescriptionOrTheFormToolsJson) {
     } else {
       EXPECT_TRUE(Error.contains("at byte 12")) << Error.toStdString();
     }
+  }
+  // A description whose help component names its code page, and the JSON of its table, which
+  // names it too: the same characters.
+  for (const char *Bytes :
+       {"object Form1: TForm\n  object KivHelp1: TKivHelp\n    CodePage = 'cp1251'\n"
+        "    HelpText.Strings = (\n      'bExit')\n"
+        "    HelpText.HelpData = {01000100000700CCE0F1F1E8E2000100000000}\n  end\nend\n",
+        R"({ "Form1/KivHelp1": { "codePage": "cp1251",
+             "entries": [ { "name": "bExit", "text": "\u041c\u0430\u0441\u0441\u0438\u0432" } ] } })"}) {
+    SCOPED_TRACE(Bytes);
+    QFile F(Dir.filePath("ru"));
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    F.write(Bytes);
+    F.close();
+    PopupHelp Russian;
+    ASSERT_TRUE(Russian.loadHelpTable(F.fileName(), Window.get(), &Error)) << Error.toStdString();
+    EXPECT_EQ(Russian.helpText(Ok), QString::fromUtf8("\u041c\u0430\u0441\u0441\u0438\u0432"));
   }
   // What cannot be read says why and changes nothing.
   const struct {
@@ -414,6 +435,34 @@ TEST_F(PopupHelpTest, F1ShiftF1AndTheWhatsThisEventShowThePopupBesideTheWidget) 
   EXPECT_EQ(Help->popup(), nullptr);
 }
 
+// A widget or window that takes F1 for itself keeps it: the face's help is for an F1 nobody took.
+// Shift+F1 is What's This, the face's.
+TEST_F(PopupHelpTest, F1ThatTheProgramTakesIsNotHelp) {
+  class TOwnF1 : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+    int F1 = 0;
+
+  protected:
+    void keyPressEvent(QKeyEvent *E) override {
+      if (E->key() != Qt::Key_F1) return QLineEdit::keyPressEvent(E);
+      ++F1;
+      E->accept();
+    }
+  };
+  auto *Own = new TOwnF1(Group);
+  Own->setWhatsThis("Has help of its own too.");
+  Own->show();
+  Own->setFocus();
+  QTest::keyClick(Own, Qt::Key_F1);
+  EXPECT_EQ(Own->F1, 1);
+  EXPECT_EQ(Help->popup(), nullptr);
+  QTest::keyClick(Own, Qt::Key_F1, Qt::ShiftModifier);
+  EXPECT_EQ(Own->F1, 1);
+  ASSERT_NE(Help->popup(), nullptr);
+  EXPECT_EQ(Help->popup()->pos(), Beside(Own, Help->popup()));
+}
+
 // Any key hides the popup: the logo, menu and AltGr keys, and a key Qt has no name for.
 TEST_F(PopupHelpTest, EveryKeyHidesThePopup) {
   QSignalSpy Done(Help.get(), &PopupHelp::helpDone);
@@ -587,6 +636,234 @@ TEST_F(PopupHelpTest, QuitEndsTheProgramWhateverTheFaceShows) {
   }
 }
 
+// Qt's placement: the point of the request decides, as it does for QWhatsThis's own popup.
+class PopupHelpPlacement : public PopupHelpTest {
+protected:
+  void SetUp() override {
+    PopupHelpTest::SetUp();
+    Help->setPlacement(PopupHelp::Placement::WhatsThis);
+    Ok->setWhatsThis("Sends the order, on one line."); // wider than the button
+    Name->setWhatsThis("Your name.");
+  }
+  // The popup shown for a QEvent::WhatsThis at At (on the screen) to W; null when none.
+  QWidget *AskAt(QWidget *W, QPoint At) {
+    QHelpEvent E(QEvent::WhatsThis, W->mapFromGlobal(At), At);
+    QApplication::sendEvent(W, &E);
+    return Help->popup();
+  }
+  void Dismiss() {
+    if (QWidget *P = Help->popup()) QTest::keyClick(P, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Help->popup(); }));
+  }
+  static QPoint Global(const QWidget *W, QPoint P) { return W->mapToGlobal(P); }
+};
+
+TEST_F(PopupHelpPlacement, TheSettingIsTheComponentsUnlessChangedAndHoldsPerWindow) {
+  PopupHelp Fresh; // takes over from the fixture's face until it goes
+  EXPECT_EQ(Fresh.placement(), PopupHelp::Placement::Component);
+  QDialog Other;
+  Fresh.setPlacement(PopupHelp::Placement::WhatsThis, &Other);
+  EXPECT_EQ(Fresh.placement(&Other), PopupHelp::Placement::WhatsThis);
+  EXPECT_EQ(Fresh.placement(Window.get()), PopupHelp::Placement::Component);
+  // The component's place for a window without the setting.
+  Fresh.setHelp(Name, "Your name.");
+  ASSERT_TRUE(Fresh.showHelp(Name));
+  ASSERT_NE(Fresh.popup(), nullptr);
+  EXPECT_EQ(Fresh.popup()->pos(), Beside(Name, Fresh.popup()));
+  QTest::keyClick(Fresh.popup(), Qt::Key_Escape);
+}
+
+// The point of each kind of request: the click in the mode, the point a QEvent::WhatsThis tells
+// (to a widget that borrows its help too), and for a key or a call the pointer over the widget,
+// else Qt's point for Shift+F1, the middle of the widget's text cursor or of the widget.
+TEST_F(PopupHelpPlacement, EachRequestHasItsPoint) {
+  // Popups narrower than their widgets, which stand centred on the point.
+  Ok->setWhatsThis("Sends the order.");
+  Ok->resize(200, 26);
+  const QPoint Away = QGuiApplication::primaryScreen()->geometry().bottomRight() - QPoint(5, 5);
+  const struct {
+    const char *How;
+    std::function<void()> Ask;
+    std::function<QPoint()> At;
+  } Cases[] = {
+      {"a click in the mouse help mode",
+       [&] {
+         Help->enterMouseHelpMode();
+         QTest::mouseClick(Window->windowHandle(), Qt::LeftButton, {},
+                           Name->mapTo(Window.get(), QPoint(40, 8)));
+       },
+       [&] {
+         return Global(Name, {40, 8});
+       }},
+      {"a WhatsThis event to a widget that borrows its help",
+       [&] {
+         AskAt(Check, Global(Check, {5, 5}));
+       },
+       [&] {
+         return Global(Check, {5, 5});
+       }},
+      {"F1 with the pointer over the widget",
+       [&] {
+         QCursor::setPos(Global(Ok, {20, 5}));
+         Ok->setFocus();
+         QTest::keyClick(Ok, Qt::Key_F1);
+       },
+       [&] {
+         return Global(Ok, {20, 5});
+       }},
+      {"Shift+F1 with the pointer elsewhere: the button's middle",
+       [&] {
+         QCursor::setPos(Away);
+         Ok->setFocus();
+         QTest::keyClick(Ok, Qt::Key_F1, Qt::ShiftModifier);
+       },
+       [&] {
+         return Global(Ok, {100, 12});
+       }},
+      {"showHelp with the pointer elsewhere: the name field's text cursor",
+       [&] {
+         QCursor::setPos(Away);
+         Name->setText("Ann");
+         Help->showHelp(Name);
+       },
+       [&] {
+         return Name->mapToGlobal(Name->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+       }},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.How);
+    C.Ask();
+    QWidget *P = Help->popup();
+    ASSERT_NE(P, nullptr);
+    const QPoint At = C.At();
+    EXPECT_EQ(P->pos(), QPoint(At.x() - P->width() / 2, At.y() + 2));
+    Dismiss();
+  }
+}
+
+// Near each edge of the screen, and on a second monitor: the popup centred 2 pixels below the
+// point (on the widget's middle where the popup is more than 16 pixels wider than the widget),
+// pushed back at the edges, onto the point's monitor and never onto its neighbour.
+class PopupHelpEdges : public PopupHelpPlacement {
+protected:
+  struct TCase {
+    const char *Where;
+    QPoint WindowAt; // the window's top left, from the monitor's
+    QWidget *Asked;
+    QPoint At; // in the widget
+    std::function<QPoint(QSize)> Want;
+  };
+  void Run(const QRect &M, const std::vector<TCase> &Cases) {
+    for (const auto &C : Cases) {
+      SCOPED_TRACE(C.Where);
+      Window->move(M.topLeft() + C.WindowAt);
+      QTest::qWait(10);
+      QWidget *P = AskAt(C.Asked, Global(C.Asked, C.At));
+      ASSERT_NE(P, nullptr);
+      EXPECT_EQ(P->pos(), C.Want(P->size()));
+      Dismiss();
+    }
+  }
+  // The widget's edges on the screen.
+  static int Left(const QWidget *W) { return W->mapToGlobal(QPoint(0, 0)).x(); }
+  static int Right(const QWidget *W) { return Left(W) + W->width(); }
+  static int Top(const QWidget *W) { return W->mapToGlobal(QPoint(0, 0)).y(); }
+  static int Bottom(const QWidget *W) { return Top(W) + W->height(); }
+};
+
+TEST_F(PopupHelpEdges, OnTheScreen) {
+  const QRect M = QGuiApplication::primaryScreen()->geometry();
+  const int R = M.x() + M.width(), B = M.y() + M.height();
+  // The name field (200 x 24 at 150, 20 of the window) has a narrow popup; the button (80 x 26
+  // at 150, 60) a wide one.
+  Run(M, {
+             {"in the middle: centred on the point",
+              {100, 100},
+              Name,
+              {30, 10},
+              [&](QSize S) { return QPoint(Left(Name) + 30 - S.width() / 2, Top(Name) + 12); }},
+             {"in the middle, wider than the widget: centred on the widget",
+              {100, 100},
+              Ok,
+              {10, 10},
+              [&](QSize S) { return QPoint(Left(Ok) + 40 - S.width() / 2, Top(Ok) + 12); }},
+             {"at the left edge",
+              {-150, 100},
+              Ok,
+              {10, 10},
+              [&](QSize) { return QPoint(M.x(), Top(Ok) + 12); }},
+             {"at the right edge: ends at the widget's right",
+              {M.width() - 354, 100},
+              Name,
+              {196, 10},
+              [&](QSize S) { return QPoint(Right(Name) - S.width(), Top(Name) + 12); }},
+             {"past the right edge: ends at the screen's",
+              {M.width() - 210, 100},
+              Ok,
+              {10, 10},
+              [&](QSize S) { return QPoint(R - S.width(), Top(Ok) + 12); }},
+             {"at the bottom: ends at the widget's bottom",
+              {100, M.height() - 50},
+              Name,
+              {30, 10},
+              [&](QSize S) {
+                return QPoint(Left(Name) + 30 - S.width() / 2, Bottom(Name) - S.height());
+              }},
+             {"past the bottom: ends at the screen's",
+              {100, M.height() - 30},
+              Name,
+              {30, 5},
+              [&](QSize S) { return QPoint(Left(Name) + 30 - S.width() / 2, B - S.height()); }},
+         });
+}
+
+// Much taller than its widget, the popup stands below the widget, whatever the point, and above
+// it where the monitor has no room below.
+TEST_F(PopupHelpEdges, ATallPopupStandsBelowItsWidgetOrAbove) {
+  const QRect M = QGuiApplication::primaryScreen()->geometry();
+  Ok->resize(200, 26); // wider than the popup: centred on the point
+  Ok->setWhatsThis("One.\nTwo.\nThree.\nFour.\nFive.");
+  Run(M, {
+             {"below",
+              {100, 100},
+              Ok,
+              {30, 5},
+              [&](QSize S) { return QPoint(Left(Ok) + 30 - S.width() / 2, Bottom(Ok) + 4); }},
+             {"above, at the bottom",
+              {100, M.height() - 120},
+              Ok,
+              {30, 5},
+              [&](QSize S) {
+                return QPoint(Left(Ok) + 30 - S.width() / 2, Top(Ok) - 2 - S.height());
+              }},
+         });
+}
+
+// The build runs this on two monitors side by side (the right one lower); it skips on one.
+TEST_F(PopupHelpEdges, OnASecondMonitor) {
+  const QList<QScreen *> Screens = QGuiApplication::screens();
+  if (Screens.size() < 2) GTEST_SKIP() << "one screen";
+  const QRect M = Screens[1]->geometry();
+  const int B = M.y() + M.height();
+  Run(M, {
+             {"at its left edge: its own, not the left monitor",
+              {-150, 100},
+              Ok,
+              {10, 10},
+              [&](QSize) { return QPoint(M.x(), Top(Ok) + 12); }},
+             {"at its right edge",
+              {M.width() - 354, 100},
+              Name,
+              {196, 10},
+              [&](QSize S) { return QPoint(Right(Name) - S.width(), Top(Name) + 12); }},
+             {"at its bottom, above the left monitor's",
+              {100, M.height() - 30},
+              Name,
+              {30, 5},
+              [&](QSize S) { return QPoint(Left(Name) + 30 - S.width() / 2, B - S.height()); }},
+         });
+}
+
 // The same text, font, colour and place give the same pixels on the screen, whether a plain Qt
 // program or a form of the class library asks: a plain text, and a rich one.
 TEST(PopupHelpPixels, TheQtFacesPopupIsTheComponentsPopup) {
@@ -722,6 +999,20 @@ TEST(WaylandFace, ThePopupIsAPopupOfItsWidgetsWindowBesideTheWidget) {
             QPoint(4 - BoxWidth / 2, 150 + 8));
   QTest::keyClick(Popup, Qt::Key_Escape);
   EXPECT_FALSE(Popup->isVisible());
+  // Qt's placement, relative to the window as well: below the middle of a button wider than the
+  // popup (the point of a request in code, with no pointer over it).
+  auto *Wide = new QPushButton("Send", &W);
+  Wide->setGeometry(4, 100, 280, 26);
+  Wide->show();
+  Help.setHelp(Wide, "Sends it.");
+  Help.setPlacement(PopupHelp::Placement::WhatsThis);
+  ASSERT_TRUE(Help.showHelp(Wide));
+  Popup = Help.popup();
+  ASSERT_NE(Popup, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Popup));
+  EXPECT_EQ(Popup->geometry().topLeft() - W.geometry().topLeft(),
+            QPoint(4 + 140 - Popup->width() / 2, 100 + 12 + 2));
+  QTest::keyClick(Popup, Qt::Key_Escape);
 }
 
 } // namespace

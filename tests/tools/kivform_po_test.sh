@@ -280,6 +280,43 @@ expect "no directory to write in" 1 "kivform: $tmp/none/out.kfm: Cannot create a
 expect "usage" 1 "usage: kivform --po FILE
        kivform --apply-po FILE LANG.po -o OUT" "$kivform" --apply-po "$tmp/mixed.kfm" "$tmp/de.po"
 
+# A table in cp1251 ("Массив"), named by its component or given by --help-code-page: UTF-8
+# msgids, translations stored as cp1251 bytes, a character that it cannot hold refused, and the
+# changed table of a component that names none written naming the code page given. A text whose
+# bytes its code page has no character for is refused by the template.
+cat >"$tmp/ru.kfm" <<'KFM'
+object Form1: TForm
+  object KivHelp1: TKivHelp
+    CodePage = 'cp1251'
+    HelpText.Strings = (
+      'bArr')
+    HelpText.HelpData = {
+      01000100000700CCE0F1F1E8E2000100000000}
+  end
+end
+KFM
+grep -v CodePage "$tmp/ru.kfm" >"$tmp/ru-plain.kfm"
+"$kivform" --po "$tmp/ru.kfm" >"$tmp/ru.pot" || fail "--po of cp1251"
+grep -qx 'msgid "Массив"' "$tmp/ru.pot" || fail "--po of cp1251: $(grep msgid "$tmp/ru.pot" | tail -1)"
+"$kivform" --po "$tmp/ru-plain.kfm" --help-code-page cp1251 | sed 's/ru-plain/ru/' | cmp -s - "$tmp/ru.pot" ||
+  fail "--po with --help-code-page"
+msgen -o "$tmp/ru-en.po" "$tmp/ru.pot"
+"$kivform" --apply-po "$tmp/ru.kfm" "$tmp/ru-en.po" -o "$tmp/ru-same.kfm" 2>/dev/null &&
+  cmp -s "$tmp/ru.kfm" "$tmp/ru-same.kfm" || fail "cp1252: the texts as they are"
+printf 'msgid ""\nmsgstr "Content-Type: text/plain; charset=UTF-8\\n"\n\nmsgctxt "Form1/KivHelp1/bArr"\nmsgid "Массив"\nmsgstr "%s"\n' \
+  "Массивы" >"$tmp/ru.po"
+expect "--apply-po with --help-code-page" 0 "kivform: $tmp/ru-out.kfm: 1 translated; 0 fuzzy and 0 untranslated kept as they were" \
+  "$kivform" --apply-po --help-code-page cp1251 "$tmp/ru-plain.kfm" "$tmp/ru.po" -o "$tmp/ru-out.kfm"
+sed 's/CCE0F1F1E8E2000100000000/CCE0F1F1E8E2FB000100000000/; s/0700CCE0/0800CCE0/' "$tmp/ru.kfm" |
+  cmp -s - "$tmp/ru-out.kfm" || fail "the bytes of a cp1251 translation: $(cat "$tmp/ru-out.kfm")"
+sed 's/"Массивы"/"café"/' "$tmp/ru.po" >"$tmp/ru-bad.po"
+expect "a character that cp1251 cannot hold" 1 "kivform: $tmp/ru-bad.po:4: Form1/KivHelp1/bArr: the translation has 'é' (U+00E9), a character that the help texts' code page, cp1251, cannot hold" \
+  "$kivform" --apply-po "$tmp/ru.kfm" "$tmp/ru-bad.po" -o "$tmp/ru-kept.kfm"
+[ ! -e "$tmp/ru-kept.kfm" ] || fail "a refused cp1251 translation was written"
+sed "s/cp1251/cp932/; s/0700CCE0F1F1E8E2/0400837D83/" "$tmp/ru.kfm" >"$tmp/cut.kfm"
+expect "--po of a cut character" 1 "kivform: $tmp/cut.kfm: Form1/KivHelp1/bArr: the text has bytes that cp932 has no character for, at byte 2" \
+  "$kivform" --po "$tmp/cut.kfm"
+
 if [ "$failed" -ne 0 ]; then
   echo "$failed failed"
   exit 1

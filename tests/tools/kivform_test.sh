@@ -336,5 +336,68 @@ expected
 $small"
 done
 
+# A table in cp1251 ("Массив"), named by its component or given by --help-code-page: the JSON
+# holds UTF-8 and gives the bytes back; a changed table of a component that names none is written
+# naming the code page given; bytes that the code page has no character for are an error of the
+# checker, at their offset, and refused by the JSON.
+cat >"$tmp/ru.kfm" <<'KFM'
+object Form1: TForm
+  object bArr: TButton
+  end
+  object KivHelp1: TKivHelp
+    CodePage = 'cp1251'
+    HelpText.Strings = (
+      'bArr')
+    HelpText.HelpData = {
+      01000100000700CCE0F1F1E8E2000100000000}
+  end
+end
+KFM
+grep -v CodePage "$tmp/ru.kfm" >"$tmp/ru-plain.kfm"
+ru_json='{
+  "Form1/KivHelp1": {
+    "codePage": "cp1251",
+    "entries": [
+      {
+        "name": "bArr",
+        "contextId": 0,
+        "text": "Массив"
+      }
+    ]
+  }
+}'
+expect "--help-table --json in the component's code page" 0 "$ru_json" "$kivform" --help-table --json "$tmp/ru.kfm"
+"$kivform" --help-table --json "$tmp/ru.kfm" >"$tmp/ru.json"
+expect "--set-help-table in the component's code page" 0 "" \
+  "$kivform" --set-help-table "$tmp/ru-plain.kfm" "$tmp/ru.json" -o "$tmp/ru-set.kfm"
+cmp -s "$tmp/ru.kfm" "$tmp/ru-set.kfm" || fail "--set-help-table of a codePage: $(cat "$tmp/ru-set.kfm")"
+expect "--help-table with --help-code-page" 0 "Form1/KivHelp1: 1 entry
+
+bArr  context id 0
+  | Массив" "$kivform" --help-table --help-code-page=cp1251 "$tmp/ru-plain.kfm"
+expect "--help-table without it: the Western code page" 0 "Form1/KivHelp1: 1 entry
+
+bArr  context id 0
+  | Ìàññèâ" "$kivform" --help-table "$tmp/ru-plain.kfm"
+printf '{"Form1/KivHelp1": [{"name": "bArr", "text": "Массивы"}]}' >"$tmp/ru2.json"
+expect "--set-help-table with --help-code-page" 0 "" \
+  "$kivform" --set-help-table "$tmp/ru-plain.kfm" "$tmp/ru2.json" -o "$tmp/ru2.kfm" --help-code-page cp1251
+sed 's/CCE0F1F1E8E2000100000000/CCE0F1F1E8E2FB000100000000/; s/0700CCE0/0800CCE0/' "$tmp/ru.kfm" |
+  cmp -s - "$tmp/ru2.kfm" || fail "--set-help-table with --help-code-page: $(cat "$tmp/ru2.kfm")"
+expect "a code page that there is none of" 1 "kivform: --help-code-page: Unknown code page 'cp9999'" \
+  "$kivform" --help-table --help-code-page cp9999 "$tmp/ru-plain.kfm"
+expect "--help-code-page without a name" 1 "kivform: --help-code-page: the code page's name is missing" \
+  "$kivform" --help-table "$tmp/ru-plain.kfm" --help-code-page
+"$kivform" --to text --help-code-page cp1251 "$tmp/ru.kfm" >/dev/null 2>&1 &&
+  fail "--help-code-page taken by --to"
+sed "s/cp1251/koi9/" "$tmp/ru.kfm" >"$tmp/koi9.kfm"
+expect "a form naming a code page that there is none of" 1 \
+  "kivform: $tmp/koi9.kfm: Form1/KivHelp1: CodePage: Unknown code page 'koi9'" "$kivform" --help-table "$tmp/koi9.kfm"
+sed "s/cp1251/cp932/; s/0700CCE0F1F1E8E2/0400837D83/" "$tmp/ru.kfm" >"$tmp/cut.kfm"
+expect "--lint of a cut character" 1 "$tmp/cut.kfm: Form1/KivHelp1: bArr: error: its text has bytes that its code page, cp932, has no character for, at byte 2 (the popup shows U+FFFD for them)" \
+  "$kivform" --lint "$tmp/cut.kfm"
+expect "--help-table --json of a cut character" 1 "kivform: $tmp/cut.kfm: Form1/KivHelp1, entry 1 (bArr): the text has bytes that cp932 has no character for, at byte 2" \
+  "$kivform" --help-table --json "$tmp/cut.kfm"
+
 [ "$failed" -eq 0 ] && echo "all passed"
 [ "$failed" -eq 0 ]
