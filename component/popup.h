@@ -62,7 +62,7 @@ using THelpPopupPlace = std::function<TPoint(int Width, int Height)>;
 class TKivHelpPopup : public TForm {
   KIV_CLASS(TKivHelpPopup, TForm)
 
-  // Reads the popup's form description (NeedKivHelpResources must have run).
+  // An empty popup form; TApplication::CreateForm reads its description (NeedHelpPopup).
   explicit TKivHelpPopup(TComponent *AOwner);
   ~TKivHelpPopup() override;
 
