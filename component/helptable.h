@@ -7,13 +7,14 @@
 
 #include <kiv/core/codepage.h>
 #include <kiv/core/stringlist.h>
+#include <kiv/help/export.h>
 
 namespace kiv {
 
 class TStream;
 
 // One help entry: read from a stored slot, copied from another entry, or made in code.
-class TKivHelpData : public TObject {
+class KIV_HELP_API TKivHelpData : public TObject {
   KIV_CLASS(TKivHelpData, TObject)
 
   // An entry of a program's own: a copy of Text (nullptr for none) and the context id, stored
@@ -68,25 +69,27 @@ private:
 };
 
 // The Western code page (cp1252), which a help table's texts are in unless it says otherwise.
-const TCodePage &WesternCodePage();
+KIV_HELP_API const TCodePage &WesternCodePage();
 // A stored help text as the platform calls take text (UTF-8). The texts stay the bytes they were
 // stored as, in the help table's code page. A byte that the code page has no character for (or
 // a multi-byte character cut off) shows as U+FFFD, one for each such byte: a text always shows.
-std::string HelpTextToUtf8(const char *Text, const TCodePage &CodePage = WesternCodePage());
+KIV_HELP_API std::string HelpTextToUtf8(const char *Text,
+                                        const TCodePage &CodePage = WesternCodePage());
 // The entry's text as the platform calls take it; empty for none. CodePage is its table's.
-std::string HelpEntryText(const TKivHelpData *Entry, const TCodePage &CodePage = WesternCodePage());
+KIV_HELP_API std::string HelpEntryText(const TKivHelpData *Entry,
+                                       const TCodePage &CodePage = WesternCodePage());
 
 // Told before any entry goes away, so that whoever shows it can let go first.
 using THelpEntryGoing = void (*)(TKivHelpData *Entry);
 // Sets the one hook that hears of entries going away (nullptr: none).
-void SetHelpEntryGoing(THelpEntryGoing Hook);
+KIV_HELP_API void SetHelpEntryGoing(THelpEntryGoing Hook);
 
 // The table owns its entries: dropping a name (Clear, Delete, a new list of names) destroys its
 // entry, and assigning from another list copies the entries instead of sharing them. The one
 // exception is an entry that is the table's already: when the source refers to it (a plain list
 // that took the table's references), it stays the table's instead of being copied and destroyed,
 // so that the source's reference stays good for as long as the table keeps it.
-class TKivHelpText : public TStringList {
+class KIV_HELP_API TKivHelpText : public TStringList {
   KIV_CLASS(TKivHelpText, TStringList)
 
   TKivHelpText() = default;

@@ -8,6 +8,7 @@
 
 #include <kiv/core/component.h>
 #include <kiv/core/graphics.h>
+#include <kiv/help/export.h>
 #include <kiv/help/helptable.h>
 
 namespace kiv {
@@ -16,14 +17,14 @@ class TKivHelpPopup;
 class TKivHelpMask;
 
 // The type of the About property; never made.
-class TKivHelpAbout : public TObject {
+class KIV_HELP_API TKivHelpAbout : public TObject {
   KIV_CLASS(TKivHelpAbout, TObject)
 };
 
 // Popup help for the controls of a form: put one on the form, fill its help table (HelpText)
 // with an entry for each control by name, and start help with FocusHelp (F1), ControlHelp (a
 // "What's This?" menu item) or MouseHelp (a question-mark button).
-class TKivHelp : public TComponent {
+class KIV_HELP_API TKivHelp : public TComponent {
   KIV_CLASS(TKivHelp, TComponent)
 
   // A component on AOwner (the form whose controls it describes), with a light-yellow popup, the
@@ -101,25 +102,25 @@ private:
 
 // The help state: one set for the program, overwritten by every start of help. The popup
 // window, made on first use.
-extern TKivHelpPopup *HelpPopup;
+extern KIV_HELP_API TKivHelpPopup *HelpPopup;
 // Whether HelpPopup has been made (it is made once, on first use).
-extern bool PopupCreated;
+extern KIV_HELP_API bool PopupCreated;
 // Whether the question cursor of mouse help mode has been loaded.
-extern bool CursorLoaded;
+extern KIV_HELP_API bool CursorLoaded;
 // The OnHelpDone of the component that started the latest help.
-extern TNotifyEvent CurrentOnHelpDone;
+extern KIV_HELP_API TNotifyEvent CurrentOnHelpDone;
 //@{
 // The colour, font, wrap width and hotspot text of the latest help (ActivateSettings).
-extern TColor CurrentColor;
-extern TFont *CurrentFont; // not owned
-extern uint16_t CurrentMaxWidth;
-extern std::string CurrentMoreText;
+extern KIV_HELP_API TColor CurrentColor;
+extern KIV_HELP_API TFont *CurrentFont; // not owned
+extern KIV_HELP_API uint16_t CurrentMaxWidth;
+extern KIV_HELP_API std::string CurrentMoreText;
 //@}
 
 // Makes the component's classes known to form descriptions.
-void RegisterKivHelpClasses();
+KIV_HELP_API void RegisterKivHelpClasses();
 // Puts the popup's form description and the question cursor "QCURSOR" among the program's
 // resources, the first time it is called; the component calls it before it needs them.
-void NeedKivHelpResources();
+KIV_HELP_API void NeedKivHelpResources();
 
 } // namespace kiv

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <kiv/help/export.h>
 #include <kiv/help/mousehelpmode.h>
 #include <kiv/ui/controls.h>
 
@@ -11,7 +12,7 @@ namespace kiv {
 
 // Mouse help mode on a form of the class library: TKivHelp::MouseHelp makes one on the owner
 // form.
-class TKivHelpMask : public TWinControl, public TMouseHelpMode {
+class KIV_HELP_API TKivHelpMask : public TWinControl, public TMouseHelpMode {
   KIV_CLASS(TKivHelpMask, TWinControl)
 
   // A mask on AOwner's form, not yet started.
@@ -42,6 +43,6 @@ protected:
 
 // Ends the mask's life once the handler that asked for it has returned: its window first, then
 // the object. A mask freed meanwhile (with its form) is left alone.
-void ReleaseMask(TKivHelpMask *Mask);
+KIV_HELP_API void ReleaseMask(TKivHelpMask *Mask);
 
 } // namespace kiv

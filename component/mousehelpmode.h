@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <kiv/core/scopeexit.h>
+#include <kiv/help/export.h>
 #include <kiv/ui/controls.h>
 
 namespace kiv {
@@ -14,11 +15,11 @@ inline constexpr TCursor crWhatsThis = 31111;
 
 // How the mode lets go of the pointer: at Escape or the loss of the focus, at the click that
 // picks, or after a start that failed (only a hold the mode took).
-enum class THoldEnd { Key, Pick, FailedStart };
+enum class KIV_HELP_API THoldEnd { Key, Pick, FailedStart };
 
 // The mode's rules over the platform's side, which a mask implements: Start takes the pointer,
 // and the mask hands on its keys, moves, clicks and loss of the focus.
-class TMouseHelpMode {
+class KIV_HELP_API TMouseHelpMode {
 public:
   virtual ~TMouseHelpMode();
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include <kiv/help/export.h>
 #include <kiv/help/helptable.h>
 #include <kiv/ui/extctrls.h>
 #include <kiv/ui/forms.h>
@@ -15,7 +16,7 @@ namespace kiv {
 // How a popup looks, for the popup and for whoever shows its look elsewhere (the help editor's
 // preview): the text wrapped at MaxWidth in Font, in a box of Color, and the "more" line below
 // it when there is one.
-struct TKivPopupLook {
+struct KIV_HELP_API TKivPopupLook {
   std::string Text;      // as the platform draws it (UTF-8)
   bool RichText = false; // Text is rich text, laid out by the platform (DrawRichText)
   // The text's font (not owned).
@@ -32,24 +33,26 @@ struct TKivPopupLook {
 
 // Measures with Look's font on Canvas: the extent of the wrapped text from (0, 0), and the size
 // of the "more" line (0 x 0 without one).
-void MeasureHelpPopup(TCanvas *Canvas, const TKivPopupLook &Look, TRect &TextExtent, TSize &More);
+KIV_HELP_API void MeasureHelpPopup(TCanvas *Canvas, const TKivPopupLook &Look, TRect &TextExtent,
+                                   TSize &More);
 // The box around text of that extent: the margins added.
-TRect HelpPopupBox(const TRect &TextExtent);
+KIV_HELP_API TRect HelpPopupBox(const TRect &TextExtent);
 // Paints the box, its text and the "more" line at the canvas's (0, 0); the more line's
 // rectangle, whose right end under the text is the hotspot.
-TRect PaintHelpPopup(TCanvas *Canvas, const TKivPopupLook &Look, const TRect &Box, int MoreHeight);
+KIV_HELP_API TRect PaintHelpPopup(TCanvas *Canvas, const TKivPopupLook &Look, const TRect &Box,
+                                  int MoreHeight);
 // How many pixels of the "more" line the box cuts off: the line is drawn in the other weight,
 // right-aligned at the text's right margin, and the box is never widened for it, so a line wider
 // than that cuts at the box's left edge. 0 when it shows whole or there is none.
-int HelpPopupMoreCut(TCanvas *Canvas, const TKivPopupLook &Look);
+KIV_HELP_API int HelpPopupMoreCut(TCanvas *Canvas, const TKivPopupLook &Look);
 // The target of the link at Point of a rich text as PaintHelpPopup lays it out in Box; empty
 // where there is none, and for a plain text.
-std::string HelpPopupLinkAt(TCanvas *Canvas, const TKivPopupLook &Look, const TRect &Box,
-                            TPoint Point);
+KIV_HELP_API std::string HelpPopupLinkAt(TCanvas *Canvas, const TKivPopupLook &Look,
+                                         const TRect &Box, TPoint Point);
 // The stippled shadow: darkens every other pixel of what is already in Area (the popup window's
 // client area), from 6 pixels right of and below its top left corner; the box is painted over
 // its part next.
-void PaintHelpPopupShadow(HDC DC, const TRect &Area);
+KIV_HELP_API void PaintHelpPopupShadow(HDC DC, const TRect &Area);
 
 // A link of a rich text clicked in the popup: its target, told once the popup has gone.
 using THelpLinkEvent = std::function<void(const std::string &Href)>;
@@ -59,7 +62,7 @@ using THelpPopupPlace = std::function<TPoint(int Width, int Height)>;
 
 // The program's popup window (HelpPopup), made from its form description: it shows the entry
 // that ShowHelpEntry gives it and hides at a key, a click, or a loss of activation.
-class TKivHelpPopup : public TForm {
+class KIV_HELP_API TKivHelpPopup : public TForm {
   KIV_CLASS(TKivHelpPopup, TForm)
 
   // An empty popup form; TApplication::CreateForm reads its description (NeedHelpPopup).

@@ -15,18 +15,19 @@
 #include <kiv/core/textform.h>
 #include <kiv/core/valuestream.h>
 #include <kiv/help/helptable.h>
+#include <kiv/helpfiles/export.h>
 
 namespace kiv {
 
 // Names, entries (present or not), texts, context ids and reserved fields all equal.
-bool SameHelpTable(const TKivHelpText &A, const TKivHelpText &B);
+KIV_HELPFILES_API bool SameHelpTable(const TKivHelpText &A, const TKivHelpText &B);
 // Makes Dest a copy of Source down to the reserved fields, which assigning a table does not
 // carry (it leaves ReservedWord 0).
-void CopyHelpTable(const TKivHelpText &Source, TKivHelpText &Dest);
+KIV_HELPFILES_API void CopyHelpTable(const TKivHelpText &Source, TKivHelpText &Dest);
 
 // The help tables of a form description: read from it, changed in place, and written back into
 // the description with everything else as it was.
-class TFormHelpTables {
+class KIV_HELPFILES_API TFormHelpTables {
 public:
   // Reads the description, text or binary. EReadError where it does not parse (with the line,
   // for a text description) or where a help component's table does not read.

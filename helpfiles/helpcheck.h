@@ -18,6 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <kiv/helpfiles/export.h>
+
 namespace kiv {
 
 class TComponent;
@@ -27,7 +29,7 @@ class TKeptDescription;
 struct TKeptObject;
 
 // One finding of CheckHelp: an error or a note about one entry or control.
-struct THelpFinding {
+struct KIV_HELPFILES_API THelpFinding {
   bool Error = false;    // else a note
   std::string Component; // the help component whose table it concerns
   std::string Control;   // the entry's or the control's name
@@ -42,13 +44,14 @@ struct THelpFinding {
 // did not know read), from the description's nesting, which also covers controls that lie
 // within a component read generically.
 // Findings name the help component by TableName where given (its owner path), else by its name.
-std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THelpFile *HelpFile,
-                                    const TKeptDescription *Kept = nullptr,
-                                    std::string_view TableName = {});
+KIV_HELPFILES_API std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help,
+                                                      const THelpFile *HelpFile,
+                                                      const TKeptDescription *Kept = nullptr,
+                                                      std::string_view TableName = {});
 
 // The description's nesting of what Kept read: made once for all the help components of a
 // description, which are then checked each at the cost of its own form or frame.
-class THelpNesting {
+class KIV_HELPFILES_API THelpNesting {
 public:
   // The nesting of everything Kept read.
   explicit THelpNesting(const TKeptDescription &Kept);
@@ -60,10 +63,12 @@ private:
   std::unordered_map<const TComponent *, const TKeptObject *> FKept;
 };
 // CheckHelp with the nesting made once, for each help component of a description in turn.
-std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help, const THelpFile *HelpFile,
-                                    const THelpNesting &Nesting, std::string_view TableName = {});
+KIV_HELPFILES_API std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help,
+                                                      const THelpFile *HelpFile,
+                                                      const THelpNesting &Nesting,
+                                                      std::string_view TableName = {});
 
 // "FILE: Form1/KivHelp1: bExit: error: MESSAGE", one line without its line end.
-std::string FormatHelpFinding(std::string_view File, const THelpFinding &Finding);
+KIV_HELPFILES_API std::string FormatHelpFinding(std::string_view File, const THelpFinding &Finding);
 
 } // namespace kiv

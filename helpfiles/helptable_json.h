@@ -38,6 +38,7 @@
 
 #include <kiv/core/sysutils.h>
 #include <kiv/help/helptable.h>
+#include <kiv/helpfiles/export.h>
 
 namespace kiv {
 
@@ -45,7 +46,7 @@ class TFormHelpTables;
 
 // JSON that does not give help tables: the message names the place (the line and column of a
 // syntax error; the component, the entry's number and its name otherwise).
-class EHelpTableJson : public Exception {
+class KIV_HELPFILES_API EHelpTableJson : public Exception {
 public:
   // With the message.
   using Exception::Exception;
@@ -56,16 +57,16 @@ using THelpTables = std::vector<std::pair<std::string, std::unique_ptr<TKivHelpT
 
 // The tables as JSON, indented, with a line end; EHelpTableJson for two help components of one
 // path or a name that is not valid UTF-8.
-std::string HelpTablesToJson(const TFormHelpTables &Tables);
+KIV_HELPFILES_API std::string HelpTablesToJson(const TFormHelpTables &Tables);
 // The tables of such JSON, in its order; EHelpTableJson when it is not. With Utf8Texts the texts
 // stay UTF-8 (their entries marked so), for a program that shows them as they are, not through a
 // form description's code page.
-THelpTables HelpTablesFromJson(std::string_view Json, bool Utf8Texts = false);
+KIV_HELPFILES_API THelpTables HelpTablesFromJson(std::string_view Json, bool Utf8Texts = false);
 // Replaces the tables of the components that the JSON names; EHelpTableJson, with nothing
 // changed, when the JSON is not such tables or names a component that the description lacks.
-void SetHelpTablesFromJson(TFormHelpTables &Tables, std::string_view Json);
+KIV_HELPFILES_API void SetHelpTablesFromJson(TFormHelpTables &Tables, std::string_view Json);
 
 // The tables for people: a block for each entry, with its name, context id and text.
-std::string HelpTablesForPeople(const TFormHelpTables &Tables);
+KIV_HELPFILES_API std::string HelpTablesForPeople(const TFormHelpTables &Tables);
 
 } // namespace kiv

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+#include <kiv/qtface/export.h>
+
 class QWidget;
 
 namespace kiv {
@@ -28,7 +30,7 @@ class PopupHelpPrivate;
 
 // Popup help for a plain Qt Widgets program: one object in main gives its widgets the popup,
 // F1 and "What's This?" help and mouse help mode, from help tables, code or whatsThis().
-class PopupHelp : public QObject {
+class KIV_QTFACE_API PopupHelp : public QObject {
   Q_OBJECT
 
 public:

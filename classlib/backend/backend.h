@@ -4,6 +4,8 @@
 
 #include <kiv/winapi/windows.h>
 
+#include "qtbridge.h" // the calls of the Qt face, exported
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>

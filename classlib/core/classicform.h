@@ -34,6 +34,7 @@
 #include <string_view>
 
 #include <kiv/core/codepage.h>
+#include <kiv/core/export.h>
 #include <kiv/core/streams.h>
 #include <kiv/core/valuestream.h>
 
@@ -43,18 +44,18 @@ namespace kiv {
 inline constexpr char ClassicSignature[4] = {'T', 'P', 'F', '0'};
 
 // The resource header before a classic description: its resource name and memory flags.
-struct TClassicHeader {
+struct KIV_CORE_API TClassicHeader {
   std::string Name; // empty: the root's class name upper-cased
   // The resource's memory flags, as read, or written.
   uint16_t Flags = 0x1030;
 };
 
 // Whether Data starts as a classic description does: with its signature or a resource header.
-bool IsClassicForm(const uint8_t *Data, size_t Size);
+KIV_CORE_API bool IsClassicForm(const uint8_t *Data, size_t Size);
 // The resource header a classic description starts with, and its length in bytes; false when it
 // has none.
-bool ReadClassicHeader(const uint8_t *Data, size_t Size, TClassicHeader &Header,
-                       size_t *HeaderSize = nullptr);
+KIV_CORE_API bool ReadClassicHeader(const uint8_t *Data, size_t Size, TClassicHeader &Header,
+                                    size_t *HeaderSize = nullptr);
 
 // Appends the description in our binary form to Output. Every read is bounds-checked and a
 // malformed description fails with EReadError naming the byte offset in Data. Offsets, when
@@ -62,17 +63,17 @@ bool ReadClassicHeader(const uint8_t *Data, size_t Size, TClassicHeader &Header,
 // the result (TValueReader::MapOffsets) and for changes made in Data's own bytes.
 // Read, when given, is set to the code page that its strings were read in. Bytes that the code
 // page has no character for fail too.
-void ClassicToBinary(const uint8_t *Data, size_t Size, TStream *Output,
-                     TOffsetMap *Offsets = nullptr, TCodePage *Read = nullptr);
+KIV_CORE_API void ClassicToBinary(const uint8_t *Data, size_t Size, TStream *Output,
+                                  TOffsetMap *Offsets = nullptr, TCodePage *Read = nullptr);
 // Appends our binary form's description (signature included) in the classic form to Output,
 // behind a resource header when Header is given. As the classic writer stores them: each integer
 // in the smallest size that holds it, a string that the code page holds as bytes (short up to 255
 // of them, else long) and any other as a wide string, the identifier nil as nil. The code page:
 // the one named for the process, else the root's Font.Charset's, else the Western one. EWriteError
 // for a class name of 240 bytes or more, whose length the classic reader would take for a prefix.
-void BinaryToClassic(const uint8_t *Data, size_t Size, TStream *Output,
-                     const TClassicHeader *Header);
+KIV_CORE_API void BinaryToClassic(const uint8_t *Data, size_t Size, TStream *Output,
+                                  const TClassicHeader *Header);
 // One value's tokens in our form, as the classic form's, strings in Page.
-std::string ClassicValue(std::string_view Tokens, const TCodePage &Page = TCodePage());
+KIV_CORE_API std::string ClassicValue(std::string_view Tokens, const TCodePage &Page = TCodePage());
 
 } // namespace kiv

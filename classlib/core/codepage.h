@@ -11,11 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include <kiv/core/export.h>
+
 namespace kiv {
 
 // A code page of 8-bit strings: the Western one (cp1252), UTF-8 or one of iconv's, with
 // conversions to and from UTF-8.
-class TCodePage {
+class KIV_CORE_API TCodePage {
 public:
   // The Western code page.
   TCodePage();
@@ -59,8 +61,8 @@ private:
 // 128 for cp932, RUSSIAN_CHARSET or 204 for cp1251, ANSI_CHARSET or 0 for cp1252, ...); none for
 // the charsets that name no code page of their own (DEFAULT_CHARSET, SYMBOL_CHARSET,
 // OEM_CHARSET) and for values unknown.
-std::optional<std::string_view> CharsetCodePage(int Charset);
-std::optional<std::string_view> CharsetCodePage(std::string_view Ident);
+KIV_CORE_API std::optional<std::string_view> CharsetCodePage(int Charset);
+KIV_CORE_API std::optional<std::string_view> CharsetCodePage(std::string_view Ident);
 //@}
 
 } // namespace kiv

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include <kiv/core/export.h>
 #include <kiv/core/persistent.h>
 
 namespace kiv {
@@ -13,14 +14,14 @@ namespace kiv {
 //@{
 // What a component is going through: a description being loaded or read into it, its
 // destruction, or a designer's editing.
-enum class TComponentStateItem { csLoading, csReading, csDestroying, csDesigning };
+enum class KIV_CORE_API TComponentStateItem { csLoading, csReading, csDestroying, csDesigning };
 using TComponentState = TSet<TComponentStateItem>;
 //@}
 // What Notification tells of: a component that came or that goes.
-enum class TOperation { opInsert, opRemove };
+enum class KIV_CORE_API TOperation { opInsert, opRemove };
 
 // A named object owned by another component, which destroys it; what descriptions are made of.
-class TComponent : public TPersistent {
+class KIV_CORE_API TComponent : public TPersistent {
   KIV_CLASS(TComponent, TPersistent)
 
   // A component owned by AOwner (nil for none), without a name.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <kiv/core/component.h>
+#include <kiv/core/export.h>
 #include <kiv/core/textform.h>
 #include <kiv/core/valuestream.h>
 
@@ -23,7 +24,7 @@ struct TKeptObject;
 
 // What a reader and a writer share: the root component, and the properties a class stores
 // outside its published ones (DefineProperties).
-class TFiler : public TObject {
+class KIV_CORE_API TFiler : public TObject {
   KIV_CLASS(TFiler, TObject)
 
   //@{
@@ -51,7 +52,7 @@ protected:
 };
 
 // Reads a description into components.
-class TReader : public TFiler {
+class KIV_CORE_API TReader : public TFiler {
   KIV_CLASS(TReader, TFiler)
 
   // The stream holds a binary description, ours or the classic one, or a text one; any but
@@ -160,7 +161,7 @@ private:
 };
 
 // Writes components as a binary description.
-class TWriter : public TFiler {
+class KIV_CORE_API TWriter : public TFiler {
   KIV_CLASS(TWriter, TFiler)
 
   // Writes binary descriptions; see ObjectBinaryToText for the text form.
@@ -210,10 +211,10 @@ private:
 
 // Reads the description embedded in the program under the instance's class name (resource type
 // "FORM"); false when there is none.
-bool ReadComponentResource(TComponent *Instance);
+KIV_CORE_API bool ReadComponentResource(TComponent *Instance);
 // Reads a description from a stream into Instance (or a new registered component when nil).
-TComponent *ReadComponent(TStream *Stream, TComponent *Instance);
+KIV_CORE_API TComponent *ReadComponent(TStream *Stream, TComponent *Instance);
 // Writes Instance as a binary description.
-void WriteComponent(TStream *Stream, TComponent *Instance);
+KIV_CORE_API void WriteComponent(TStream *Stream, TComponent *Instance);
 
 } // namespace kiv

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include <kiv/core/export.h>
 #include <kiv/core/sysutils.h>
 
 namespace kiv {
@@ -18,9 +19,9 @@ inline constexpr int64_t MaxFormFileSize = int64_t{64} << 20;
 // waiting (a named pipe without a writer does not block) and what was opened is what is
 // checked. EFOpenError when it cannot be opened, is no regular file ("it is a folder") or is
 // larger than MaxSize; EReadError when reading it fails. Each message names FileName once.
-std::string ReadFileBytes(const std::string &FileName, int64_t MaxSize);
+KIV_CORE_API std::string ReadFileBytes(const std::string &FileName, int64_t MaxSize);
 
 // A size as people read it: "64 MiB", "12 KiB", "100 bytes" (whole units only).
-std::string SizeText(int64_t Bytes);
+KIV_CORE_API std::string SizeText(int64_t Bytes);
 
 } // namespace kiv

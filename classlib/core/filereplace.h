@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include <kiv/core/export.h>
 #include <kiv/core/sysutils.h>
 
 namespace kiv {
 
 // What failed, and the system's reason (errno): the message says both, naming Path (or, for
 // the temporary file, where it was to be made).
-class EReplaceFile : public EWriteError {
+class KIV_CORE_API EReplaceFile : public EWriteError {
 public:
   // The step that failed: making the temporary file, writing and flushing it, or renaming it.
   enum class TStep { MakeTemporary, Write, Replace };
@@ -31,6 +32,6 @@ private:
 
 // Replaces the contents of the file at Path with Bytes, or makes it; EReplaceFile when that
 // fails, with the file as it was.
-void ReplaceFile(const std::string &Path, std::string_view Bytes);
+KIV_CORE_API void ReplaceFile(const std::string &Path, std::string_view Bytes);
 
 } // namespace kiv

@@ -15,12 +15,13 @@
 #include <vector>
 
 #include <kiv/core/component.h>
+#include <kiv/core/export.h>
 
 namespace kiv {
 
 // A property as the binary form stores it: its name (a path such as Font.Height) and its value's
 // tokens.
-struct TKeptValue {
+struct KIV_CORE_API TKeptValue {
   //@{
   // The property's path and its value's tokens.
   std::string Name;
@@ -35,7 +36,7 @@ struct TKeptValue {
 // properties the description gave it and no others: the rest of what it would write are its
 // defaults, not those of the program the description was written for (nor those of an ancestor's
 // description, for an inherited object).
-struct TKeptObject {
+struct KIV_CORE_API TKeptObject {
   // The component read for it.
   TComponent *Component = nullptr;
   // Its filer flags (ffInherited, ffChildPos, ffInline).
@@ -56,7 +57,7 @@ struct TKeptObject {
 
 // What a reader that keeps what it does not know read of a description: its objects as a
 // tree, and notes of what it could not apply.
-class TKeptDescription {
+class KIV_CORE_API TKeptDescription {
 public:
   // The root object.
   TKeptObject Root;
@@ -67,7 +68,7 @@ public:
 // A component of a class that the program does not have. Its class information is made for the
 // class name it was read with, derived from TGenericComponent, so that it reports and writes
 // that name.
-class TGenericComponent : public TComponent {
+class KIV_CORE_API TGenericComponent : public TComponent {
 public:
   // The class it derives from.
   using inherited = TComponent;

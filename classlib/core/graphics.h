@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include <kiv/core/export.h>
 #include <kiv/core/persistent.h>
 
 namespace kiv {
@@ -70,27 +71,27 @@ constexpr TColor RGB(uint8_t R, uint8_t G, uint8_t B) {
 }
 
 // The RGB value of a colour; system colours take the classic default scheme.
-TColor ColorToRGB(TColor Color);
+KIV_CORE_API TColor ColorToRGB(TColor Color);
 
-extern const TTypeInfo TypeInfoColor; // integers with the cl... names
+extern KIV_CORE_API const TTypeInfo TypeInfoColor; // integers with the cl... names
 
 //@{
 // A font's styles.
-enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+enum class KIV_CORE_API TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;
 //@}
 // A font's pitch.
-enum class TFontPitch { fpDefault, fpVariable, fpFixed };
+enum class KIV_CORE_API TFontPitch { fpDefault, fpVariable, fpFixed };
 
 //@{
 // The types of a font's Style (its members, and the set) and Pitch properties.
-extern const TTypeInfo TypeInfoFontStyle;
-extern const TTypeInfo TypeInfoFontStyles;
-extern const TTypeInfo TypeInfoFontPitch;
+extern KIV_CORE_API const TTypeInfo TypeInfoFontStyle;
+extern KIV_CORE_API const TTypeInfo TypeInfoFontStyles;
+extern KIV_CORE_API const TTypeInfo TypeInfoFontPitch;
 //@}
 
 // A font's attributes: face, height, style, pitch and colour.
-class TFont : public TPersistent {
+class KIV_CORE_API TFont : public TPersistent {
   KIV_CLASS(TFont, TPersistent)
 
   TFont() = default;

@@ -2,6 +2,7 @@
 // format (docs/help-file-format.md). No window code here; the viewer lives in the backend.
 #pragma once
 
+#include <kiv/core/export.h>
 #include <kiv/core/sysutils.h>
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace kiv {
 
 // A help file that cannot be read. Line() is the 1-based line at fault, 0 when the fault is
 // not tied to one line (an unreadable file, a file without topics).
-class EHelpFileError : public Exception {
+class KIV_CORE_API EHelpFileError : public Exception {
 public:
   //@{
   // The message, and the line at fault.
@@ -27,7 +28,7 @@ private:
 };
 
 // A run of body text with one look. Link is the context number it leads to, 0 for none.
-struct THelpSpan {
+struct KIV_CORE_API THelpSpan {
   // The text.
   std::string Text;
   //@{
@@ -40,10 +41,10 @@ struct THelpSpan {
 };
 
 // A block of a topic body: a paragraph, or a bullet item.
-enum class THelpBlockKind { Paragraph, Bullet };
+enum class KIV_CORE_API THelpBlockKind { Paragraph, Bullet };
 
 // One paragraph or one bullet item of a topic body.
-struct THelpBlock {
+struct KIV_CORE_API THelpBlock {
   // Paragraph or bullet item.
   THelpBlockKind Kind = THelpBlockKind::Paragraph;
   // Its runs of text, in order.
@@ -52,7 +53,7 @@ struct THelpBlock {
 };
 
 // One topic of a help file: its context number, title and body.
-struct THelpTopic {
+struct KIV_CORE_API THelpTopic {
   // The topic's context number, which help entries and links name.
   int32_t Context = 0;
   // Its title.
@@ -67,7 +68,7 @@ struct THelpTopic {
 };
 
 // A help file: topics by context number, read from the help file format's text.
-class THelpFile {
+class KIV_CORE_API THelpFile {
 public:
   // Context numbers are 1 .. MaxContext, so that they fit a help entry's signed 32-bit id.
   static constexpr int32_t MaxContext = 2147483647;

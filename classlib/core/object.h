@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include <kiv/core/export.h>
 #include <kiv/core/sysutils.h>
 
 namespace kiv {
@@ -24,7 +25,7 @@ using TClass = const TClassInfo *;
 
 // ---------------------------------------------------------------------------------------------
 // Sets of a small enumeration (at most 32 members), as stored in form descriptions.
-template <class E> class TSet {
+template <class E> class KIV_CORE_API TSet {
   static_assert(std::is_enum_v<E>);
 
 public:
@@ -66,10 +67,18 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 // Type information of property values.
-enum class TTypeKind : uint8_t { Integer, Enumeration, Boolean, Set, String, Class, Method };
+enum class KIV_CORE_API TTypeKind : uint8_t {
+  Integer,
+  Enumeration,
+  Boolean,
+  Set,
+  String,
+  Class,
+  Method
+};
 
 // An integer value's name (clWhite and the like).
-struct TIdentMapEntry {
+struct KIV_CORE_API TIdentMapEntry {
   //@{
   // The value and its name.
   int32_t Value;
@@ -78,7 +87,7 @@ struct TIdentMapEntry {
 };
 
 // The type of a property's value: its kind, name, range, names and element or class type.
-struct TTypeInfo {
+struct KIV_CORE_API TTypeInfo {
   // What sort of value.
   TTypeKind Kind;
   // The type's name, as errors name it.
@@ -104,14 +113,14 @@ struct TTypeInfo {
   //@}
 };
 
-extern const TTypeInfo TypeInfoInteger;  // 32-bit signed
-extern const TTypeInfo TypeInfoSmallint; // 16-bit signed
-extern const TTypeInfo TypeInfoWord;     // 16-bit unsigned
-extern const TTypeInfo TypeInfoByte;     // 8-bit unsigned
+extern KIV_CORE_API const TTypeInfo TypeInfoInteger;  // 32-bit signed
+extern KIV_CORE_API const TTypeInfo TypeInfoSmallint; // 16-bit signed
+extern KIV_CORE_API const TTypeInfo TypeInfoWord;     // 16-bit unsigned
+extern KIV_CORE_API const TTypeInfo TypeInfoByte;     // 8-bit unsigned
 // The type of a Boolean property.
-extern const TTypeInfo TypeInfoBoolean;
+extern KIV_CORE_API const TTypeInfo TypeInfoBoolean;
 // The type of a string property.
-extern const TTypeInfo TypeInfoString;
+extern KIV_CORE_API const TTypeInfo TypeInfoString;
 
 // The type of an enumeration whose values are named by Names, by ordinal.
 constexpr TTypeInfo MakeEnumType(std::string_view Name, std::span<const std::string_view> Names) {
@@ -125,7 +134,7 @@ constexpr TTypeInfo MakeSetType(std::string_view Name, const TTypeInfo *Element)
 
 // ---------------------------------------------------------------------------------------------
 // Method references: a routine and the object it runs on, like the classic events.
-struct TMethod {
+struct KIV_CORE_API TMethod {
   // The object the routine runs on.
   TObject *Data = nullptr;
   // The routine; nullptr for none.
@@ -155,7 +164,7 @@ struct TMemberTraits<R (C::*)(A0, A1, A...)> {
 
 // An event: a routine and the object it runs on, called with the arguments A; empty, calling
 // it does nothing.
-template <class... A> class TEvent {
+template <class... A> class KIV_CORE_API TEvent {
 public:
   // The routine: called with the object and the event's arguments.
   using TCode = void (*)(TObject *Self, A...);
@@ -210,7 +219,7 @@ using TNotifyEvent = TEvent<TObject *>;
 // ---------------------------------------------------------------------------------------------
 // Published properties. Each accessor pair works on the object as a TObject; the builders below
 // make them from a class's own getter and setter (or field), so declarations stay typed.
-struct TPropInfo {
+struct KIV_CORE_API TPropInfo {
   // The property's name, as descriptions name it.
   std::string_view Name;
   // The type of its value.
@@ -293,7 +302,7 @@ template <auto G> decltype(auto) Get(const TObject *O) {
     return (Obj->*G);
 }
 template <auto S, bool IsMethod = std::is_member_function_pointer_v<decltype(S)>>
-struct SetterValue {
+struct KIV_CORE_API SetterValue {
   using Type = std::remove_cvref_t<typename TMemberTraits<decltype(S)>::Arg>;
 };
 template <auto S> struct SetterValue<S, false> {
@@ -308,7 +317,7 @@ template <auto S, class V> void Set(TObject *O, V &&Value) {
     Obj->*S = std::forward<V>(Value);
 }
 template <auto S> using ValueOfSetter = typename SetterValue<S>::Type;
-template <class T> const TTypeInfo *ClassTypeInfo() {
+template <class T> KIV_CORE_API const TTypeInfo *ClassTypeInfo() {
   static const TTypeInfo Info{TTypeKind::Class, "class", 0, 0, {}, {}, nullptr, &T::StaticClass};
   return &Info;
 }
@@ -353,7 +362,7 @@ template <auto Get, auto Set> TPropInfo EventProp(std::string_view Name) {
 }
 
 // Published methods: event handlers of a form, found by name when a description binds an event.
-struct TMethodInfo {
+struct KIV_CORE_API TMethodInfo {
   // The handler's name, as descriptions name it.
   std::string_view Name;
   // The type of the event it handles.
@@ -374,7 +383,7 @@ template <auto M> TMethodInfo PublishedMethod(std::string_view Name) {
 }
 
 // Published fields: a form's fields for its components, set as the description is read.
-struct TFieldInfo {
+struct KIV_CORE_API TFieldInfo {
   // The field's name: the component's name in the description.
   std::string_view Name;
   // The class of component the field holds.
@@ -392,7 +401,7 @@ template <auto F> TFieldInfo PublishedField(std::string_view Name) {
 
 // ---------------------------------------------------------------------------------------------
 // A class's class information: its name, parent, virtual constructor and what it publishes.
-struct TClassInfo {
+struct KIV_CORE_API TClassInfo {
   // The information of the class Name, derived from Parent.
   TClassInfo(std::string_view Name, TClass Parent, TComponent *(*Construct)(TComponent *),
              std::span<const TPropInfo> Props = {}, std::span<const TMethodInfo> Methods = {},
@@ -451,7 +460,7 @@ public:                                                                         
   }
 
 // The root of the classes: class information and its use.
-class TObject {
+class KIV_CORE_API TObject {
 public:
   TObject() = default;
   TObject(const TObject &) = delete;
@@ -484,10 +493,10 @@ template <class T> const T *As(const TObject *Obj) {
 }
 
 // The class registry: classes that form descriptions may name.
-void RegisterClass(TClass C);
+KIV_CORE_API void RegisterClass(TClass C);
 // Registers each of Classes.
-void RegisterClasses(std::initializer_list<TClass> Classes);
-TClass GetClass(std::string_view Name);  // nullptr when not registered
-TClass FindClass(std::string_view Name); // fails with "Class %s not found"
+KIV_CORE_API void RegisterClasses(std::initializer_list<TClass> Classes);
+KIV_CORE_API TClass GetClass(std::string_view Name);  // nullptr when not registered
+KIV_CORE_API TClass FindClass(std::string_view Name); // fails with "Class %s not found"
 
 } // namespace kiv

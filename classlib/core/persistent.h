@@ -1,6 +1,7 @@
 // Objects that can be assigned to one another and stored in form descriptions.
 #pragma once
 
+#include <kiv/core/export.h>
 #include <kiv/core/object.h>
 
 namespace kiv {
@@ -8,7 +9,7 @@ namespace kiv {
 class TFiler;
 
 // An object that can be assigned from another and stored in a description.
-class TPersistent : public TObject {
+class KIV_CORE_API TPersistent : public TObject {
   KIV_CLASS(TPersistent, TObject)
 
   // Copies Source into this object; what cannot be copied fails with "Cannot assign a %s to a %s"

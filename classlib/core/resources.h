@@ -7,11 +7,15 @@
 #include <span>
 #include <string_view>
 
+#include <kiv/core/export.h>
+
 namespace kiv {
 
 // Data must stay valid for the program's life (it is the program's own static data).
-void RegisterResource(std::string_view Type, std::string_view Name, const void *Data, size_t Size);
+KIV_CORE_API void RegisterResource(std::string_view Type, std::string_view Name, const void *Data,
+                                   size_t Size);
 // Names compare without regard to letter case.
-bool FindResource(std::string_view Type, std::string_view Name, std::span<const uint8_t> &Data);
+KIV_CORE_API bool FindResource(std::string_view Type, std::string_view Name,
+                               std::span<const uint8_t> &Data);
 
 } // namespace kiv

@@ -5,16 +5,17 @@
 #include <cstdio>
 #include <string>
 
+#include <kiv/core/export.h>
 #include <kiv/core/fileread.h>
 #include <kiv/core/object.h>
 
 namespace kiv {
 
 // What a seek's offset counts from: the start, the position, or the end.
-enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+enum class KIV_CORE_API TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 // A sequence of bytes with a position, read and written from there.
-class TStream : public TObject {
+class KIV_CORE_API TStream : public TObject {
   KIV_CLASS(TStream, TObject)
 
   //@{
@@ -44,7 +45,7 @@ class TStream : public TObject {
 };
 
 // A stream over bytes in memory that it does not own: reading only.
-class TCustomMemoryStream : public TStream {
+class KIV_CORE_API TCustomMemoryStream : public TStream {
   KIV_CLASS(TCustomMemoryStream, TStream)
 
   TCustomMemoryStream() = default;
@@ -71,7 +72,7 @@ protected:
 };
 
 // A growable stream in memory that owns its bytes.
-class TMemoryStream : public TCustomMemoryStream {
+class KIV_CORE_API TMemoryStream : public TCustomMemoryStream {
   KIV_CLASS(TMemoryStream, TCustomMemoryStream)
 
   TMemoryStream() = default;
@@ -102,7 +103,7 @@ private:
 enum TFileMode : unsigned { fmOpenRead = 0, fmCreate = 1 };
 
 // A stream over a file.
-class TFileStream : public TStream {
+class KIV_CORE_API TFileStream : public TStream {
   KIV_CLASS(TFileStream, TStream)
 
   // fmOpenRead opens an existing file; fmCreate makes or empties one.

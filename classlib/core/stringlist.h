@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <kiv/core/export.h>
 #include <kiv/core/persistent.h>
 
 namespace kiv {
@@ -13,7 +14,7 @@ class TWriter;
 
 // A list of strings, each with an object reference: what a list of strings does, over the few
 // calls that a kind of list implements.
-class TStrings : public TPersistent {
+class KIV_CORE_API TStrings : public TPersistent {
   KIV_CLASS(TStrings, TPersistent)
 
   // The number of strings.
@@ -76,7 +77,7 @@ private:
 };
 
 // A list of strings held in memory, in the order added.
-class TStringList : public TStrings {
+class KIV_CORE_API TStringList : public TStrings {
   KIV_CLASS(TStringList, TStrings)
 
   // An empty list.

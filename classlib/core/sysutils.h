@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include <kiv/core/export.h>
+
 namespace kiv {
 
 // Root of the class library's exceptions; Message() is what the user is told.
-class Exception : public std::exception {
+class KIV_CORE_API Exception : public std::exception {
 public:
   // An error with the message Msg.
   explicit Exception(std::string Msg) : FMessage(std::move(Msg)) {}
@@ -24,62 +26,62 @@ private:
 };
 
 // The heap is exhausted.
-class EOutOfMemory : public Exception {
+class KIV_CORE_API EOutOfMemory : public Exception {
 public:
   EOutOfMemory() : Exception("Out of memory") {}
 };
 // A value that cannot be converted (a number, a code page's text).
-class EConvertError : public Exception {
+class KIV_CORE_API EConvertError : public Exception {
   using Exception::Exception;
 };
 // `As` of an object of another class.
-class EInvalidCast : public Exception {
+class KIV_CORE_API EInvalidCast : public Exception {
 public:
   EInvalidCast() : Exception("Invalid class typecast") {}
 };
 // A list index out of bounds.
-class EListError : public Exception {
+class KIV_CORE_API EListError : public Exception {
   using Exception::Exception;
 };
 // A stream that cannot be read, written or sought.
-class EStreamError : public Exception {
+class KIV_CORE_API EStreamError : public Exception {
   using Exception::Exception;
 };
 // A file that cannot be made.
-class EFCreateError : public EStreamError {
+class KIV_CORE_API EFCreateError : public EStreamError {
   using EStreamError::EStreamError;
 };
 // A file that cannot be opened.
-class EFOpenError : public EStreamError {
+class KIV_CORE_API EFOpenError : public EStreamError {
   using EStreamError::EStreamError;
 };
 // A description that cannot be read or written.
-class EFilerError : public EStreamError {
+class KIV_CORE_API EFilerError : public EStreamError {
   using EStreamError::EStreamError;
 };
 // A description or stream that cannot be read.
-class EReadError : public EFilerError {
+class KIV_CORE_API EReadError : public EFilerError {
   using EFilerError::EFilerError;
 };
 // A description or stream that cannot be written.
-class EWriteError : public EFilerError {
+class KIV_CORE_API EWriteError : public EFilerError {
   using EFilerError::EFilerError;
 };
 // A description that names a class that is not registered.
-class EClassNotFound : public EFilerError {
+class KIV_CORE_API EClassNotFound : public EFilerError {
   using EFilerError::EFilerError;
 };
 // A component name that is not valid or not unique.
-class EComponentError : public Exception {
+class KIV_CORE_API EComponentError : public Exception {
   using Exception::Exception;
 };
 // An operation that a control's state does not allow (focusing a hidden control, making a
 // window without a parent).
-class EInvalidOperation : public Exception {
+class KIV_CORE_API EInvalidOperation : public Exception {
   using Exception::Exception;
 };
 // A resource that the program does not have (a bitmap, a form's description).
-class EResNotFound : public Exception {
+class KIV_CORE_API EResNotFound : public Exception {
   using Exception::Exception;
 };
 
@@ -100,10 +102,11 @@ inline constexpr const char *PropertyError = "Error reading %s.%s: %s";
 
 // printf-like formatting limited to %s (each argument is text) and %d-free use: the class
 // library's messages only take names.
-std::string Format(std::string_view Pattern, std::initializer_list<std::string_view> Args);
+KIV_CORE_API std::string Format(std::string_view Pattern,
+                                std::initializer_list<std::string_view> Args);
 
 // Case-insensitive (ASCII) comparison, as component names are compared.
-bool SameText(std::string_view A, std::string_view B);
+KIV_CORE_API bool SameText(std::string_view A, std::string_view B);
 
 // Runs an allocation and turns an exhausted heap into the class library's error.
 template <class F> auto CheckedAlloc(F &&Fn) -> decltype(Fn()) {

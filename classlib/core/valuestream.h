@@ -27,12 +27,13 @@
 #include <utility>
 #include <vector>
 
+#include <kiv/core/export.h>
 #include <kiv/core/streams.h>
 
 namespace kiv {
 
 // The tag of a value in the binary form, which says what follows it.
-enum class TValueType : uint8_t {
+enum class KIV_CORE_API TValueType : uint8_t {
   vaNull = 0,
   vaList = 1,
   vaInt = 2,
@@ -72,7 +73,7 @@ using TOffsetMap = std::vector<std::pair<size_t, size_t>>;
 
 // Reads tokens from bytes in memory; every read is bounds-checked and a malformed description
 // fails with EReadError naming the byte offset.
-class TValueReader {
+class KIV_CORE_API TValueReader {
 public:
   // A reader of the Size bytes at Data, from their start.
   TValueReader(const uint8_t *Data, size_t Size) : FData(Data), FSize(Size) {}
@@ -131,7 +132,7 @@ private:
 };
 
 // Writes tokens of the binary form to a stream.
-class TValueWriter {
+class KIV_CORE_API TValueWriter {
 public:
   // A writer to Stream, at its position.
   explicit TValueWriter(TStream *Stream) : FStream(Stream) {}

@@ -9,18 +9,19 @@
 #include <memory>
 
 #include <kiv/ui/canvas.h>
+#include <kiv/ui/export.h>
 #include <kiv/ui/stdctrls.h>
 
 namespace kiv {
 
 // How a speed button shows: up, disabled, pressed, or down in its group; the glyph's image of
 // that index is drawn.
-enum class TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
+enum class KIV_UI_API TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
 
 // A flat-faced button without a window. GroupIndex 0: a push button that springs back.
 // GroupIndex > 0: a click toggles it down or up, then fires OnClick; of the buttons of one group
 // on one parent at most one is down; the down button of a group goes up only with AllowAllUp.
-class TSpeedButton : public TGraphicControl {
+class KIV_UI_API TSpeedButton : public TGraphicControl {
   KIV_CLASS(TSpeedButton, TGraphicControl)
 
   // A push button (GroupIndex 0) that is up.
@@ -99,15 +100,15 @@ private:
 //@{
 // A bit button's kind: the program's own, or a standard OK or Cancel button; and the type of
 // its Kind property.
-enum class TBitBtnKind { bkCustom, bkOK, bkCancel };
-extern const TTypeInfo TypeInfoBitBtnKind;
+enum class KIV_UI_API TBitBtnKind { bkCustom, bkOK, bkCancel };
+extern KIV_UI_API const TTypeInfo TypeInfoBitBtnKind;
 //@}
 
 // A push button drawn by the class library: the glyph at Margin from the left (centred with
 // the caption when Margin is -1), the caption Spacing pixels right of it (centred in the space
 // right of the glyph when Spacing is -1). A Kind other than bkCustom brings its caption,
 // standard glyph, Default or Cancel and ModalResult.
-class TBitBtn : public TButton {
+class KIV_UI_API TBitBtn : public TButton {
   KIV_CLASS(TBitBtn, TButton)
 
   // A custom bit button.

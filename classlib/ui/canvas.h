@@ -9,6 +9,7 @@
 
 #include <kiv/core/graphics.h>
 #include <kiv/core/persistent.h>
+#include <kiv/ui/export.h>
 #include <kiv/winapi/wingdi.h>
 #include <kiv/winapi/wintypes.h>
 
@@ -17,17 +18,17 @@ namespace kiv {
 class TControl;
 
 // A brush fills, or leaves what is beneath.
-enum class TBrushStyle { bsSolid, bsClear };
+enum class KIV_UI_API TBrushStyle { bsSolid, bsClear };
 // A pen draws solid, dashed or dotted lines, or none.
-enum class TPenStyle { psSolid, psDash, psDot, psClear };
+enum class KIV_UI_API TPenStyle { psSolid, psDash, psDot, psClear };
 //@{
 // The types of a brush's and a pen's Style properties.
-extern const TTypeInfo TypeInfoBrushStyle;
-extern const TTypeInfo TypeInfoPenStyle;
+extern KIV_UI_API const TTypeInfo TypeInfoBrushStyle;
+extern KIV_UI_API const TTypeInfo TypeInfoPenStyle;
 //@}
 
 // What a canvas fills with: a colour, or nothing.
-class TBrush : public TPersistent {
+class KIV_UI_API TBrush : public TPersistent {
   KIV_CLASS(TBrush, TPersistent)
 
   TBrush() = default;
@@ -51,7 +52,7 @@ private:
 };
 
 // What a canvas draws lines and outlines with.
-class TPen : public TPersistent {
+class KIV_UI_API TPen : public TPersistent {
   KIV_CLASS(TPen, TPersistent)
 
   TPen() = default;
@@ -83,7 +84,7 @@ private:
 class TBitmap;
 
 // Drawing on a device context with a font, a brush and a pen.
-class TCanvas : public TPersistent {
+class KIV_UI_API TCanvas : public TPersistent {
   KIV_CLASS(TCanvas, TPersistent)
 
   TCanvas();
@@ -156,7 +157,7 @@ private:
 
 // The canvas of a control. While the control paints it draws on the DC it was given; at other
 // times it gets a DC of the control's window (measurements work, drawings are not shown).
-class TControlCanvas : public TCanvas {
+class KIV_UI_API TControlCanvas : public TCanvas {
   KIV_CLASS(TControlCanvas, TCanvas)
 
   TControlCanvas() = default;
@@ -185,7 +186,7 @@ private:
 };
 
 // A bitmap, loaded from the program's resources or given as a handle.
-class TBitmap : public TPersistent {
+class KIV_UI_API TBitmap : public TPersistent {
   KIV_CLASS(TBitmap, TPersistent)
 
   TBitmap() = default;
@@ -226,10 +227,10 @@ private:
 };
 
 // A font handle for a font's attributes, shared by every user of the same attributes.
-HFONT FontHandle(const TFont *Font);
+KIV_UI_API HFONT FontHandle(const TFont *Font);
 
 // Holds a control canvas on a DC for the length of a paint.
-class TCanvasLock {
+class KIV_UI_API TCanvasLock {
 public:
   // Locks Canvas on DC until the lock goes.
   TCanvasLock(TControlCanvas *Canvas, HDC DC) : FCanvas(Canvas) { FCanvas->Lock(DC); }

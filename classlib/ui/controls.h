@@ -12,6 +12,7 @@
 
 #include <kiv/core/component.h>
 #include <kiv/core/graphics.h>
+#include <kiv/ui/export.h>
 #include <kiv/ui/uitypes.h>
 #include <kiv/winapi/winacc.h>
 #include <kiv/winapi/wintypes.h>
@@ -25,14 +26,22 @@ class TControlCanvas;
 class TPopupMenu; // menus.h
 
 // A mouse button.
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+enum class KIV_UI_API TMouseButton { mbLeft, mbRight, mbMiddle };
 //@{
 // The keys and buttons held at an input event, and a double click.
-enum class TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+enum class KIV_UI_API TShiftStateItem {
+  ssShift,
+  ssAlt,
+  ssCtrl,
+  ssLeft,
+  ssRight,
+  ssMiddle,
+  ssDouble
+};
 using TShiftState = TSet<TShiftStateItem>;
 //@}
-TShiftState KeyDataToShiftState(LPARAM KeyData); // of a key message
-TShiftState KeysToShiftState(WPARAM Keys);       // MK_* of a mouse message
+KIV_UI_API TShiftState KeyDataToShiftState(LPARAM KeyData); // of a key message
+KIV_UI_API TShiftState KeysToShiftState(WPARAM Keys);       // MK_* of a mouse message
 
 //@{
 // The events of mouse and keyboard input: the sender, then the button, the keys held and the
@@ -66,23 +75,28 @@ inline constexpr TCursor crHandPoint = -21;
 inline constexpr TCursor crSizeAll = -22;
 //@}
 // The type of a Cursor property: integers with the cr... names.
-extern const TTypeInfo TypeInfoCursor;
+extern KIV_UI_API const TTypeInfo TypeInfoCursor;
 
 //@{
 // What a control is and does: it takes other controls, captures the mouse at a press, gets
 // clicks, paints all of itself.
-enum class TControlStyleItem { csAcceptsControls, csCaptureMouse, csClickEvents, csOpaque };
+enum class KIV_UI_API TControlStyleItem {
+  csAcceptsControls,
+  csCaptureMouse,
+  csClickEvents,
+  csOpaque
+};
 using TControlStyle = TSet<TControlStyleItem>;
 //@}
 //@{
 // What a control is in the middle of: the left button pressed over it, a click under way, the
 // focus coming to it.
-enum class TControlStateItem { csLButtonDown, csClicked, csFocusing };
+enum class KIV_UI_API TControlStateItem { csLButtonDown, csClicked, csFocusing };
 using TControlState = TSet<TControlStateItem>;
 //@}
 
 // What a control asks of the popup menu it carries; TPopupMenu (menus.h) implements it.
-class TPopupMenuIntf {
+class KIV_UI_API TPopupMenuIntf {
 public:
   virtual ~TPopupMenuIntf() = default;
   // Whether the menu opens by itself at a right press.
@@ -94,7 +108,7 @@ public:
 
 // A rectangle on a parent, with a caption, a font, a colour, a cursor, a popup menu and mouse
 // input: what every control is.
-class TControl : public TComponent {
+class KIV_UI_API TControl : public TComponent {
   KIV_CLASS(TControl, TComponent)
 
   // A visible, enabled control on no parent, owned by AOwner.
@@ -278,7 +292,7 @@ private:
 };
 
 // The window-creation record that CreateParams fills in.
-struct TCreateParams {
+struct KIV_UI_API TCreateParams {
   //@{
   // The window's text, styles, position and size, parent, class and class name.
   std::string Caption;
@@ -293,7 +307,7 @@ struct TCreateParams {
 
 // A control with a window of its own, made on demand, which may hold other controls, take the
 // focus and the keys.
-class TWinControl : public TControl {
+class KIV_UI_API TWinControl : public TControl {
   KIV_CLASS(TWinControl, TControl)
 
   // A control whose window is made when it is first needed.
@@ -481,7 +495,7 @@ private:
 };
 
 // A control without a window of its own: painted on its parent's and hit-tested inside it.
-class TGraphicControl : public TControl {
+class KIV_UI_API TGraphicControl : public TControl {
   KIV_CLASS(TGraphicControl, TControl)
 
   // A graphic control owned by AOwner.
@@ -506,7 +520,7 @@ private:
 };
 
 // A windowed control that paints itself on a canvas.
-class TCustomControl : public TWinControl {
+class KIV_UI_API TCustomControl : public TWinControl {
   KIV_CLASS(TCustomControl, TWinControl)
 
   // A custom control owned by AOwner.
@@ -528,25 +542,25 @@ private:
 
 // Every mouse message of the program goes to Control (its parent's window for a graphic one);
 // nil releases.
-void SetCaptureControl(TControl *Control);
+KIV_UI_API void SetCaptureControl(TControl *Control);
 // The control that has the mouse capture; nil for none.
-TControl *GetCaptureControl();
+KIV_UI_API TControl *GetCaptureControl();
 // The innermost control of this program under a screen point, windowed or not (disabled ones
 // too with AllowDisabled); nil over no window of this program.
-TControl *FindDragTarget(TPoint Pos, bool AllowDisabled);
+KIV_UI_API TControl *FindDragTarget(TPoint Pos, bool AllowDisabled);
 // "E&xit" has the accelerator x: true when Caption's accelerator is Ch (any letter case).
-bool IsAccel(WORD Ch, std::string_view Caption);
+KIV_UI_API bool IsAccel(WORD Ch, std::string_view Caption);
 // The caption as it reads: "E&xit" is "Exit", "&&" one "&".
-std::string StripAccel(std::string_view Caption);
+KIV_UI_API std::string StripAccel(std::string_view Caption);
 
 // Tells a screen reader of a change to Control (EVENT_OBJECT_*): through its window, or as a
 // part of its parent's. Nothing happens before the window is there.
-void NotifyAccessible(const TControl *Control, DWORD Event);
+KIV_UI_API void NotifyAccessible(const TControl *Control, DWORD Event);
 //@{
 // Where controls get their accessible description: a help component sets the describer that
 // knows their help texts; nullptr leaves them without.
 using TAccessibleDescriber = std::string (*)(const TControl *Control);
-void SetAccessibleDescriber(TAccessibleDescriber Describer);
+KIV_UI_API void SetAccessibleDescriber(TAccessibleDescriber Describer);
 //@}
 
 } // namespace kiv

@@ -4,23 +4,31 @@
 
 #include <kiv/ui/canvas.h>
 #include <kiv/ui/controls.h>
+#include <kiv/ui/export.h>
 
 namespace kiv {
 
 // What a bevel draws: a box, a frame, or a line along one side.
-enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine };
+enum class KIV_UI_API TBevelShape {
+  bsBox,
+  bsFrame,
+  bsTopLine,
+  bsBottomLine,
+  bsLeftLine,
+  bsRightLine
+};
 // Whether a bevel looks pressed in or standing out.
-enum class TBevelStyle { bsLowered, bsRaised };
+enum class KIV_UI_API TBevelStyle { bsLowered, bsRaised };
 //@{
 // The types of a bevel's Shape and Style properties.
-extern const TTypeInfo TypeInfoBevelShape;
-extern const TTypeInfo TypeInfoBevelStyle;
+extern KIV_UI_API const TTypeInfo TypeInfoBevelShape;
+extern KIV_UI_API const TTypeInfo TypeInfoBevelStyle;
 //@}
 
 // Lowered: shadow (grey) where light would not fall, highlight (white) where it would; raised
 // swaps them. bsBox outlines the rectangle, bsFrame etches a double line around it, the line
 // shapes draw one etched line along one side.
-class TBevel : public TGraphicControl {
+class KIV_UI_API TBevel : public TGraphicControl {
   KIV_CLASS(TBevel, TGraphicControl)
 
   // A lowered box.
@@ -48,7 +56,7 @@ private:
 };
 
 // OnPaint draws on Canvas, which starts each paint with the control's font and colour.
-class TPaintBox : public TGraphicControl {
+class KIV_UI_API TPaintBox : public TGraphicControl {
   KIV_CLASS(TPaintBox, TGraphicControl)
 
   // An empty paint box.

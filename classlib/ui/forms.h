@@ -19,38 +19,39 @@
 #include <kiv/core/scopeexit.h>
 #include <kiv/ui/canvas.h>
 #include <kiv/ui/controls.h>
+#include <kiv/ui/export.h>
 
 namespace kiv {
 
 // A form's frame: none, fixed, sizeable, or a dialog's.
-enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+enum class KIV_UI_API TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 //@{
 // The buttons of a form's title bar.
-enum class TBorderIcon { biSystemMenu, biMinimize, biMaximize };
+enum class KIV_UI_API TBorderIcon { biSystemMenu, biMinimize, biMaximize };
 using TBorderIcons = TSet<TBorderIcon>;
 //@}
 // Where a form shows: where its description puts it, or centred on the screen.
-enum class TPosition { poDesigned, poScreenCenter };
+enum class KIV_UI_API TPosition { poDesigned, poScreenCenter };
 // What closing a form does (OnClose may change it): nothing, hide it, free it, minimise it.
-enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+enum class KIV_UI_API TCloseAction { caNone, caHide, caFree, caMinimize };
 // OnClose: the sender and the action, which the handler may change.
 using TCloseEvent = TEvent<TObject *, TCloseAction &>;
 // OnCloseQuery: the sender and whether the form may close, which the handler may clear.
 using TCloseQueryEvent = TEvent<TObject *, bool &>;
 //@{
 // The types of a form's BorderStyle, BorderIcons and Position properties.
-extern const TTypeInfo TypeInfoFormBorderStyle;
-extern const TTypeInfo TypeInfoBorderIcons;
-extern const TTypeInfo TypeInfoPosition;
+extern KIV_UI_API const TTypeInfo TypeInfoFormBorderStyle;
+extern KIV_UI_API const TTypeInfo TypeInfoBorderIcons;
+extern KIV_UI_API const TTypeInfo TypeInfoPosition;
 //@}
 
 class TForm;
 // The form a control sits on (the topmost parent, when it is a form), or nil.
-TForm *GetParentForm(const TControl *Control);
+KIV_UI_API TForm *GetParentForm(const TControl *Control);
 
 // A top-level window with a frame and a title, read from its form description; shown as a
 // window of its own or modally.
-class TForm : public TWinControl {
+class KIV_UI_API TForm : public TWinControl {
   KIV_CLASS(TForm, TWinControl)
 
   // An empty form; TApplication::CreateForm or LoadDescription reads its description.
@@ -220,7 +221,7 @@ using THelpEvent = TEvent<unsigned, uint32_t, bool &>;
 
 // The program: its forms, its message loop, its help file and its handling of errors. There is
 // one, Application.
-class TApplication : public TComponent {
+class KIV_UI_API TApplication : public TComponent {
   KIV_CLASS(TApplication, TComponent)
 
   // The application; the program's one is Application.
@@ -295,7 +296,7 @@ private:
 
 // The screen: its size, the active form, the program-wide cursor and the cursor table. There
 // is one, Screen.
-class TScreen : public TComponent {
+class KIV_UI_API TScreen : public TComponent {
   KIV_CLASS(TScreen, TComponent)
 
   // The screen; the program's one is Screen.
@@ -329,8 +330,8 @@ private:
 // The program's one application and screen, made at their first use: a host program's own
 // statics may use them, whatever the order in which libraries are initialised.
 //@{
-TApplication *TheApplication();
-TScreen *TheScreen();
+KIV_UI_API TApplication *TheApplication();
+KIV_UI_API TScreen *TheScreen();
 //@}
 
 // Stands for the object that Get makes at its first use, as a pointer to it would.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <kiv/ui/controls.h>
+#include <kiv/ui/export.h>
 #include <kiv/winapi/winmenu.h>
 
 namespace kiv {
@@ -16,12 +17,12 @@ namespace kiv {
 class TPopupMenu;
 
 // A menu item added where it cannot go (twice, into its own items, or past 65,534 items).
-class EMenuError : public Exception {
+class KIV_UI_API EMenuError : public Exception {
   using Exception::Exception;
 };
 
 // An item of a menu, and the items below it.
-class TMenuItem : public TComponent {
+class KIV_UI_API TMenuItem : public TComponent {
   KIV_CLASS(TMenuItem, TComponent)
 
   // An enabled, visible item without a caption.
@@ -93,7 +94,7 @@ private:
 
 // A menu that opens at a point: at a right press over a control whose PopupMenu it is, or at
 // Popup.
-class TPopupMenu : public TComponent, public TPopupMenuIntf {
+class KIV_UI_API TPopupMenu : public TComponent, public TPopupMenuIntf {
   KIV_CLASS(TPopupMenu, TComponent)
 
   // An empty menu that opens by itself at a right press.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <kiv/ui/controls.h>
+#include <kiv/ui/export.h>
 #include <kiv/ui/stdedits.h>
 #include <kiv/ui/uitypes.h>
 
@@ -13,7 +14,7 @@ namespace kiv {
 
 // A push button. Default: Enter clicks it unless another button has the focus; Cancel: Escape
 // clicks it. A click with a ModalResult sets the form's ModalResult, which ends ShowModal.
-class TButton : public TWinControl {
+class KIV_UI_API TButton : public TWinControl {
   KIV_CLASS(TButton, TWinControl)
 
   // A push button that Tab stops at.
@@ -58,7 +59,7 @@ private:
 
 // A check box or a radio button: a "BUTTON" window of the given button style that shows a mark,
 // kept in step with the control's Checked state.
-class TButtonControl : public TWinControl {
+class KIV_UI_API TButtonControl : public TWinControl {
   KIV_CLASS(TButtonControl, TWinControl)
 
   // A button of the style ButtonStyle (BS_*).
@@ -81,7 +82,7 @@ private:
 };
 
 // A check box: a click sets or clears its mark.
-class TCheckBox : public TButtonControl {
+class KIV_UI_API TCheckBox : public TButtonControl {
   KIV_CLASS(TCheckBox, TButtonControl)
 
   // An unchecked box, 97 by 17 pixels, that Tab stops at.
@@ -93,7 +94,7 @@ class TCheckBox : public TButtonControl {
 };
 
 // Of the radio buttons that share a parent, at most one is checked.
-class TRadioButton : public TButtonControl {
+class KIV_UI_API TRadioButton : public TButtonControl {
   KIV_CLASS(TRadioButton, TButtonControl)
 
   // An unchecked radio button, 113 by 17 pixels.
@@ -105,7 +106,7 @@ class TRadioButton : public TButtonControl {
 };
 
 // A frame with a caption around other controls.
-class TGroupBox : public TWinControl {
+class KIV_UI_API TGroupBox : public TWinControl {
   KIV_CLASS(TGroupBox, TWinControl)
 
   // An empty group box, 185 by 105 pixels, that takes other controls.
@@ -118,15 +119,15 @@ protected:
 
 //@{
 // A scroll bar's direction; and the type of its Kind property.
-enum class TScrollBarKind { sbHorizontal, sbVertical };
-extern const TTypeInfo TypeInfoScrollBarKind;
+enum class KIV_UI_API TScrollBarKind { sbHorizontal, sbVertical };
+extern KIV_UI_API const TTypeInfo TypeInfoScrollBarKind;
 //@}
 
 // A scroll bar: a "SCROLLBAR" window whose thumb stands at Position, from Min to Max - PageSize
 // + 1 (Max with no PageSize), PageSize also the thumb's share of the bar. An arrow moves it by
 // SmallChange, a click beside the thumb by LargeChange; dragging the thumb, by the user, or any
 // other change of Position that the user makes fires OnChange.
-class TScrollBar : public TWinControl {
+class KIV_UI_API TScrollBar : public TWinControl {
   KIV_CLASS(TScrollBar, TWinControl)
 
   // A horizontal scroll bar from 0 to 100, 121 by 16 pixels.
@@ -195,7 +196,7 @@ private:
 
 // A caption drawn on the parent's background; '&' underlines the next character, whose
 // mnemonic focuses FocusControl. With AutoSize the label takes the size of its text.
-class TLabel : public TGraphicControl {
+class KIV_UI_API TLabel : public TGraphicControl {
   KIV_CLASS(TLabel, TGraphicControl)
 
   // A label, 65 by 17 pixels, that takes the size of its text.

@@ -9,28 +9,29 @@
 
 #include <kiv/core/stringlist.h>
 #include <kiv/ui/controls.h>
+#include <kiv/ui/export.h>
 
 namespace kiv {
 
 //@{
 // How text lines up: left, right or centred; and the type of an Alignment property.
-enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
-extern const TTypeInfo TypeInfoAlignment;
+enum class KIV_UI_API TAlignment { taLeftJustify, taRightJustify, taCenter };
+extern KIV_UI_API const TTypeInfo TypeInfoAlignment;
 //@}
 //@{
 // Which scroll bars a memo has; and the type of its ScrollBars property.
-enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
-extern const TTypeInfo TypeInfoScrollStyle;
+enum class KIV_UI_API TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+extern KIV_UI_API const TTypeInfo TypeInfoScrollStyle;
 //@}
 //@{
 // How a list box draws its items: as text, or by its owner at a fixed height; and the type of
 // its Style property.
-enum class TListBoxStyle { lbStandard, lbOwnerDrawFixed };
-extern const TTypeInfo TypeInfoListBoxStyle;
+enum class KIV_UI_API TListBoxStyle { lbStandard, lbOwnerDrawFixed };
+extern KIV_UI_API const TTypeInfo TypeInfoListBoxStyle;
 //@}
 //@{
 // The state of an owner-drawn item: selected, disabled, with the focus.
-enum class TOwnerDrawStateItem { odSelected, odDisabled, odFocused };
+enum class KIV_UI_API TOwnerDrawStateItem { odSelected, odDisabled, odFocused };
 using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
 //@}
 // An owner-drawn item to draw: the control, the item's index, its rectangle in the control's
@@ -38,7 +39,7 @@ using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
 using TDrawItemEvent = TEvent<TWinControl *, int, TRect, TOwnerDrawState>;
 
 // An edit window ("EDIT"). Text follows what the user types (EN_CHANGE).
-class TCustomEdit : public TWinControl {
+class KIV_UI_API TCustomEdit : public TWinControl {
   KIV_CLASS(TCustomEdit, TWinControl)
 
   // An empty edit, 121 by 21 pixels, that Tab stops at.
@@ -72,7 +73,7 @@ private:
 };
 
 // A single-line edit.
-class TEdit : public TCustomEdit {
+class KIV_UI_API TEdit : public TCustomEdit {
   KIV_CLASS(TEdit, TCustomEdit)
   // An empty edit that scrolls its text sideways.
   explicit TEdit(TComponent *AOwner);
@@ -88,7 +89,7 @@ class TMemo;
 // once the text is set otherwise (by the program, or by the user in the window), the lines are
 // that text split at its line breaks (a break at the very end makes no empty last line).
 // Changes go to the memo at once, or at EndUpdate.
-class TMemoStrings : public TStrings {
+class KIV_UI_API TMemoStrings : public TStrings {
   KIV_CLASS(TMemoStrings, TStrings)
 
   // The lines of AMemo.
@@ -117,7 +118,7 @@ private:
 };
 
 // A multi-line edit: Enter makes a new line; with WordWrap lines wrap at the window's width.
-class TMemo : public TCustomEdit {
+class KIV_UI_API TMemo : public TCustomEdit {
   KIV_CLASS(TMemo, TCustomEdit)
 
   // An empty memo, 185 by 89 pixels, that wraps its lines.
@@ -167,7 +168,7 @@ class TListBox;
 
 // A list box's items, kept here and mirrored in the window. With Sorted, Add puts an item in
 // its place (letter case ignored), as the window does.
-class TListBoxStrings : public TStrings {
+class KIV_UI_API TListBoxStrings : public TStrings {
   KIV_CLASS(TListBoxStrings, TStrings)
 
   // The items of AListBox.
@@ -197,7 +198,7 @@ private:
 
 // With lbOwnerDrawFixed every item is ItemHeight pixels high and drawn on Canvas by OnDrawItem,
 // or, without a handler, as its text on the list's colour (the selection's when selected).
-class TListBox : public TWinControl {
+class KIV_UI_API TListBox : public TWinControl {
   KIV_CLASS(TListBox, TWinControl)
 
   // An empty list box that Tab stops at.

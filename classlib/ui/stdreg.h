@@ -3,9 +3,11 @@
 // resources.
 #pragma once
 
+#include <kiv/ui/export.h>
+
 namespace kiv {
 
 // Registers the control classes and the standard bitmaps.
-void RegisterStandardClasses();
+KIV_UI_API void RegisterStandardClasses();
 
 } // namespace kiv

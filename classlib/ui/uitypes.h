@@ -3,6 +3,7 @@
 #pragma once
 
 #include <kiv/core/object.h>
+#include <kiv/ui/export.h>
 #include <kiv/winapi/winmsg.h>
 #include <kiv/winapi/wintypes.h>
 
@@ -43,7 +44,7 @@ inline constexpr TModalResult mrIgnore = 5;
 inline constexpr TModalResult mrYes = 6;
 inline constexpr TModalResult mrNo = 7;
 inline constexpr TModalResult mrAll = 8;
-extern const TTypeInfo TypeInfoModalResult;
+extern KIV_UI_API const TTypeInfo TypeInfoModalResult;
 //@}
 
 } // namespace kiv

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include <kiv/winapi/export.h>
 #include <kiv/winapi/wintypes.h>
 
 namespace kiv {
@@ -50,7 +51,7 @@ inline constexpr LONG CHILDID_SELF = 0;
 // What a window tells of itself (WParam 0) or of its N-th part (WParam N, from 1 on, in the order
 // it paints them). An empty field leaves what the window's class says: a window's name is its
 // text, its role the one of its class.
-struct ACCINFO {
+struct KIV_WINAPI_API ACCINFO {
   DWORD Role = 0;            // ROLE_SYSTEM_*
   DWORD State = 0;           // STATE_SYSTEM_*
   std::string Name;          // what a screen reader calls it
@@ -71,6 +72,6 @@ inline constexpr UINT WM_ACCDEFAULTACTION = 0x03A1;
 
 // Tells assistive technology that something changed about the window (Child CHILDID_SELF) or its
 // Child-th part; Object is OBJID_CLIENT. Does nothing while no assistive technology listens.
-void NotifyWinEvent(DWORD Event, HWND Wnd, LONG Object, LONG Child);
+KIV_WINAPI_API void NotifyWinEvent(DWORD Event, HWND Wnd, LONG Object, LONG Child);
 
 } // namespace kiv

@@ -1,6 +1,7 @@
 // Drawing: device contexts, brushes, pens, fonts, bitmaps, text and raster operations.
 #pragma once
 
+#include <kiv/winapi/export.h>
 #include <kiv/winapi/wintypes.h>
 
 namespace kiv {
@@ -37,7 +38,7 @@ inline constexpr int SYSTEM_FONT = 13;
 inline constexpr int DEFAULT_GUI_FONT = 17;
 //@}
 // A stock object: never deleted.
-HGDIOBJ GetStockObject(int Index);
+KIV_WINAPI_API HGDIOBJ GetStockObject(int Index);
 
 // ---- Objects
 //@{
@@ -48,11 +49,11 @@ inline constexpr int PS_DOT = 2;
 inline constexpr int PS_NULL = 5;
 //@}
 // A brush of one colour.
-HBRUSH CreateSolidBrush(COLORREF Color);
+KIV_WINAPI_API HBRUSH CreateSolidBrush(COLORREF Color);
 // A monochrome bitmap's 0 bits take the DC's text colour and its 1 bits its background colour.
-HBRUSH CreatePatternBrush(HBITMAP Bitmap);
+KIV_WINAPI_API HBRUSH CreatePatternBrush(HBITMAP Bitmap);
 // A pen of the style (PS_*), width in pixels and colour.
-HPEN CreatePen(int Style, int Width, COLORREF Color);
+KIV_WINAPI_API HPEN CreatePen(int Style, int Width, COLORREF Color);
 
 //@{
 // The size of LOGFONT's face name, and the weights normal and bold.
@@ -61,7 +62,7 @@ inline constexpr int FW_NORMAL = 400;
 inline constexpr int FW_BOLD = 700;
 //@}
 // A font's attributes, for CreateFontIndirect.
-struct LOGFONT {
+struct KIV_WINAPI_API LOGFONT {
   LONG lfHeight = 0; // negative: character height in pixels; positive: cell height
   //@{
   // The fields of the classic structure.
@@ -82,16 +83,17 @@ struct LOGFONT {
 };
 // A face that is not installed stands in with the nearest installed one at the same pixel
 // height. Metrics are whole pixels and additive (no kerning), so measuring agrees with drawing.
-HFONT CreateFontIndirect(const LOGFONT *Font);
+KIV_WINAPI_API HFONT CreateFontIndirect(const LOGFONT *Font);
 
 // Rows of Bits are padded to 16 bits; monochrome bitmaps (1 plane, 1 bit) and 24/32-bit ones.
-HBITMAP CreateBitmap(int Width, int Height, UINT Planes, UINT BitsPerPixel, const void *Bits);
+KIV_WINAPI_API HBITMAP CreateBitmap(int Width, int Height, UINT Planes, UINT BitsPerPixel,
+                                    const void *Bits);
 // A bitmap of the DC's colour format.
-HBITMAP CreateCompatibleBitmap(HDC DC, int Width, int Height);
+KIV_WINAPI_API HBITMAP CreateCompatibleBitmap(HDC DC, int Width, int Height);
 // The program's "BITMAP" resource of that name (a BMP file); nullptr when missing or unreadable.
-HBITMAP LoadBitmap(HINSTANCE Instance, const char *Name);
+KIV_WINAPI_API HBITMAP LoadBitmap(HINSTANCE Instance, const char *Name);
 // A bitmap's attributes, as GetObject tells them.
-struct BITMAP {
+struct KIV_WINAPI_API BITMAP {
   //@{
   // The fields of the classic structure.
   LONG bmType = 0;
@@ -103,22 +105,23 @@ struct BITMAP {
   void *bmBits = nullptr;
   //@}
 };
-int GetObject(HGDIOBJ Object, int Size, void *Buffer); // BITMAP for a bitmap
-HGDIOBJ SelectObject(HDC DC, HGDIOBJ Object);          // returns the object it replaces
-BOOL DeleteObject(HGDIOBJ Object); // stock objects and objects still selected stay
+KIV_WINAPI_API int GetObject(HGDIOBJ Object, int Size, void *Buffer); // BITMAP for a bitmap
+KIV_WINAPI_API HGDIOBJ SelectObject(HDC DC, HGDIOBJ Object); // returns the object it replaces
+KIV_WINAPI_API BOOL DeleteObject(HGDIOBJ Object); // stock objects and objects still selected stay
 
 // ---- Device contexts
-HDC CreateCompatibleDC(HDC DC); // a memory DC; select a bitmap into it to draw on the bitmap
+KIV_WINAPI_API HDC
+CreateCompatibleDC(HDC DC); // a memory DC; select a bitmap into it to draw on the bitmap
 // Deletes a DC of CreateCompatibleDC.
-BOOL DeleteDC(HDC DC);
+KIV_WINAPI_API BOOL DeleteDC(HDC DC);
 // Saves the DC's state (objects, colours, origin, clipping) on its stack; the saved state's
 // number, for RestoreDC.
-int SaveDC(HDC DC);
-BOOL RestoreDC(HDC DC, int Saved); // -1: the latest
+KIV_WINAPI_API int SaveDC(HDC DC);
+KIV_WINAPI_API BOOL RestoreDC(HDC DC, int Saved); // -1: the latest
 // Moves the origin of the DC's coordinates to (X, Y); Old, if given, receives the previous one.
-BOOL SetViewportOrgEx(HDC DC, int X, int Y, TPoint *Old);
+KIV_WINAPI_API BOOL SetViewportOrgEx(HDC DC, int X, int Y, TPoint *Old);
 // Narrows the DC's clipping to its part inside the rectangle.
-int IntersectClipRect(HDC DC, int Left, int Top, int Right, int Bottom);
+KIV_WINAPI_API int IntersectClipRect(HDC DC, int Left, int Top, int Right, int Bottom);
 
 //@{
 // Background modes: text and hatched lines leave their background as it is, or fill it with
@@ -128,9 +131,9 @@ inline constexpr int OPAQUE = 2;
 //@}
 //@{
 // Sets the DC's background mode, background colour or text colour; the previous one.
-int SetBkMode(HDC DC, int Mode);
-COLORREF SetBkColor(HDC DC, COLORREF Color);
-COLORREF SetTextColor(HDC DC, COLORREF Color);
+KIV_WINAPI_API int SetBkMode(HDC DC, int Mode);
+KIV_WINAPI_API COLORREF SetBkColor(HDC DC, COLORREF Color);
+KIV_WINAPI_API COLORREF SetTextColor(HDC DC, COLORREF Color);
 
 // ---- Drawing
 //@}
@@ -148,31 +151,32 @@ inline constexpr DWORD WHITENESS = 0x00FF0062;
 inline constexpr DWORD PATAND = 0x00A000C9; // DPa: destination AND pattern
 //@}
 // Fills the rectangle with the selected brush, combined with the destination by Rop.
-BOOL PatBlt(HDC DC, int X, int Y, int Width, int Height, DWORD Rop);
+KIV_WINAPI_API BOOL PatBlt(HDC DC, int X, int Y, int Width, int Height, DWORD Rop);
 // Copies the rectangle from Src at (SrcX, SrcY), combined with the destination by Rop.
-BOOL BitBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY, DWORD Rop);
+KIV_WINAPI_API BOOL BitBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX,
+                           int SrcY, DWORD Rop);
 // Copies with the pixels of colour Transparent left out.
-BOOL TransparentBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY,
-                    int SrcWidth, int SrcHeight, COLORREF Transparent);
+KIV_WINAPI_API BOOL TransparentBlt(HDC Dest, int X, int Y, int Width, int Height, HDC Src, int SrcX,
+                                   int SrcY, int SrcWidth, int SrcHeight, COLORREF Transparent);
 // Fills with the selected brush and outlines with the selected pen, inside (Left, Top) to
 // (Right - 1, Bottom - 1).
-BOOL Rectangle(HDC DC, int Left, int Top, int Right, int Bottom);
+KIV_WINAPI_API BOOL Rectangle(HDC DC, int Left, int Top, int Right, int Bottom);
 // Fills R with Brush.
-int FillRect(HDC DC, const TRect *R, HBRUSH Brush);
+KIV_WINAPI_API int FillRect(HDC DC, const TRect *R, HBRUSH Brush);
 // Draws a one-pixel frame just inside R with Brush.
-int FrameRect(HDC DC, const TRect *R, HBRUSH Brush);
+KIV_WINAPI_API int FrameRect(HDC DC, const TRect *R, HBRUSH Brush);
 // Moves the current position to (X, Y); Old, if given, receives the previous one.
-BOOL MoveToEx(HDC DC, int X, int Y, TPoint *Old);
+KIV_WINAPI_API BOOL MoveToEx(HDC DC, int X, int Y, TPoint *Old);
 // Draws a line with the selected pen from the current position to (X, Y), which becomes the
 // current position.
-BOOL LineTo(HDC DC, int X, int Y); // the end point is not drawn
+KIV_WINAPI_API BOOL LineTo(HDC DC, int X, int Y); // the end point is not drawn
 // The colour of the pixel; CLR_INVALID outside the DC's picture, or for a DC that only measures.
-COLORREF GetPixel(HDC DC, int X, int Y);
+KIV_WINAPI_API COLORREF GetPixel(HDC DC, int X, int Y);
 
 // ---- Text
 
 // A font's metrics in pixels, as GetTextMetrics tells them.
-struct TEXTMETRIC {
+struct KIV_WINAPI_API TEXTMETRIC {
   //@{
   // The fields of the classic structure.
   LONG tmHeight = 0;
@@ -185,12 +189,12 @@ struct TEXTMETRIC {
   //@}
 };
 // The metrics of the DC's selected font.
-BOOL GetTextMetrics(HDC DC, TEXTMETRIC *Metrics);
+KIV_WINAPI_API BOOL GetTextMetrics(HDC DC, TEXTMETRIC *Metrics);
 // The width and height of the first Count characters of Text in the selected font.
-BOOL GetTextExtentPoint(HDC DC, const char *Text, int Count, TSize *Size);
+KIV_WINAPI_API BOOL GetTextExtentPoint(HDC DC, const char *Text, int Count, TSize *Size);
 // Draws the first Count characters of Text with its top left at (X, Y), in the selected font
 // and the text colour (and the background colour, in opaque mode).
-BOOL TextOut(HDC DC, int X, int Y, const char *Text, int Count);
+KIV_WINAPI_API BOOL TextOut(HDC DC, int X, int Y, const char *Text, int Count);
 
 //@{
 // DrawText's formats, as the classic platform numbers them.
@@ -212,6 +216,6 @@ inline constexpr UINT DT_NOPREFIX = 0x0800;
 // rectangle (a wider word stands alone at its full width). "&x" underlines x, "&&" is "&"
 // (unless DT_NOPREFIX). DT_CALCRECT draws nothing and sets Right and Bottom to the measured
 // extent. Measuring and drawing share the one line-breaking routine. Returns the text height.
-int DrawText(HDC DC, const char *Text, int Count, TRect *R, UINT Format);
+KIV_WINAPI_API int DrawText(HDC DC, const char *Text, int Count, TRect *R, UINT Format);
 
 } // namespace kiv

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include <kiv/winapi/export.h>
+
 namespace kiv {
 
 // Same declaration as in windows.h, so that either header may come first.
@@ -19,15 +21,15 @@ inline constexpr unsigned HELP_CONTENTS = 3; // shows the contents topic; Data u
 // cannot be shown gets a page in the viewer that says so. Returns true when the asked topic is
 // shown (or, for HELP_QUIT, the viewer closed); false for an error page, an unknown command or a
 // program without a GUI. Wnd is the window asking; the viewer does not depend on it.
-bool WinHelp(HWND Wnd, const char *HelpFile, unsigned Command, uint32_t Data);
+KIV_WINAPI_API bool WinHelp(HWND Wnd, const char *HelpFile, unsigned Command, uint32_t Data);
 
 // While a hook is set, WinHelp passes every call to it, returns its result and opens no viewer.
 using THelpHook = bool (*)(const char *HelpFile, unsigned Command, uint32_t Data);
 // Sets the hook (nullptr removes it) and returns the one it replaces.
-THelpHook SetHelpHook(THelpHook Hook);
+KIV_WINAPI_API THelpHook SetHelpHook(THelpHook Hook);
 
 // The context number of the topic the viewer shows now; -1 when it is closed, hidden or shows a
 // page about a fault.
-int HelpViewerShownContext();
+KIV_WINAPI_API int HelpViewerShownContext();
 
 } // namespace kiv

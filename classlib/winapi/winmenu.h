@@ -1,6 +1,7 @@
 // Popup menus: made item by item, shown at a screen point, and destroyed again.
 #pragma once
 
+#include <kiv/winapi/export.h>
 #include <kiv/winapi/wintypes.h>
 
 namespace kiv {
@@ -27,21 +28,21 @@ inline constexpr UINT TPM_RETURNCMD = 0x0100;
 //@}
 
 // A new, empty popup menu.
-HMENU CreatePopupMenu();
+KIV_WINAPI_API HMENU CreatePopupMenu();
 // Destroys the menu and the submenus appended to it; a stale handle is refused.
-BOOL DestroyMenu(HMENU Menu);
+KIV_WINAPI_API BOOL DestroyMenu(HMENU Menu);
 // Whether Menu is a menu that has not been destroyed.
-BOOL IsMenu(HMENU Menu);
+KIV_WINAPI_API BOOL IsMenu(HMENU Menu);
 // Text: '&' marks the next character as the item's mnemonic, "&&" is '&'.
-BOOL AppendMenu(HMENU Menu, UINT Flags, uintptr_t NewItem, const char *Text);
-int GetMenuItemCount(HMENU Menu); // -1 for a stale handle
+KIV_WINAPI_API BOOL AppendMenu(HMENU Menu, UINT Flags, uintptr_t NewItem, const char *Text);
+KIV_WINAPI_API int GetMenuItemCount(HMENU Menu); // -1 for a stale handle
 
 // Shows the menu with its top left at (X, Y) on the screen and returns when it closes. With
 // TPM_RETURNCMD the result is the chosen item's id (0: none); otherwise the choice is posted to
 // Owner as WM_COMMAND (id in the low word) and the result says whether something was chosen.
-BOOL TrackPopupMenu(HMENU Menu, UINT Flags, int X, int Y, int Reserved, HWND Owner,
-                    const TRect *Ignored);
+KIV_WINAPI_API BOOL TrackPopupMenu(HMENU Menu, UINT Flags, int X, int Y, int Reserved, HWND Owner,
+                                   const TRect *Ignored);
 // Closes the menu being shown, as if nothing had been chosen; FALSE when none is shown.
-BOOL EndMenu();
+KIV_WINAPI_API BOOL EndMenu();
 
 } // namespace kiv

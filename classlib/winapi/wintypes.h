@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <kiv/winapi/export.h>
+
 namespace kiv {
 
 //@{
@@ -101,7 +103,7 @@ inline bool IS_INTRESOURCE(const char *Name) {
 
 // Points and rectangles hold signed 16-bit coordinates, as the platform's did; arithmetic that
 // leaves that range wraps when stored. Right and Bottom are exclusive.
-struct TPoint {
+struct KIV_WINAPI_API TPoint {
   //@{
   // The coordinates.
   SHORT X = 0;
@@ -111,7 +113,7 @@ struct TPoint {
 };
 
 // A rectangle: Left and Top inclusive, Right and Bottom exclusive.
-struct TRect {
+struct KIV_WINAPI_API TRect {
   //@{
   // The edges.
   SHORT Left = 0;
@@ -128,7 +130,7 @@ struct TRect {
 };
 
 // A width and height.
-struct TSize {
+struct KIV_WINAPI_API TSize {
   //@{
   // The width and height.
   int cx = 0;
@@ -166,14 +168,14 @@ inline BOOL PtInRect(const TRect *R, TPoint P) {
   return R && PtInRect(*R, P);
 }
 // Dest becomes the overlap of A and B; FALSE (and an empty Dest) when they do not overlap.
-BOOL IntersectRect(TRect *Dest, const TRect *A, const TRect *B);
+KIV_WINAPI_API BOOL IntersectRect(TRect *Dest, const TRect *A, const TRect *B);
 // Moves R by (DX, DY).
-BOOL OffsetRect(TRect *R, int DX, int DY);
+KIV_WINAPI_API BOOL OffsetRect(TRect *R, int DX, int DY);
 // Widens R by DX on the left and right and by DY at the top and bottom (shrinks it, negative).
-BOOL InflateRect(TRect *R, int DX, int DY);
+KIV_WINAPI_API BOOL InflateRect(TRect *R, int DX, int DY);
 
 // One message as a handler sees it. The accessors read the common packings.
-struct TMessage {
+struct KIV_WINAPI_API TMessage {
   //@{
   // The message's number, parameters and the handler's result.
   UINT Msg = 0;
@@ -213,8 +215,8 @@ using TWMKillFocus = TMessage;
 //@{
 // Heap copies of null-terminated strings. StrNew(nullptr) and StrNew("") give nullptr;
 // StrDispose(nullptr) does nothing.
-char *StrNew(const char *S);
-void StrDispose(char *S);
+KIV_WINAPI_API char *StrNew(const char *S);
+KIV_WINAPI_API void StrDispose(char *S);
 //@}
 
 } // namespace kiv

@@ -5,6 +5,9 @@
 #   ui_own_headers   ui/, with headers named as the library's, built and run offscreen
 #   qt_face          qtface/, a plain Qt Widgets program with KivHelp::QtFace, built and run offscreen
 #   kivform          the installed form tool checks descriptions, away from the build tree
+#   exports          the shared libraries export their API and not the rest
+#   qmake            qmake/, the Qt face's consumer built by qmake through pkg-config, and run
+#   make             make/, the core's consumer built by plain Make through pkg-config, and run
 # Usage: consumer_test.sh SETTINGS STEP     (SETTINGS: written by CMake, see CMakeLists.txt)
 set -u
 SETTINGS=${1:?usage: consumer_test.sh SETTINGS STEP}
@@ -77,6 +80,19 @@ namespace_command() {
   fi
 }
 
+# uses_face PROGRAM: a program of the Qt face loads the face's library from PREFIX (with shared
+# libraries), and says how big it is.
+uses_face() {
+  local program=$1 found
+  echo "$(basename "$program"): $(stat -c %s "$program") bytes," \
+    "$(size -A "$program" | awk '$1 == ".text" { print $2 }') of them code"
+  [ "$SHARED" = ON ] || return 0
+  found=$(ldd "$program" | awk '$1 == "libkivqtface.so.'"$SOVERSION"'" { print $3 }')
+  [[ $found == "$PREFIX"/* ]] ||
+    fail "the program does not load the Qt face from $PREFIX: ${found:-not listed}"
+  echo "ok: it loads $found"
+}
+
 qt_probe() { # prints "Qt6 found: 1" or "Qt6 found: 0"
   rm -rf "$WORK/probe"
   cmake -S "$HERE/noqt_probe" -B "$WORK/probe" -G "$GENERATOR" -DCMAKE_CXX_COMPILER="$CXX" "$@" \
@@ -114,9 +130,9 @@ install)
     [ -d "$PREFIX/include/kiv/$layer" ] || fail "no headers under include/kiv/$layer"
   done
   # The backend, the editor and the simulated input are the library's own business:
-  # include/kiv/qtface holds the Qt face's one header.
-  [ "$(ls "$PREFIX/include/kiv/qtface")" = popuphelp.h ] ||
-    fail "include/kiv/qtface holds more than the Qt face's header"
+  # include/kiv/qtface holds the Qt face's one header (and the mark of what it exports).
+  [ "$(ls "$PREFIX/include/kiv/qtface" | tr '\n' ' ')" = "export.h popuphelp.h " ] ||
+    fail "include/kiv/qtface holds more than the Qt face's header and its export mark"
   for own in backend editor; do
     [ -e "$PREFIX/include/kiv/$own" ] && fail "the headers of $own are installed"
   done
@@ -127,6 +143,30 @@ install)
   find "$PREFIX" -path '*/cmake/KivHelp/KivHelpConfig.cmake' | grep -q . || fail "no package"
   [ -x "$PREFIX/bin/kivform" ] || fail "no bin/kivform"
   echo "ok: headers under include/kiv/{core,winapi,ui,help,helpfiles}, none with Qt; package; kivform"
+  lib=$PREFIX/$LIBDIR
+  for pc in kivhelp-core kivhelp-classes kivhelp kivhelp-files kivhelp-qt; do
+    [ -f "$lib/pkgconfig/$pc.pc" ] || fail "no $LIBDIR/pkgconfig/$pc.pc"
+  done
+  echo "ok: pkg-config files"
+  for name in kivcore kivui kivhelp kivhelpfiles kivqtface; do
+    if [ "$SHARED" = ON ]; then
+      [ -f "$lib/lib$name.so.$VERSION" ] || fail "no lib$name.so.$VERSION"
+      [ "$(readlink "$lib/lib$name.so.$SOVERSION")" = "lib$name.so.$VERSION" ] ||
+        fail "lib$name.so.$SOVERSION does not name lib$name.so.$VERSION"
+      [ "$(readlink "$lib/lib$name.so")" = "lib$name.so.$SOVERSION" ] ||
+        fail "lib$name.so does not name lib$name.so.$SOVERSION"
+      soname=$(readelf -d "$lib/lib$name.so.$VERSION" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+      [ "$soname" = "lib$name.so.$SOVERSION" ] || fail "lib$name.so.$VERSION has SONAME '$soname'"
+      [ -e "$lib/lib$name.a" ] && fail "lib$name.a is installed beside the shared library"
+    else
+      [ -f "$lib/lib$name.a" ] || fail "no lib$name.a"
+    fi
+  done
+  if [ "$SHARED" = ON ]; then
+    echo "ok: shared libraries lib*.so -> lib*.so.$SOVERSION -> lib*.so.$VERSION, by SONAME"
+  else
+    echo "ok: static libraries"
+  fi
   ;;
 
 core_without_qt)
@@ -171,6 +211,88 @@ qt_face)
   echo "$out"
   grep -qx "ok: \"Sends the order.\" 7; inside: \"The group's help.\"" <<<"$out" ||
     fail "the Qt face gave other help"
+  uses_face "$WORK/qtface/consumer"
+  ;;
+
+exports)
+  [ "$SHARED" = ON ] || { echo "SKIP: the libraries are static"; exit 77; }
+  lib=$PREFIX/$LIBDIR
+  # What a library defines for others, demangled: functions and objects (T, D, B, R; the weak
+  # definitions of inline functions and type information come wherever they are used).
+  defined() {
+    nm -DC --defined-only "$lib/$1" | awk '$2 ~ /^[TDBR]$/ { $1 = $2 = ""; print substr($0, 3) }'
+  }
+  # Besides kiv::PopupHelp's own, only the linker's and the sanitizers' symbols.
+  own='^((typeinfo|typeinfo name|vtable) for )?kiv::PopupHelp(::|$)'
+  tools='^(_init|_fini|_edata|_end|__bss_start)$|^__(odr_)?asan'
+  others=$(defined libkivqtface.so | grep -vE "$own|$tools")
+  [ -z "$others" ] || fail "the Qt face exports more than kiv::PopupHelp: $(head -5 <<<"$others")"
+  defined libkivqtface.so | grep -q '^kiv::PopupHelp::staticMetaObject$' ||
+    fail "the Qt face does not export kiv::PopupHelp's meta-object"
+  echo "ok: the Qt face exports kiv::PopupHelp alone"
+  # Of the backend inside kivui, only the calls the Qt face makes.
+  bridge=$(defined libkivui.so | grep '^kiv::backend::' | sed 's/(.*//' | sort | tr '\n' ' ')
+  calls=(EnsureApplication IsBackendWidget SetOwnerWidget WidgetAtPoint WidgetOfWindow)
+  [ "$bridge" = "$(printf 'kiv::backend::%s ' "${calls[@]}")" ] ||
+    fail "kivui exports of its backend: $bridge"
+  echo "ok: kivui exports of its backend the Qt face's five calls"
+  # The public API is there: a class, a platform call, the core's exceptions' type information.
+  defined libkivui.so | grep -q '^kiv::TForm::TForm(' || fail "kivui does not export TForm"
+  defined libkivui.so | grep -q '^kiv::CreateWindowEx(' ||
+    fail "kivui does not export CreateWindowEx"
+  nm -DC --defined-only "$lib/libkivcore.so" | grep -q ' typeinfo for kiv::Exception$' ||
+    fail "kivcore does not export kiv::Exception's type information"
+  echo "ok: the classes, the platform calls and the exceptions' type information are exported"
+  # The type information of events and classes is a static of an inline function, one per
+  # library that uses it; a form description's events are bound by comparing it, so each must be
+  # exported to be one in the program. (Needs the libraries' symbol tables: not stripped.)
+  for name in kivcore kivui kivhelp kivhelpfiles kivqtface; do
+    all=$(nm -C "$lib/lib$name.so" 2>/dev/null | grep -E '(TypeInfo|ClassTypeInfo<.*>)\(\)::Info$' |
+      sed 's/^[0-9a-f]* . //' | sort)
+    [ -n "$all" ] || continue
+    hidden=$(comm -23 <(echo "$all") <(nm -DC --defined-only "$lib/lib$name.so" |
+      sed 's/^[0-9a-f]* . //' | sort))
+    [ -z "$hidden" ] || fail "lib$name.so hides type information: $(head -3 <<<"$hidden")"
+  done
+  echo "ok: the type information of events and classes is exported"
+  ;;
+
+qmake)
+  [ -n "$QMAKE" ] || { echo "SKIP: no qmake6 (Debian package qmake6)"; exit 77; }
+  dir=$WORK/qmake
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  export PKG_CONFIG_PATH=$PREFIX/$LIBDIR/pkgconfig
+  args=("QMAKE_CXX=$CXX" "QMAKE_LINK=$CXX" "QMAKE_CXXFLAGS+=$CXX_FLAGS" "QMAKE_LFLAGS+=$CXX_FLAGS")
+  # Static libraries need what they link themselves, too (qmake's own pkg-config command).
+  [ "$SHARED" = ON ] || args+=("PKG_CONFIG=pkg-config --static")
+  # shellcheck disable=SC2016 # expanded by the inner shell
+  step "qmake consumer.pro" bash -c 'cd "$1" && shift && "$@"' qmake "$dir" "$QMAKE" \
+    "$HERE/qmake/consumer.pro" "${args[@]}"
+  step "make" make -C "$dir"
+  export LD_LIBRARY_PATH=$PREFIX/$LIBDIR
+  out=$(QT_QPA_PLATFORM=offscreen "$dir/consumer" 2>&1) || fail "the consumer failed: $out"
+  echo "$out"
+  grep -qx "ok: \"Sends the order.\" 7; inside: \"The group's help.\"" <<<"$out" ||
+    fail "the Qt face gave other help"
+  uses_face "$dir/consumer"
+  ;;
+
+make)
+  dir=$WORK/make
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  export PKG_CONFIG_PATH=$PREFIX/$LIBDIR/pkgconfig
+  flags=()
+  [ "$SHARED" = ON ] || flags=(PKG_CONFIG_FLAGS=--static)
+  pkg-config --cflags --libs kivhelp-core | grep -qi qt && fail "kivhelp-core names Qt"
+  echo "ok: kivhelp-core names no Qt"
+  step "make notes" env CXXFLAGS="$CXX_FLAGS" LDFLAGS="$CXX_FLAGS" \
+    make -C "$dir" -f "$HERE/make/Makefile" SRC="$HERE/core" CXX="$CXX" "${flags[@]}"
+  out=$(LD_LIBRARY_PATH=$PREFIX/$LIBDIR "$dir/notes" "$HERE/core/notes.kfm" 2>&1) ||
+    fail "notes failed: $out"
+  diff <(echo "$out") "$HERE/core/notes.expected" || fail "notes printed something else"
+  echo "ok: notes read the description and wrote it back"
   ;;
 
 kivform)
