@@ -64,6 +64,7 @@ struct KIV_WINAPI_API ACCINFO {
 };
 
 // ---- Messages the platform sends
+
 // WParam: 0 for the window itself, N for its N-th part; LParam: the ACCINFO to fill in. Result:
 // TRUE when it was filled in; FALSE for a part that does not exist.
 inline constexpr UINT WM_GETACCINFO = 0x03A0;

@@ -4,12 +4,9 @@
 # "// ---- Title" section heading names the member group (//@{ ... //@}) that follows it. Every
 # line stays where it was, so that Doxygen's line numbers are the header's.
 
-# The file's opening comment, up to #pragma once.
+# The file's opening comment documents the file: #pragma once, which Doxygen needs not, ends it.
 1,/^#pragma once/{
-  1{
-    s|^// |/// @file\n/// |
-    b
-  }
+  s|^#pragma once$|/// @file|
   s|^//|///|
   b
 }
@@ -23,41 +20,34 @@
   b
 }
 # A section heading ("// ---- Title. Text", with any further comment lines) names the member
-# group that follows it (//@{); without one it is no documentation of what follows.
+# group that follows it (//@{); without one it is no documentation of what follows. The heading
+# becomes a block of its own, so that the group's first comment stays its first member's, and
+# every line stays where it was.
 /^\/\/ ---- /{
   :more
   $!N
-  /\n[[:space:]]*\/\/ [^\n]*$/bmore
-  /\n[[:space:]]*\/\/@{$/{
-    s|^// ---- \([^.:;\n]*\)[.:;] \(.\)|/// @name \1\n/// \u\2|
-    s|^// ---- |/// @name |
-    s|^\(/// @name [^\n]*\)\.\n|\1\n|
-    s|\n\([[:space:]]*\)//\([^/@]\)|\n\1///\2|g
-    s|//@{$|/*@{*/|
-    x
-    s|.*|heading group|
-    x
+  /\n[ \t]*\/\/ [^\n]*$/bmore
+  /\n\/\/@{$/{
+    s|^// ---- \([^.:;\n]*\)[.:;] \(.\)|/** @name \1\n \u\2|
+    tsplit
+    s|^// ---- |/** @name |
+    s|^\(/\*\* @name [^\n]*\)\.\n|\1\n|
+    s|\n// |\n |g
+    s|\n//@{$| */\n///@{|
+    b
+    :split
+    s|\n// |\n |g
+    s|\n//@{$| */ ///@{|
     b
   }
   s|^[^\n]*||
   :blank
-  s|\n[[:space:]]*//[^\n]*\n|\n\n|
+  s|\n[ \t]*//[^\n]*\n|\n\n|
   tblank
 }
 # A ruler between parts of a header is no text.
 s|^[[:space:]]*// -\{8,\}$||
-# Member group markers: a group's members without a comment share its first member's. (After a
-# heading the marker is /*@{*/, which keeps the first member's comment apart from the heading's.)
-/^[[:space:]]*\/\/@}$/{
-  x
-  /^heading group$/{
-    s|.*||
-    x
-    s|//@}|/*@}*/|
-    b
-  }
-  x
-}
+# Member group markers: a group's members without a comment share its first member's.
 s|^\([[:space:]]*\)//@\([{}]\)$|\1///@\2|
 t
 # A comment on lines of its own.
