@@ -4,7 +4,8 @@
 # "// ---- Title" section heading names the member group (//@{ ... //@}) that follows it. Every
 # line stays where it was, so that Doxygen's line numbers are the header's.
 
-# The file's opening comment documents the file: #pragma once, which Doxygen needs not, ends it.
+# The file's opening comment documents the file: #pragma once, which Doxygen does not need,
+# ends it.
 1,/^#pragma once/{
   s|^#pragma once$|/// @file|
   s|^//|///|
