@@ -27,18 +27,23 @@ class KIV_HELP_API TKivHelpData : public TObject {
   static TKivHelpData *CreateCopy(const TKivHelpData *Source);
   ~TKivHelpData() override;
 
+  // Writes the slot after its Present byte, as CreateFromStream reads it; a text longer than
+  // 65,535 bytes fails with EWriteError.
   void SaveToStream(TStream *Stream) const;
   // Text becomes a copy of NewText (nullptr: none); NewText may lie within the old text.
   void SetText(const char *NewText);
   // The entry goes with its block (see Make); plain delete does it.
   static void operator delete(void *Block) noexcept;
 
+  // Stored before the text's length and kept as read; the component makes no use of it.
   uint16_t ReservedWord = 0;
   // The entry's own, none (nullptr) differing from an empty text. Read it freely; change it
   // only through SetText, never by freeing it or pointing it elsewhere: the text the entry was
   // made with lies in the entry's own heap block.
   char *Text = nullptr;
+  // Stored after the text and kept as read; the component makes no use of it.
   uint8_t ReservedByte = 0;
+  // The help topic that the popup's "more" line opens; 0 for none.
   int32_t ContextId = 0;
   // In memory only: Text is UTF-8, from a source that is not a stored table (a Qt program's
   // texts), which the Western code page could not hold.
@@ -76,6 +81,7 @@ KIV_HELP_API std::string HelpEntryText(const TKivHelpData *Entry,
 
 // Told before any entry goes away, so that whoever shows it can let go first.
 using THelpEntryGoing = void (*)(TKivHelpData *Entry);
+// Sets the one hook that hears of entries going away (nullptr: none).
 KIV_HELP_API void SetHelpEntryGoing(THelpEntryGoing Hook);
 
 // The table owns its entries: dropping a name (Clear, Delete, a new list of names) destroys its
@@ -89,8 +95,11 @@ class KIV_HELP_API TKivHelpText : public TStringList {
   TKivHelpText() = default;
   ~TKivHelpText() override;
 
+  // Adds the "HelpData" block to the names that a string list stores.
   void DefineProperties(TFiler *Filer) override;
+  // Reads the "HelpData" block: the count of slots, then for each name its Present byte and entry.
   void ReadHelpData(TStream *Stream);
+  // Writes the "HelpData" block; more than 32,767 names fail with EWriteError.
   void WriteHelpData(TStream *Stream);
 
   // The source's names and independent copies of its entries, but the table's own entries where
@@ -98,15 +107,20 @@ class KIV_HELP_API TKivHelpText : public TStringList {
   // Every object of the source must be a TKivHelpData or nil, else "Invalid class typecast" and
   // the table stays as it was.
   void AssignHelp(TStrings *Source);
+  // AssignHelp for a list of strings; anything else as a string list assigns it.
   void Assign(TPersistent *Source) override;
+  // Drops every name and destroys its entry.
   void Clear() override;
+  // Drops one name and destroys its entry.
   void Delete(int Index) override;
 
+  //@{
   // The code page that its texts are in: the Western one unless set (the help component's
   // CodePage sets it). It is not stored with the table, and assigning or copying entries keeps
   // the table's own.
   const TCodePage &CodePage() const { return FCodePage; }
   void SetCodePage(const TCodePage &Value) { FCodePage = Value; }
+  //@}
 
 private:
   TCodePage FCodePage;

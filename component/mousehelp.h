@@ -10,17 +10,24 @@
 
 namespace kiv {
 
+// Mouse help mode on a form of the class library: TKivHelp::MouseHelp makes one on the owner
+// form.
 class KIV_HELP_API TKivHelpMask : public TWinControl, public TMouseHelpMode {
   KIV_CLASS(TKivHelpMask, TWinControl)
 
+  // A mask on AOwner's form, not yet started.
   explicit TKivHelpMask(TComponent *AOwner);
   ~TKivHelpMask() override;
 
+  // The form's active control when the mode started, which the focus goes back to.
   TWinControl *FSavedActiveControl = nullptr;
 
 protected:
+  // A window that paints no background (NULL_BRUSH, CS_SAVEBITS).
   void CreateParams(TCreateParams &Params) override;
+  // Hands the mask's keys, moves, clicks and loss of the focus to the mode.
   void Dispatch(TMessage &Message) override;
+  // Forgets FSavedActiveControl when it goes.
   void Notification(TComponent *AComponent, TOperation Operation) override;
 
   // The mode's side on the class library: the mask on its form holds the focus and the capture.

@@ -17,6 +17,8 @@ inline constexpr TCursor crWhatsThis = 31111;
 // picks, or after a start that failed (only a hold the mode took).
 enum class KIV_HELP_API THoldEnd { Key, Pick, FailedStart };
 
+// The mode's rules over the platform's side, which a mask implements: Start takes the pointer,
+// and the mask hands on its keys, moves, clicks and loss of the focus.
 class KIV_HELP_API TMouseHelpMode {
 public:
   virtual ~TMouseHelpMode();
@@ -40,13 +42,17 @@ public:
 protected:
   // The platform's side: the keys and the pointer taken (the settings first), and let go.
   virtual void TakeHold() = 0;
+  // Lets go of the keys and the pointer.
   virtual void ReleaseHold(THoldEnd How) = 0;
+  // Shows Cursor (crWhatsThis, crArrow, or crDefault when the mode ends).
   virtual void SetModeCursor(TCursor Cursor) = 0;
   // The top-level window under the point is one of the program's and takes input.
   virtual bool ProgramWindowAt(TPoint ScreenPoint) = 0;
   // Help for what is under the point, or its nearest parent with help; true when shown.
   virtual bool ShowHelpAt(TPoint ScreenPoint) = 0;
+  // Tells that the mode ended without help (the OnHelpDone of the help's settings).
   virtual void HelpDone() = 0;
+  // Gives the focus back to the control that had it when the mode started.
   virtual void RestoreFocus() = 0;
   // Ends the mask's life once the handler under way has returned.
   virtual void Release() = 0;

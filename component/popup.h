@@ -19,10 +19,15 @@ namespace kiv {
 struct KIV_HELP_API TKivPopupLook {
   std::string Text;      // as the platform draws it (UTF-8)
   bool RichText = false; // Text is rich text, laid out by the platform (DrawRichText)
+  // The text's font (not owned).
   TFont *Font = nullptr;
+  // The box's colour.
   TColor Color = 0;
+  // The width in pixels at which the text wraps.
   int MaxWidth = 300;
+  // The "more" line's text, shown when HasMore.
   std::string MoreText;
+  // The entry has a help topic: the "more" line shows.
   bool HasMore = false;
 };
 
@@ -55,21 +60,32 @@ using THelpLinkEvent = std::function<void(const std::string &Href)>;
 // window's top left on the screen.
 using THelpPopupPlace = std::function<TPoint(int Width, int Height)>;
 
+// The program's popup window (HelpPopup), made from its form description: it shows the entry
+// that ShowHelpEntry gives it and hides at a key, a click, or a loss of activation.
 class KIV_HELP_API TKivHelpPopup : public TForm {
   KIV_CLASS(TKivHelpPopup, TForm)
 
+  // An empty popup form; TApplication::CreateForm reads its description (NeedHelpPopup).
   explicit TKivHelpPopup(TComponent *AOwner);
   ~TKivHelpPopup() override;
 
+  // The paint box that draws the box, its text and the "more" line.
   TPaintBox *PaintBox1 = nullptr;
 
   // Published handlers, bound by name in the popup's form description.
   void FormShow(TObject *Sender);
+  // Paints the shadow.
   void FormPaint(TObject *Sender);
+  // Any key hides the popup; F1 opens the entry's help topic first when it has one.
   void FormKeyDown(TObject *Sender, WORD &Key, TShiftState Shift);
+  // Paints the box, the text and the "more" line.
   void PaintBox1Paint(TObject *Sender);
+  // Lets go of the text and the application's OnDeactivate, and calls the help's OnHelpDone.
   void FormHide(TObject *Sender);
+  // Hides the popup once another window is activated.
   void FormDeactivate(TObject *Sender);
+  // A left click hides the popup: on the hotspot it opens the help topic, on a link of a rich
+  // text it tells FOnLink.
   void PaintBox1MouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   // The pointing hand over a link of a rich text.
   void PaintBox1MouseMove(TObject *Sender, TShiftState Shift, int X, int Y);
@@ -86,27 +102,40 @@ class KIV_HELP_API TKivHelpPopup : public TForm {
   void AccessibleInfo(ACCINFO &Info) const override;
   bool AccessibleAction() override;
 
+  // The box in the window's client area, from LayOut.
   TRect FBoxRect;
+  // The "more" line's rectangle, from the most recent paint.
   TRect FMoreRect;
+  // The application's OnDeactivate from before the showing, put back at the hide.
   TNotifyEvent FSavedOnDeactivate;
   char *FText = nullptr;  // owned from show to hide; nullptr for an empty text
   std::string FShownText; // FText as the platform draws it (UTF-8), from show to hide
   bool FRichText = false; // FText is rich text, from show to hide
+  // The entry has a help topic: the "more" line shows.
   bool FHasMore = false;
+  //@{
+  // The measured size of the "more" line.
   uint16_t FMoreWidth = 0;
   uint16_t FMoreHeight = 0;
+  //@}
+  // The popup hid because another window was activated.
   bool FDeactivated = false;
   // Set by the caller before every Show.
   TKivHelpData *FEntry = nullptr; // the help table's own entry
   TCodePage FCodePage;            // that of the entry's table
+  // The control's rectangle on the screen, which the popup is placed beside.
   TRect FControlRect;
+  // The box's colour for this showing.
   TColor FColor = 0;
   THelpLinkEvent FOnLink; // none: a link's click only ends the popup
   THelpPopupPlace FPlace; // none: beside FControlRect
 
 protected:
+  // A layered window that paints no background and keeps the screen image beneath.
   void CreateParams(TCreateParams &Params) override;
+  // A close asked of the popup only hides it.
   void Dispatch(TMessage &Message) override;
+  // Erases nothing: where nothing paints, the screen beneath shows.
   void WMEraseBkgnd(TMessage &Message);
 
 private:

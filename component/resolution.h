@@ -17,8 +17,11 @@ namespace kiv {
 // a redirect led back to a name looked up before (the last one, then), which ends the lookup
 // without help.
 struct KIV_HELP_API TKivHelpResolution {
+  // The entry shown; nullptr for none.
   TKivHelpData *Entry = nullptr;
+  // The names looked up, in order.
   std::vector<std::string> Names;
+  // A redirect led back to a name looked up before.
   bool Cycle = false;
 };
 // The first entry of Name with a text, following "->" redirects; names compare byte for byte.

@@ -25,6 +25,8 @@ KIV_HELPFILES_API bool SameHelpTable(const TKivHelpText &A, const TKivHelpText &
 // carry (it leaves ReservedWord 0).
 KIV_HELPFILES_API void CopyHelpTable(const TKivHelpText &Source, TKivHelpText &Dest);
 
+// The help tables of a form description: read from it, changed in place, and written back into
+// the description with everything else as it was.
 class KIV_HELPFILES_API TFormHelpTables {
 public:
   // Reads the description, text or binary. EReadError where it does not parse (with the line,
@@ -33,6 +35,7 @@ public:
   ~TFormHelpTables();
 
   bool Binary() const { return FBinary; } // either binary form
+  // The description is in the classic binary form (classicform.h).
   bool Classic() const { return FClassic; }
   // The help components in the description's order: the objects of the help component's class
   // or of a registered class derived from it, and any other object that stores
@@ -52,14 +55,20 @@ public:
   const std::string &CodePage(int Index) const;
   // Names another (empty: none); EConvertError, with nothing changed, for a name that names none.
   void SetCodePage(int Index, std::string_view Name);
+  //@{
   // The code page of the texts of the tables whose component names none: the Western one unless
   // set. Such a table, once changed, is written naming it (where it is not the Western one), so
   // that the description then says what its texts are in.
   void SetFallbackCodePage(const TCodePage &CodePage);
   const TCodePage &FallbackCodePage() const { return FFallback; }
+  //@}
+  //@{
   // The table that Name names: its owner path, else its path below the form (Frame1/KivHelp1)
-  // or its component's name alone where that names one table only.
+  // or its component's name alone where that names one table only; NoTable when none does,
+  // AmbiguousName for a component's name that several tables have.
   static constexpr int NoTable = -1, AmbiguousName = -2;
+  //@}
+  // The index of the table that Name names, or NoTable or AmbiguousName.
   int IndexOf(std::string_view Name) const;
 
   // The description with the tables as they are now, in its own format. EWriteError when a

@@ -28,11 +28,13 @@ class THelpFile;
 class TKeptDescription;
 struct TKeptObject;
 
+// One finding of CheckHelp: an error or a note about one entry or control.
 struct KIV_HELPFILES_API THelpFinding {
   bool Error = false;    // else a note
   std::string Component; // the help component whose table it concerns
   std::string Control;   // the entry's or the control's name
   int Entry = -1;        // the entry's index in the table; -1 for a control without one
+  // What is wrong, for people.
   std::string Message;
 };
 
@@ -51,6 +53,7 @@ KIV_HELPFILES_API std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp
 // description, which are then checked each at the cost of its own form or frame.
 class KIV_HELPFILES_API THelpNesting {
 public:
+  // The nesting of everything Kept read.
   explicit THelpNesting(const TKeptDescription &Kept);
   TComponent *Enclosing(TComponent *C) const;           // nullptr for none
   const TKeptObject *KeptOf(const TComponent *C) const; // what was kept of it; nullptr for none
@@ -59,6 +62,7 @@ private:
   std::unordered_map<TComponent *, TComponent *> FAround;
   std::unordered_map<const TComponent *, const TKeptObject *> FKept;
 };
+// CheckHelp with the nesting made once, for each help component of a description in turn.
 KIV_HELPFILES_API std::vector<THelpFinding> CheckHelp(TComponent *Form, TKivHelp *Help,
                                                       const THelpFile *HelpFile,
                                                       const THelpNesting &Nesting,

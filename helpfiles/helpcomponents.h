@@ -24,6 +24,7 @@ class TReader;
 // components too.
 KIV_HELPFILES_API void ReadTableClassesAsHelp(const TFormHelpTables &Tables, TReader &Reader);
 
+// A help component of a description read keeping what was unknown.
 struct KIV_HELPFILES_API THelpComponentRead {
   std::string Path;  // as TFormHelpTables::Name gives it
   TKivHelp *Help;    // the component

@@ -48,9 +48,11 @@ class TFormHelpTables;
 // syntax error; the component, the entry's number and its name otherwise).
 class KIV_HELPFILES_API EHelpTableJson : public Exception {
 public:
+  // With the message.
   using Exception::Exception;
 };
 
+// Help tables by their owner paths, in order.
 using THelpTables = std::vector<std::pair<std::string, std::unique_ptr<TKivHelpText>>>;
 
 // The tables as JSON, indented, with a line end; EHelpTableJson for two help components of one

@@ -28,6 +28,8 @@ namespace kiv {
 
 class PopupHelpPrivate;
 
+// Popup help for a plain Qt Widgets program: one object in main gives its widgets the popup,
+// F1 and "What's This?" help and mouse help mode, from help tables, code or whatsThis().
 class KIV_QTFACE_API PopupHelp : public QObject {
   Q_OBJECT
 
@@ -53,9 +55,11 @@ public:
   explicit PopupHelp(QObject *parent = nullptr);
   ~PopupHelp() override;
 
+  //@{
   // The help file whose topics the "more" line and F1 on a shown popup open, in the help viewer.
   void setHelpFile(const QString &path);
   QString helpFile() const;
+  //@}
 
   // Help entries by objectName: the HelpData of a form description (text or binary; of its last
   // help component), or the JSON of `kivform --help-table --json` (all its tables, in order;
@@ -64,6 +68,7 @@ public:
   // come before a widget's whatsThis(). False, with the reason in error, when the file cannot
   // be read; nothing changes then.
   bool loadHelpTable(const QString &path, QWidget *window = nullptr, QString *error = nullptr);
+  //@{
   // An entry in code: for widget itself, or for the widgets named objectName (of window, or of
   // every window). A text "->name" borrows the help of the widget of that objectName in the same
   // window. contextId 0: no topic. As with whatsThis(), a text that Qt::mightBeRichText takes
@@ -71,31 +76,41 @@ public:
   void setHelp(QWidget *widget, const QString &text, int contextId = 0);
   void setHelp(const QString &objectName, const QString &text, int contextId = 0,
                QWidget *window = nullptr);
+  //@}
+  // Drops the entry set in code for widget itself.
   void clearHelp(QWidget *widget);
 
+  //@{
   // The help widget would get: its own entry or text, or its nearest ancestor's up to and
   // including its window, as Qt asks them, with redirects followed; a rich text as it was
   // given. Empty when none.
   QString helpText(const QWidget *widget) const;
   int helpContext(const QWidget *widget) const;
+  //@}
 
+  //@{
   // The look, for window or for every window (null). An invalid font (the default) means the
   // window's own font.
   void setColor(const QColor &color, QWidget *window = nullptr);
   void setFont(const QFont &font, QWidget *window = nullptr);
   void setMaxWidth(int pixels, QWidget *window = nullptr);
   void setMoreText(const QString &text, QWidget *window = nullptr);
+  //@}
+  //@{
   // Placement::Component unless set.
   void setPlacement(Placement where, QWidget *window = nullptr);
   Placement placement(QWidget *window = nullptr) const;
+  //@}
 
   // Help for widget, or for its nearest ancestor with help, in the popup where placement() puts
   // it. False when none of them has help.
   bool showHelp(QWidget *widget);
+  //@{
   // The question-mark cursor; the next click picks the widget to show help for. Escape, a click
   // outside the program's windows or the loss of the focus ends it without help.
   void enterMouseHelpMode();
   bool inMouseHelpMode() const;
+  //@}
   // The popup's window while it is shown, else null.
   QWidget *popup() const;
 

@@ -22,7 +22,7 @@ KIV_CORE_API bool IsUtf8(std::string_view S);
 
 // The code point at Pos, moving Pos past it; false, with Pos unmoved, at malformed UTF-8. With
 // Surrogates, a lone surrogate (U+D800 to U+DFFF, in three bytes) counts as a code point: a
-// string made from #N character codes may hold one, and keeps it.
+// string made from `#N` character codes may hold one, and keeps it.
 KIV_CORE_API bool NextCodePoint(std::string_view S, size_t &Pos, char32_t &C,
                                 bool Surrogates = false);
 // Appends C in UTF-8; a surrogate code point goes in three bytes like any other.
@@ -53,7 +53,7 @@ KIV_CORE_API bool Utf16ToUtf8(std::string_view Bytes, bool BigEndian, std::strin
 KIV_CORE_API std::string Utf8ToUtf16(std::string_view S, bool BigEndian);
 
 // S for a message that quotes it: every control character (U+0000 to U+001F, U+007F to U+009F)
-// and every byte that is not part of well-formed UTF-8 as \xNN (its code, two hex digits), so
+// and every byte that is not part of well-formed UTF-8 as `\xNN` (its code, two hex digits), so
 // that nothing in it cuts the message short or reaches a terminal as a command.
 KIV_CORE_API std::string EscapeControls(std::string_view S);
 

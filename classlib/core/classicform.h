@@ -40,10 +40,13 @@
 
 namespace kiv {
 
+// The four bytes that open a classic description.
 inline constexpr char ClassicSignature[4] = {'T', 'P', 'F', '0'};
 
+// The resource header before a classic description: its resource name and memory flags.
 struct KIV_CORE_API TClassicHeader {
   std::string Name; // empty: the root's class name upper-cased
+  // The resource's memory flags, as read, or written.
   uint16_t Flags = 0x1030;
 };
 

@@ -15,6 +15,8 @@
 
 namespace kiv {
 
+// A code page of 8-bit strings: the Western one (cp1252), UTF-8 or one of iconv's, with
+// conversions to and from UTF-8.
 class KIV_CORE_API TCodePage {
 public:
   // The Western code page.
@@ -28,7 +30,9 @@ public:
 
   // Its name as given, "cp1252" for the Western one.
   const std::string &Name() const { return FName; }
+  // Whether this is the Western code page (cp1252), converted without iconv.
   bool IsWestern() const { return !FIconv && !FUtf8; }
+  // Whether this is UTF-8, converted by checking it only.
   bool IsUtf8() const { return FUtf8; }
 
   // Bytes in this code page as UTF-8. False at a byte or sequence that it has no character for,
@@ -42,6 +46,7 @@ public:
   bool FromUtf8(std::string_view S, std::string &Out, size_t *BadAt = nullptr,
                 char32_t *Bad = nullptr) const;
 
+  // The same code page: the same name as given.
   bool operator==(const TCodePage &Other) const { return FName == Other.FName; }
 
 private:
@@ -51,11 +56,13 @@ private:
   std::shared_ptr<TIconv> FIconv; // none for the Western code page and UTF-8
 };
 
+//@{
 // The code page that a font's Charset names, by its value or its identifier (SHIFTJIS_CHARSET or
 // 128 for cp932, RUSSIAN_CHARSET or 204 for cp1251, ANSI_CHARSET or 0 for cp1252, ...); none for
 // the charsets that name no code page of their own (DEFAULT_CHARSET, SYMBOL_CHARSET,
 // OEM_CHARSET) and for values unknown.
 KIV_CORE_API std::optional<std::string_view> CharsetCodePage(int Charset);
 KIV_CORE_API std::optional<std::string_view> CharsetCodePage(std::string_view Ident);
+//@}
 
 } // namespace kiv

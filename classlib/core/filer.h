@@ -22,12 +22,17 @@ class TWriter;
 class TKeptDescription;
 struct TKeptObject;
 
+// What a reader and a writer share: the root component, and the properties a class stores
+// outside its published ones (DefineProperties).
 class KIV_CORE_API TFiler : public TObject {
   KIV_CLASS(TFiler, TObject)
 
+  //@{
+  // Reads or writes a property's values, or its block of bytes.
   using TReaderProc = std::function<void(TReader &)>;
   using TWriterProc = std::function<void(TWriter &)>;
   using TStreamProc = std::function<void(TStream *)>;
+  //@}
 
   // A property stored as values (a list of strings, say). HasData: whether to write it.
   virtual void DefineProperty(std::string_view Name, const TReaderProc &ReadData,
@@ -38,12 +43,15 @@ class KIV_CORE_API TFiler : public TObject {
   virtual void DefineBinaryProperty(std::string_view Name, const TStreamProc &ReadData,
                                     const TStreamProc &WriteData, bool HasData) = 0;
 
+  // The component being read or written as a whole.
   TComponent *Root() const { return FRoot; }
 
 protected:
+  // The root, as Root() gives it.
   TComponent *FRoot = nullptr;
 };
 
+// Reads a description into components.
 class KIV_CORE_API TReader : public TFiler {
   KIV_CLASS(TReader, TFiler)
 
@@ -71,14 +79,21 @@ class KIV_CORE_API TReader : public TFiler {
   // failed; 0 for a binary description.
   int FailedLine() const { return FLines.LineAt(FAt); }
 
+  // The type of the next value, not read.
   TValueType NextValue() const;
+  // Reads an integer; a value that 32 bits cannot hold fails with EReadError.
   int32_t ReadInteger();
   std::string ReadString(); // its characters, in UTF-8
+  // Reads an identifier (an enumeration value, true or false, a name).
   std::string ReadIdent();
+  // Reads true or false.
   bool ReadBoolean();
+  //@{
+  // Reads the start of a list; whether its end is next; reads its end.
   void ReadListBegin();
   bool EndOfList() const;
   void ReadListEnd();
+  //@}
 
   void DefineProperty(std::string_view Name, const TReaderProc &ReadData, const TWriterProc &,
                       bool) override;
@@ -145,23 +160,31 @@ private:
   std::vector<TApplied> FApplied;
 };
 
+// Writes components as a binary description.
 class KIV_CORE_API TWriter : public TFiler {
   KIV_CLASS(TWriter, TFiler)
 
   // Writes binary descriptions; see ObjectBinaryToText for the text form.
   explicit TWriter(TStream *Stream);
 
+  // Writes Root, its properties and the components it owns, in order.
   void WriteRootComponent(TComponent *Root);
   // Writes what a reader read while keeping what it did not know into Kept: the same objects,
   // flags and positions, in the same order, with the kept values.
   void WriteDescription(const TKeptDescription &Kept);
 
+  // Writes a 32-bit integer.
   void WriteInteger(int32_t Value) { FValues.WriteInt(Value); }
   void WriteString(std::string_view Value) { FValues.WriteText(Value); } // UTF-8
+  // Writes an identifier.
   void WriteIdent(std::string_view Value) { FValues.WriteIdent(Value); }
+  // Writes true or false.
   void WriteBoolean(bool Value) { FValues.WriteBool(Value); }
+  //@{
+  // Writes the start or the end of a list.
   void WriteListBegin() { FValues.WriteValue(TValueType::vaList); }
   void WriteListEnd() { FValues.WriteValue(TValueType::vaNull); }
+  //@}
 
   void DefineProperty(std::string_view Name, const TReaderProc &, const TWriterProc &WriteData,
                       bool HasData) override;

@@ -16,9 +16,13 @@ namespace kiv {
 // the temporary file, where it was to be made).
 class KIV_CORE_API EReplaceFile : public EWriteError {
 public:
+  // The step that failed: making the temporary file, writing and flushing it, or renaming it.
   enum class TStep { MakeTemporary, Write, Replace };
+  // The failure of Step with the system's Error for Path.
   EReplaceFile(TStep Step, int Error, const std::string &Path);
+  // The step that failed.
   TStep Step() const { return FStep; }
+  // The system's reason (errno).
   int Error() const { return FError; }
 
 private:
@@ -26,6 +30,8 @@ private:
   int FError;
 };
 
+// Replaces the contents of the file at Path with Bytes, or makes it; EReplaceFile when that
+// fails, with the file as it was.
 KIV_CORE_API void ReplaceFile(const std::string &Path, std::string_view Bytes);
 
 } // namespace kiv

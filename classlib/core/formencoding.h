@@ -22,6 +22,7 @@ namespace kiv {
 // The code page that every description's 8-bit strings are read and written in, whatever the
 // description says; none (the default) lets each say. For a program's options.
 KIV_CORE_API void SetGivenFormCodePage(std::optional<TCodePage> CodePage);
+// The code page set so; nullptr for none.
 KIV_CORE_API const TCodePage *GivenFormCodePage();
 
 // The code page that the root object's Font.Charset names in a text description's bytes (a

@@ -22,8 +22,11 @@ namespace kiv {
 // A property as the binary form stores it: its name (a path such as Font.Height) and its value's
 // tokens.
 struct KIV_CORE_API TKeptValue {
+  //@{
+  // The property's path and its value's tokens.
   std::string Name;
   std::string Value;
+  //@}
   bool Published = false; // a published property whose value the reader could not apply
 };
 
@@ -34,19 +37,29 @@ struct KIV_CORE_API TKeptValue {
 // defaults, not those of the program the description was written for (nor those of an ancestor's
 // description, for an inherited object).
 struct KIV_CORE_API TKeptObject {
+  // The component read for it.
   TComponent *Component = nullptr;
+  // Its filer flags (ffInherited, ffChildPos, ffInline).
   uint8_t Flags = 0;
+  // Its position among its parent's children, with ffChildPos.
   int32_t Position = 0;
+  // The names of the properties the description gave it.
   std::vector<std::string> Properties;
+  // The values its component does not hold.
   std::vector<TKeptValue> Values;
+  // Its children, in order.
   std::vector<std::unique_ptr<TKeptObject>> Children;
 
+  // Whether the description gave it the property Name.
   bool Described(std::string_view Name) const;
   bool DescribedWithin(std::string_view Prefix) const; // a property whose path starts so
 };
 
+// What a reader that keeps what it does not know read of a description: its objects as a
+// tree, and notes of what it could not apply.
 class KIV_CORE_API TKeptDescription {
 public:
+  // The root object.
   TKeptObject Root;
   std::vector<std::string> GenericClasses; // the classes read generically, in the order met
   std::vector<std::string> Notes;          // what a known class did not take, one line each
@@ -57,9 +70,12 @@ public:
 // that name.
 class KIV_CORE_API TGenericComponent : public TComponent {
 public:
+  // The class it derives from.
   using inherited = TComponent;
+  // A component on AOwner of the generic class Class (one of ClassFor's).
   TGenericComponent(TComponent *AOwner, TClass Class);
 
+  // The generic class that the classes of ClassFor derive from.
   static TClass StaticClass();
   TClass ClassType() const override { return FClass; }
   // The class information of generic components of that class name, made at its first use.

@@ -20,6 +20,7 @@ namespace kiv {
 class TObject;
 class TComponent;
 struct TClassInfo;
+// A class, as its class information: what StaticClass() and ClassType() return.
 using TClass = const TClassInfo *;
 
 // ---------------------------------------------------------------------------------------------
@@ -29,22 +30,34 @@ template <class E> class KIV_CORE_API TSet {
 
 public:
   constexpr TSet() = default;
+  // The set of Items.
   constexpr TSet(std::initializer_list<E> Items) {
     for (E Item : Items) Include(Item);
   }
+  //@{
+  // The set whose members are the bits of Bits (bit n for the member of ordinal n), and back.
   static constexpr TSet FromBits(uint32_t Bits) {
     TSet S;
     S.FBits = Bits;
     return S;
   }
   constexpr uint32_t Bits() const { return FBits; }
+  //@}
+  // Whether Item is a member.
   constexpr bool Contains(E Item) const { return (FBits & Bit(Item)) != 0; }
+  // Whether the set has no members.
   constexpr bool Empty() const { return FBits == 0; }
+  //@{
+  // Adds or removes Item; the set itself, changed.
   constexpr TSet &Include(E Item) { return FBits |= Bit(Item), *this; }
   constexpr TSet &Exclude(E Item) { return FBits &= ~Bit(Item), *this; }
+  //@}
+  //@{
+  // Union, difference and intersection.
   constexpr TSet operator+(TSet O) const { return FromBits(FBits | O.FBits); }
   constexpr TSet operator-(TSet O) const { return FromBits(FBits & ~O.FBits); }
   constexpr TSet operator*(TSet O) const { return FromBits(FBits & O.FBits); }
+  //@}
   friend constexpr bool operator==(TSet, TSet) = default;
 
 private:
@@ -64,40 +77,57 @@ enum class KIV_CORE_API TTypeKind : uint8_t {
   Method
 };
 
+// An integer value's name (clWhite and the like).
 struct KIV_CORE_API TIdentMapEntry {
+  //@{
+  // The value and its name.
   int32_t Value;
   std::string_view Name;
+  //@}
 };
 
+// The type of a property's value: its kind, name, range, names and element or class type.
 struct KIV_CORE_API TTypeInfo {
+  // What sort of value.
   TTypeKind Kind;
+  // The type's name, as errors name it.
   std::string_view Name;
+  //@{
   int64_t MinValue = 0; // Integer, Enumeration
   int64_t MaxValue = 0;
+  //@}
   std::span<const TIdentMapEntry> Idents = {};      // Integer: values that have names (colours)
   std::span<const std::string_view> EnumNames = {}; // Enumeration: names by ordinal
   const TTypeInfo *ElementType = nullptr;           // Set: its enumeration
   TClass (*ClassType)() = nullptr;                  // Class: the declared class
 
+  //@{
   // Enumeration names, by ordinal and back; -1 when there is no such name.
   int EnumValue(std::string_view Ident) const;
   std::string_view EnumName(int64_t Value) const;
+  //@}
+  //@{
   // Integer identifiers (clWhite ...).
   bool IdentToInt(std::string_view Ident, int32_t &Value) const;
   bool IntToIdent(int32_t Value, std::string_view &Ident) const;
+  //@}
 };
 
 extern KIV_CORE_API const TTypeInfo TypeInfoInteger;  // 32-bit signed
 extern KIV_CORE_API const TTypeInfo TypeInfoSmallint; // 16-bit signed
 extern KIV_CORE_API const TTypeInfo TypeInfoWord;     // 16-bit unsigned
 extern KIV_CORE_API const TTypeInfo TypeInfoByte;     // 8-bit unsigned
+// The type of a Boolean property.
 extern KIV_CORE_API const TTypeInfo TypeInfoBoolean;
+// The type of a string property.
 extern KIV_CORE_API const TTypeInfo TypeInfoString;
 
+// The type of an enumeration whose values are named by Names, by ordinal.
 constexpr TTypeInfo MakeEnumType(std::string_view Name, std::span<const std::string_view> Names) {
   return TTypeInfo{
       TTypeKind::Enumeration, Name, 0, static_cast<int64_t>(Names.size()) - 1, {}, Names};
 }
+// The type of a set of the enumeration Element.
 constexpr TTypeInfo MakeSetType(std::string_view Name, const TTypeInfo *Element) {
   return TTypeInfo{TTypeKind::Set, Name, 0, 0, {}, {}, Element};
 }
@@ -105,8 +135,11 @@ constexpr TTypeInfo MakeSetType(std::string_view Name, const TTypeInfo *Element)
 // ---------------------------------------------------------------------------------------------
 // Method references: a routine and the object it runs on, like the classic events.
 struct KIV_CORE_API TMethod {
+  // The object the routine runs on.
   TObject *Data = nullptr;
+  // The routine; nullptr for none.
   void (*Code)() = nullptr;
+  // Whether there is a routine.
   explicit operator bool() const { return Code != nullptr; }
   friend bool operator==(const TMethod &, const TMethod &) = default;
 };
@@ -129,32 +162,46 @@ struct TMemberTraits<R (C::*)(A0, A1, A...)> {
   using Class = C;
 };
 
+// An event: a routine and the object it runs on, called with the arguments A; empty, calling
+// it does nothing.
 template <class... A> class KIV_CORE_API TEvent {
 public:
+  // The routine: called with the object and the event's arguments.
   using TCode = void (*)(TObject *Self, A...);
 
   constexpr TEvent() = default;
+  // Code on Data.
   constexpr TEvent(TObject *Data, TCode Code) : FData(Data), FCode(Code) {}
 
   // The event that calls the method M of Obj.
   template <auto M> static TEvent Bind(typename TMemberTraits<decltype(M)>::Class *Obj) {
     return TEvent(Obj, &Thunk<M>);
   }
+  // The routine that Bind makes: calls the method M of Self.
   template <auto M> static void Thunk(TObject *Self, A... Args) {
     using C = typename TMemberTraits<decltype(M)>::Class;
     (static_cast<C *>(Self)->*M)(Args...);
   }
 
+  // Whether the event has a routine.
   explicit operator bool() const { return FCode != nullptr; }
+  // Calls the routine, if any, on its object.
   void operator()(A... Args) const {
     if (FCode) FCode(FData, Args...);
   }
+  //@{
+  // The object and the routine.
   TObject *Data() const { return FData; }
   TCode Code() const { return FCode; }
+  //@}
+  //@{
+  // The event as a method reference of no particular type, and back.
   TMethod Method() const { return {FData, reinterpret_cast<void (*)()>(FCode)}; }
   static TEvent FromMethod(const TMethod &M) {
     return TEvent(M.Data, reinterpret_cast<TCode>(M.Code));
   }
+  //@}
+  // The type of an event property.
   static const TTypeInfo *TypeInfo() {
     static const TTypeInfo Info{TTypeKind::Method, "event"};
     return &Info;
@@ -166,43 +213,64 @@ private:
   TCode FCode = nullptr;
 };
 
+// An event with only the sender.
 using TNotifyEvent = TEvent<TObject *>;
 
 // ---------------------------------------------------------------------------------------------
 // Published properties. Each accessor pair works on the object as a TObject; the builders below
 // make them from a class's own getter and setter (or field), so declarations stay typed.
 struct KIV_CORE_API TPropInfo {
+  // The property's name, as descriptions name it.
   std::string_view Name;
+  // The type of its value.
   const TTypeInfo *Type = nullptr;
+  //@{
   int64_t (*GetOrd)(const TObject *) = nullptr; // Integer, Enumeration, Boolean, Set (bits)
   void (*SetOrd)(TObject *, int64_t) = nullptr;
+  //@}
+  //@{
+  // Reads and writes a string property.
   std::string (*GetStr)(const TObject *) = nullptr;
   void (*SetStr)(TObject *, const std::string &) = nullptr;
+  //@}
+  //@{
   TObject *(*GetObj)(const TObject *) = nullptr; // Class
   void (*SetObj)(TObject *, TObject *) = nullptr;
+  //@}
+  //@{
+  // Reads and writes an event property.
   TMethod (*GetMethod)(const TObject *) = nullptr;
   void (*SetMethod)(TObject *, const TMethod &) = nullptr;
+  //@}
   bool (*IsStored)(const TObject *) = nullptr; // nullptr: stored
+  // Never stored in a description (NotStored).
   bool NeverStored = false;
+  //@{
+  // The property's default: a value equal to it is not stored (WithDefault).
   bool HasDefault = false;
   int64_t Default = 0;
+  //@}
 
+  // A copy with the default Value.
   TPropInfo WithDefault(int64_t Value) const {
     TPropInfo P = *this;
     P.HasDefault = true;
     P.Default = Value;
     return P;
   }
+  // A copy that is never stored.
   TPropInfo NotStored() const {
     TPropInfo P = *this;
     P.NeverStored = true;
     return P;
   }
+  // A copy that is stored when Fn says so.
   TPropInfo StoredWhen(bool (*Fn)(const TObject *)) const {
     TPropInfo P = *this;
     P.IsStored = Fn;
     return P;
   }
+  // Whether O's value of the property is stored.
   bool Stored(const TObject *O) const { return !NeverStored && (!IsStored || IsStored(O)); }
 };
 
@@ -265,6 +333,7 @@ template <auto Get, auto Set> TPropInfo OrdProp(std::string_view Name, const TTy
   };
   return P;
 }
+// A string property read by Get and written by Set; each is a member function or a field.
 template <auto Get, auto Set> TPropInfo StrProp(std::string_view Name) {
   TPropInfo P{Name, &TypeInfoString};
   P.GetStr = [](const TObject *O) { return std::string(PropDetail::Get<Get>(O)); };
@@ -283,6 +352,7 @@ template <auto Get, auto Set = nullptr> TPropInfo ObjProp(std::string_view Name)
     P.SetObj = [](TObject *O, TObject *V) { PropDetail::Set<Set>(O, static_cast<T *>(V)); };
   return P;
 }
+// An event property read by Get and written by Set; each is a member function or a field.
 template <auto Get, auto Set> TPropInfo EventProp(std::string_view Name) {
   using E = std::remove_cvref_t<decltype(PropDetail::Get<Get>(nullptr))>;
   TPropInfo P{Name, E::TypeInfo()};
@@ -293,8 +363,11 @@ template <auto Get, auto Set> TPropInfo EventProp(std::string_view Name) {
 
 // Published methods: event handlers of a form, found by name when a description binds an event.
 struct KIV_CORE_API TMethodInfo {
+  // The handler's name, as descriptions name it.
   std::string_view Name;
+  // The type of the event it handles.
   const TTypeInfo *Type;
+  // The handler's routine, as an event's.
   void (*Code)();
 };
 namespace PropDetail {
@@ -303,6 +376,7 @@ template <class C, class... A> struct MethodEvent<void (C::*)(A...)> {
   using Event = TEvent<A...>;
 };
 } // namespace PropDetail
+// The published method M (a form's handler) under Name.
 template <auto M> TMethodInfo PublishedMethod(std::string_view Name) {
   using E = typename PropDetail::MethodEvent<decltype(M)>::Event;
   return {Name, E::TypeInfo(), reinterpret_cast<void (*)()>(&E::template Thunk<M>)};
@@ -310,10 +384,14 @@ template <auto M> TMethodInfo PublishedMethod(std::string_view Name) {
 
 // Published fields: a form's fields for its components, set as the description is read.
 struct KIV_CORE_API TFieldInfo {
+  // The field's name: the component's name in the description.
   std::string_view Name;
+  // The class of component the field holds.
   TClass (*Type)();
+  // Sets the field of Root to Value.
   void (*Set)(TObject *Root, TComponent *Value);
 };
+// The published field F (a form's component) under Name.
 template <auto F> TFieldInfo PublishedField(std::string_view Name) {
   using C = typename TMemberTraits<decltype(F)>::Class;
   using T = std::remove_pointer_t<typename TMemberTraits<decltype(F)>::Value>;
@@ -322,7 +400,9 @@ template <auto F> TFieldInfo PublishedField(std::string_view Name) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// A class's class information: its name, parent, virtual constructor and what it publishes.
 struct KIV_CORE_API TClassInfo {
+  // The information of the class Name, derived from Parent.
   TClassInfo(std::string_view Name, TClass Parent, TComponent *(*Construct)(TComponent *),
              std::span<const TPropInfo> Props = {}, std::span<const TMethodInfo> Methods = {},
              std::span<const TFieldInfo> Fields = {})
@@ -330,26 +410,38 @@ struct KIV_CORE_API TClassInfo {
         Fields(Fields) {}
   TClassInfo(const TClassInfo &) = delete;
 
+  // The class's name, as descriptions name it.
   std::string_view Name;
+  // The class it derives from; nullptr for TObject.
   TClass Parent;
   TComponent *(*Construct)(TComponent *Owner); // the virtual constructor; nullptr if none
   std::span<const TPropInfo> Props;            // declared here, in order
+  // Published methods, declared here.
   std::span<const TMethodInfo> Methods;
+  // Published fields, declared here.
   std::span<const TFieldInfo> Fields;
 
+  // Whether the class is C or derives from it.
   bool InheritsFrom(TClass C) const;
   // Every published property, inherited ones first; a redeclared one keeps its place.
   const std::vector<const TPropInfo *> &AllProps() const;
+  //@{
+  // The published property, method or field of that name (without regard to case) or code,
+  // inherited ones included;
+  // nullptr when there is none.
   const TPropInfo *FindProp(std::string_view Name) const;
   const TMethodInfo *FindMethod(std::string_view Name) const;
   const TMethodInfo *FindMethodByCode(void (*Code)()) const;
   const TFieldInfo *FindField(std::string_view Name) const;
+  //@}
 
 private:
   mutable std::once_flag FAllPropsOnce;
   mutable std::vector<const TPropInfo *> FAllProps;
 };
 
+// The virtual constructor of the component class T for its TClassInfo; nullptr for an
+// abstract class or one not made with an owner.
 template <class T> constexpr TComponent *(*ConstructorOf())(TComponent *) {
   if constexpr (std::is_constructible_v<T, TComponent *> && !std::is_abstract_v<T>)
     return [](TComponent *Owner) -> TComponent * { return new T(Owner); };
@@ -367,6 +459,7 @@ public:                                                                         
     return StaticClass();                                                                          \
   }
 
+// The root of the classes: class information and its use.
 class KIV_CORE_API TObject {
 public:
   TObject() = default;
@@ -374,9 +467,13 @@ public:
   TObject &operator=(const TObject &) = delete;
   virtual ~TObject() = default;
 
+  // The class's own information.
   static TClass StaticClass();
+  // The object's class, as its most derived class declares it (KIV_CLASS).
   virtual TClass ClassType() const { return StaticClass(); }
+  // The name of the object's class.
   std::string_view ClassName() const { return ClassType()->Name; }
+  // Whether the object's class is C or derives from it.
   bool InheritsFrom(TClass C) const { return ClassType()->InheritsFrom(C); }
 };
 
@@ -389,6 +486,7 @@ template <class T> T *As(TObject *Obj) {
   if (Obj && !Obj->InheritsFrom(T::StaticClass())) throw EInvalidCast();
   return static_cast<T *>(Obj);
 }
+// `Obj as T` for a constant object.
 template <class T> const T *As(const TObject *Obj) {
   if (Obj && !Obj->InheritsFrom(T::StaticClass())) throw EInvalidCast();
   return static_cast<const T *>(Obj);
@@ -396,6 +494,7 @@ template <class T> const T *As(const TObject *Obj) {
 
 // The class registry: classes that form descriptions may name.
 KIV_CORE_API void RegisterClass(TClass C);
+// Registers each of Classes.
 KIV_CORE_API void RegisterClasses(std::initializer_list<TClass> Classes);
 KIV_CORE_API TClass GetClass(std::string_view Name);  // nullptr when not registered
 KIV_CORE_API TClass FindClass(std::string_view Name); // fails with "Class %s not found"

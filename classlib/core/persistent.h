@@ -8,6 +8,7 @@ namespace kiv {
 
 class TFiler;
 
+// An object that can be assigned from another and stored in a description.
 class KIV_CORE_API TPersistent : public TObject {
   KIV_CLASS(TPersistent, TObject)
 
@@ -18,7 +19,10 @@ class KIV_CORE_API TPersistent : public TObject {
   virtual void DefineProperties(TFiler *Filer);
 
 protected:
+  // Copies this object into Dest for Dest's Assign, when Dest does not know this class; fails
+  // with AssignError where it cannot.
   virtual void AssignTo(TPersistent *Dest);
+  // Fails with "Cannot assign a %s to a %s", naming Source's class (or nil) and this one's.
   [[noreturn]] void AssignError(const TPersistent *Source) const;
 };
 

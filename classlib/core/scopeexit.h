@@ -5,8 +5,10 @@
 
 namespace kiv {
 
+// Runs a cleanup when the scope ends, unless released.
 template <class F> class TScopeExit {
 public:
+  // Fn runs at the end of the scope.
   explicit TScopeExit(F Fn) : FFn(std::move(Fn)) {}
   TScopeExit(const TScopeExit &) = delete;
   TScopeExit &operator=(const TScopeExit &) = delete;

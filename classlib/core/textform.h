@@ -9,7 +9,7 @@
 //     MoreText = 'Click here or press F1 for more...'
 //   end
 //
-// Strings are quoted with '' for a quote and #N for characters outside printable ASCII (one #N
+// Strings are quoted with '' for a quote and `#N` for characters outside printable ASCII (one `#N`
 // per UTF-16 code unit), pieces joined with +; integers in decimal or $hex; floating-point
 // numbers with a fraction or an exponent (0.01, 1e3), or a suffix: s single, c currency, d date;
 // identifiers stand for enumerations, colours, events and components; sets in brackets; lists in
@@ -38,6 +38,8 @@ namespace kiv {
 // sofBinary is our binary form (valuestream.h), sofClassic the classic one (classicform.h).
 enum class KIV_CORE_API TStreamOriginalFormat { sofUnknown, sofBinary, sofText, sofClassic };
 
+//@{
+// Which form a description's bytes are in; sofUnknown for none of them.
 KIV_CORE_API TStreamOriginalFormat TestStreamFormat(const uint8_t *Data, size_t Size);
 KIV_CORE_API TStreamOriginalFormat TestStreamFormat(TStream *Stream); // keeps the stream's position
 
@@ -53,6 +55,8 @@ KIV_CORE_API std::string TextFormToUtf8(std::string Text);
 // with one (a description that has the mark but is not UTF-8); UTF-16, two bytes a code unit
 // after a byte order mark of two, little endian (FF FE) or big endian (FE FF).
 enum class KIV_CORE_API TTextFormEncoding { Utf8, Utf8Bom, CodePage, Utf16LE, Utf16BE };
+//@}
+// What the text description's bytes are in.
 KIV_CORE_API TTextFormEncoding TextFormEncoding(std::string_view Bytes);
 // The code page of a text description read in one: the one named for the process, else its
 // Font.Charset's, else the Western one.
@@ -61,6 +65,7 @@ KIV_CORE_API TCodePage TextFormCodePage(std::string_view Bytes);
 // Where the objects and properties of a text description begin: for each, its offset in the
 // binary form made of it and its line in the text, in order.
 struct KIV_CORE_API TTextLines {
+  // The offset in the binary form and the line in the text of each object and property.
   std::vector<std::pair<size_t, int>> Marks;
   // For each mark, in the same order, where its object (from its keyword to its 'end') or its
   // property (from its name to the end of its value) lies in the text: character offsets into
@@ -70,10 +75,12 @@ struct KIV_CORE_API TTextLines {
   int LineAt(size_t Offset) const;
 };
 
+//@{
 // Both convert from Input's current position to its end, appending to Output; the first can note
 // where in the text each object and property was. The second reads either binary form, the
 // classic one with or without its resource header; its messages name offsets into Input.
 KIV_CORE_API void ObjectTextToBinary(TStream *Input, TStream *Output, TTextLines *Lines = nullptr);
 KIV_CORE_API void ObjectBinaryToText(TStream *Input, TStream *Output);
+//@}
 
 } // namespace kiv

@@ -13,7 +13,7 @@
 //   item     = [vaInt int32] vaList { property } 0
 // A short string is one length byte and that many bytes; numbers are little-endian. Names and
 // identifiers are UTF-8. A vaString holds one byte per character (codes 0 to 255); any other
-// string is a vaUTF8String, whose lone surrogates (from #N codes) take three bytes each. An
+// string is a vaUTF8String, whose lone surrogates (from `#N` codes) take three bytes each. An
 // extended is the 80-bit floating-point format: a 64-bit significand with its integer bit, then
 // 15 bits of biased exponent and the sign; a single and a date are IEEE binary32 and binary64; a
 // currency counts ten-thousandths. The prefix comes first in an object only when it has flags,
@@ -32,6 +32,7 @@
 
 namespace kiv {
 
+// The tag of a value in the binary form, which says what follows it.
 enum class KIV_CORE_API TValueType : uint8_t {
   vaNull = 0,
   vaList = 1,
@@ -53,11 +54,17 @@ enum class KIV_CORE_API TValueType : uint8_t {
 
 // An object's filer flags: inherited from an ancestor's description, placed at a position among
 // its siblings, an inline frame.
+//@{
+// An object's filer flags: inherited from an ancestor's description, placed at a position among
+// its siblings, an inline frame.
 inline constexpr uint8_t ffInherited = 1;
 inline constexpr uint8_t ffChildPos = 2;
 inline constexpr uint8_t ffInline = 4;
+//@}
+// The byte that opens an object's flags.
 inline constexpr uint8_t ObjectPrefix = 0xFF;
 
+// The four bytes that open a binary description.
 inline constexpr char FormSignature[4] = {'K', 'V', 'F', '1'};
 
 // Where the tokens of a description converted into this form lie in the one it was made of:
@@ -68,34 +75,50 @@ using TOffsetMap = std::vector<std::pair<size_t, size_t>>;
 // fails with EReadError naming the byte offset.
 class KIV_CORE_API TValueReader {
 public:
+  // A reader of the Size bytes at Data, from their start.
   TValueReader(const uint8_t *Data, size_t Size) : FData(Data), FSize(Size) {}
 
+  // The offset of the next byte to read.
   size_t Position() const { return FPos; }
   void Seek(size_t Pos) { FPos = Pos < FSize ? Pos : FSize; } // back to a place read before
+  // The bytes.
   const uint8_t *Data() const { return FData; }
+  // Whether every byte has been read.
   bool AtEnd() const { return FPos >= FSize; }
+  // Reads FormSignature; other bytes fail.
   void ReadSignature();
 
+  // Reads a value's tag.
   TValueType ReadValue();
   TValueType NextValue() const; // without consuming it
+  // Reads a string of at most 255 bytes, stored after its length byte (a name, a class name).
   std::string_view ReadShortStr();
   bool NextIsEnd() const { return FPos < FSize && FData[FPos] == 0; } // an empty short string
   void ReadEnd();                                                     // consumes that 0
   // Where an object starts: its flags (0 for none) and, with ffChildPos, its Position.
   uint8_t ReadObjectPrefix(int32_t &Position);
+  //@{
+  // Reads the integer of a vaInt or vaInt64 whose tag was just read.
   int32_t ReadIntData();
   int64_t ReadInt64Data();
+  //@}
   std::string_view ReadStrData(); // the bytes of a vaString or a vaUTF8String
   // The characters of a vaString or vaUTF8String whose tag was just read, in UTF-8.
   std::string ReadTextData(TValueType Type);
+  // Reads the bytes of a vaBinary whose tag was just read.
   std::span<const uint8_t> ReadBinaryData();
+  //@{
+  // Reads the number of a vaExtended, vaSingle or vaDate whose tag was just read.
   long double ReadExtendedData();
   float ReadSingleData();
   double ReadDateData();
+  //@}
+  // Reads past the next value, tag and all (a list or a collection with what it holds).
   void SkipValue();
   // Messages name offsets into the description these bytes were converted from.
   void MapOffsets(const TOffsetMap *Offsets) { FOffsets = Offsets; }
 
+  // Fails with EReadError: What, at the offset being read.
   [[noreturn]] void Error(std::string_view What) const;
 
 private:
@@ -108,27 +131,39 @@ private:
   const TOffsetMap *FOffsets = nullptr;
 };
 
+// Writes tokens of the binary form to a stream.
 class KIV_CORE_API TValueWriter {
 public:
+  // A writer to Stream, at its position.
   explicit TValueWriter(TStream *Stream) : FStream(Stream) {}
 
+  // Writes FormSignature.
   void WriteSignature();
+  // Writes a value's tag.
   void WriteValue(TValueType Type);
   void WriteShortStr(std::string_view S); // at most 255 bytes
+  // Writes the 0 that ends a list of properties or of objects.
   void WriteEnd() { WriteByte(0); }
   void WriteObjectPrefix(uint8_t Flags, int32_t Position); // nothing when Flags is 0
+  // Writes a vaInt.
   void WriteInt(int32_t Value);
   void WriteInteger(int64_t Value);  // a vaInt when it fits, else a vaInt64
   void WriteStr(std::string_view S); // a vaString of these bytes
   // A string of characters (UTF-8): a vaString when every one is below 256, else a vaUTF8String.
   void WriteText(std::string_view S);
+  // Writes a vaIdent.
   void WriteIdent(std::string_view S);
+  // Writes a vaBinary of these bytes.
   void WriteBinary(std::span<const uint8_t> Data);
+  // Writes vaTrue or vaFalse.
   void WriteBool(bool Value) { WriteValue(Value ? TValueType::vaTrue : TValueType::vaFalse); }
+  //@{
+  // Writes a vaExtended, vaSingle, vaCurrency or vaDate.
   void WriteExtended(long double Value);
   void WriteSingle(float Value);
   void WriteCurrency(int64_t TenThousandths);
   void WriteDate(double Value);
+  //@}
   void WriteRaw(std::span<const uint8_t> Bytes); // tokens already encoded
 
 private:

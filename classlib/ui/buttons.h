@@ -14,6 +14,8 @@
 
 namespace kiv {
 
+// How a speed button shows: up, disabled, pressed, or down in its group; the glyph's image of
+// that index is drawn.
 enum class KIV_UI_API TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
 
 // A flat-faced button without a window. GroupIndex 0: a push button that springs back.
@@ -22,25 +24,48 @@ enum class KIV_UI_API TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
 class KIV_UI_API TSpeedButton : public TGraphicControl {
   KIV_CLASS(TSpeedButton, TGraphicControl)
 
+  // A push button (GroupIndex 0) that is up.
   explicit TSpeedButton(TComponent *AOwner);
   ~TSpeedButton() override;
 
+  //@{
+  // The glyph: NumGlyphs images side by side, one for each state (the first where there are fewer);
+  // SetGlyph copies Value.
   TBitmap *Glyph() const { return FGlyph.get(); }
   void SetGlyph(TBitmap *Value) { FGlyph->Assign(Value); }
+  //@}
+  //@{
+  // How many images the glyph holds.
   int NumGlyphs() const { return FNumGlyphs; }
   void SetNumGlyphs(int Value);
+  //@}
+  //@{
+  // The button's group on its parent; 0 for a push button.
   int GroupIndex() const { return FGroupIndex; }
   void SetGroupIndex(int Value);
+  //@}
+  //@{
+  // Whether the down button of the group may go up, leaving none down.
   bool AllowAllUp() const { return FAllowAllUp; }
   void SetAllowAllUp(bool Value);
+  //@}
+  //@{
+  // Whether the button is down. False on a button that is up changes nothing; on the down
+  // button of a group it is refused unless AllowAllUp; True on a group-0 button is refused.
   bool Down() const { return FDown; }
-  // False on a button that is up changes nothing; on the down button of a group it is refused
-  // unless AllowAllUp; True on a group-0 button is refused.
   void SetDown(bool Value);
+  //@}
+  //@{
+  // The glyph's distance from the left edge; -1 centres the glyph and the caption.
   int Margin() const { return FMargin; }
   void SetMargin(int Value);
+  //@}
+  //@{
+  // The pixels between the glyph and the caption (4 at first).
   int Spacing() const { return FSpacing; }
   void SetSpacing(int Value);
+  //@}
+  // How the button shows now.
   TButtonState State() const { return FState; }
 
   void Loaded() override;
@@ -72,8 +97,12 @@ private:
   TButtonState FState = TButtonState::bsUp;
 };
 
+//@{
+// A bit button's kind: the program's own, or a standard OK or Cancel button; and the type of
+// its Kind property.
 enum class KIV_UI_API TBitBtnKind { bkCustom, bkOK, bkCancel };
 extern KIV_UI_API const TTypeInfo TypeInfoBitBtnKind;
+//@}
 
 // A push button drawn by the class library: the glyph at Margin from the left (centred with
 // the caption when Margin is -1), the caption Spacing pixels right of it (centred in the space
@@ -82,19 +111,37 @@ extern KIV_UI_API const TTypeInfo TypeInfoBitBtnKind;
 class KIV_UI_API TBitBtn : public TButton {
   KIV_CLASS(TBitBtn, TButton)
 
+  // A custom bit button.
   explicit TBitBtn(TComponent *AOwner);
   ~TBitBtn() override;
 
+  //@{
+  // The kind: a standard one brings its caption, glyph, Default or Cancel and ModalResult.
   TBitBtnKind Kind() const { return FKind; }
   void SetKind(TBitBtnKind Value);
+  //@}
+  //@{
+  // The glyph: NumGlyphs images side by side, one for each state (the first where there are fewer);
+  // SetGlyph copies Value.
   TBitmap *Glyph() const { return FGlyph.get(); }
   void SetGlyph(TBitmap *Value) { FGlyph->Assign(Value); }
+  //@}
+  //@{
+  // How many images the glyph holds.
   int NumGlyphs() const { return FNumGlyphs; }
   void SetNumGlyphs(int Value);
+  //@}
+  //@{
+  // The glyph's distance from the left edge; -1 centres the glyph and the caption.
   int Margin() const { return FMargin; }
   void SetMargin(int Value);
+  //@}
+  //@{
+  // The pixels between the glyph and the caption (4 at first).
   int Spacing() const { return FSpacing; }
   void SetSpacing(int Value);
+  //@}
+  // Whether the button shows pressed (the left button or Space held on it).
   bool Pressed() const { return FPressed; }
 
   void Dispatch(TMessage &Message) override;

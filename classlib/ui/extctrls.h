@@ -8,6 +8,7 @@
 
 namespace kiv {
 
+// What a bevel draws: a box, a frame, or a line along one side.
 enum class KIV_UI_API TBevelShape {
   bsBox,
   bsFrame,
@@ -16,9 +17,13 @@ enum class KIV_UI_API TBevelShape {
   bsLeftLine,
   bsRightLine
 };
+// Whether a bevel looks pressed in or standing out.
 enum class KIV_UI_API TBevelStyle { bsLowered, bsRaised };
+//@{
+// The types of a bevel's Shape and Style properties.
 extern KIV_UI_API const TTypeInfo TypeInfoBevelShape;
 extern KIV_UI_API const TTypeInfo TypeInfoBevelStyle;
+//@}
 
 // Lowered: shadow (grey) where light would not fall, highlight (white) where it would; raised
 // swaps them. bsBox outlines the rectangle, bsFrame etches a double line around it, the line
@@ -26,12 +31,19 @@ extern KIV_UI_API const TTypeInfo TypeInfoBevelStyle;
 class KIV_UI_API TBevel : public TGraphicControl {
   KIV_CLASS(TBevel, TGraphicControl)
 
+  // A lowered box.
   explicit TBevel(TComponent *AOwner);
 
+  //@{
+  // What the bevel draws.
   TBevelShape Shape() const { return FShape; }
   void SetShape(TBevelShape Value);
+  //@}
+  //@{
+  // Lowered or raised.
   TBevelStyle Style() const { return FStyle; }
   void SetStyle(TBevelStyle Value);
+  //@}
   // A line is a separator, a box or frame a grouping.
   void AccessibleInfo(ACCINFO &Info) const override;
 
@@ -47,8 +59,10 @@ private:
 class KIV_UI_API TPaintBox : public TGraphicControl {
   KIV_CLASS(TPaintBox, TGraphicControl)
 
+  // An empty paint box.
   explicit TPaintBox(TComponent *AOwner);
 
+  // Paints the box on Canvas.
   TNotifyEvent OnPaint;
 
 protected:

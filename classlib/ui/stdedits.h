@@ -13,14 +13,27 @@
 
 namespace kiv {
 
+//@{
+// How text lines up: left, right or centred; and the type of an Alignment property.
 enum class KIV_UI_API TAlignment { taLeftJustify, taRightJustify, taCenter };
 extern KIV_UI_API const TTypeInfo TypeInfoAlignment;
+//@}
+//@{
+// Which scroll bars a memo has; and the type of its ScrollBars property.
 enum class KIV_UI_API TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 extern KIV_UI_API const TTypeInfo TypeInfoScrollStyle;
+//@}
+//@{
+// How a list box draws its items: as text, or by its owner at a fixed height; and the type of
+// its Style property.
 enum class KIV_UI_API TListBoxStyle { lbStandard, lbOwnerDrawFixed };
 extern KIV_UI_API const TTypeInfo TypeInfoListBoxStyle;
+//@}
+//@{
+// The state of an owner-drawn item: selected, disabled, with the focus.
 enum class KIV_UI_API TOwnerDrawStateItem { odSelected, odDisabled, odFocused };
 using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
+//@}
 // An owner-drawn item to draw: the control, the item's index, its rectangle in the control's
 // client area and its state.
 using TDrawItemEvent = TEvent<TWinControl *, int, TRect, TOwnerDrawState>;
@@ -29,18 +42,27 @@ using TDrawItemEvent = TEvent<TWinControl *, int, TRect, TOwnerDrawState>;
 class KIV_UI_API TCustomEdit : public TWinControl {
   KIV_CLASS(TCustomEdit, TWinControl)
 
+  // An empty edit, 121 by 21 pixels, that Tab stops at.
   explicit TCustomEdit(TComponent *AOwner);
 
+  //@{
+  // The text (the control's caption).
   const std::string &Text() const { return FText; }
   void SetText(std::string_view Value) { SetCaption(Value); }
+  //@}
+  //@{
+  // Whether the user can change the text.
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
+  //@}
   void Dispatch(TMessage &Message) override;
 
+  // Fired after the text changed.
   TNotifyEvent OnChange;
 
 protected:
   void CreateParams(TCreateParams &Params) override;
+  // Fires OnChange.
   virtual void Change() { OnChange(this); }
   // Text took the window's, which the user changed.
   virtual void WindowTextChanged() {}
@@ -50,8 +72,10 @@ private:
   bool FReadOnly = false;
 };
 
+// A single-line edit.
 class KIV_UI_API TEdit : public TCustomEdit {
   KIV_CLASS(TEdit, TCustomEdit)
+  // An empty edit that scrolls its text sideways.
   explicit TEdit(TComponent *AOwner);
 
 protected:
@@ -68,6 +92,7 @@ class TMemo;
 class KIV_UI_API TMemoStrings : public TStrings {
   KIV_CLASS(TMemoStrings, TStrings)
 
+  // The lines of AMemo.
   explicit TMemoStrings(TMemo *AMemo) : FMemo(AMemo) {}
 
   int Count() const override;
@@ -96,19 +121,35 @@ private:
 class KIV_UI_API TMemo : public TCustomEdit {
   KIV_CLASS(TMemo, TCustomEdit)
 
+  // An empty memo, 185 by 89 pixels, that wraps its lines.
   explicit TMemo(TComponent *AOwner);
   ~TMemo() override;
 
+  //@{
+  // The lines; SetLines copies Value's.
   TStrings *Lines() const { return FLines.get(); }
   void SetLines(TStrings *Value) { FLines->Assign(Value); }
+  //@}
+  //@{
+  // How the lines line up.
   TAlignment Alignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value);
+  //@}
+  //@{
+  // Whether lines wrap at the window's width.
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
+  //@}
+  //@{
+  // Which scroll bars the memo has.
   TScrollStyle ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle Value);
+  //@}
+  //@{
+  // Whether Enter makes a new line (else it goes to the form, to its default button).
   bool WantReturns() const { return FWantReturns; }
   void SetWantReturns(bool Value);
+  //@}
 
 protected:
   void CreateParams(TCreateParams &Params) override;
@@ -130,6 +171,7 @@ class TListBox;
 class KIV_UI_API TListBoxStrings : public TStrings {
   KIV_CLASS(TListBoxStrings, TStrings)
 
+  // The items of AListBox.
   explicit TListBoxStrings(TListBox *AListBox) : FListBox(AListBox) {}
 
   int Count() const override { return static_cast<int>(FItems.size()); }
@@ -140,6 +182,7 @@ class KIV_UI_API TListBoxStrings : public TStrings {
   void Insert(int Index, std::string_view S) override;
   void Delete(int Index) override;
   void Clear() override;
+  // Puts the items in order, letter case ignored.
   void Sort();
 
 private:
@@ -158,25 +201,42 @@ private:
 class KIV_UI_API TListBox : public TWinControl {
   KIV_CLASS(TListBox, TWinControl)
 
+  // An empty list box that Tab stops at.
   explicit TListBox(TComponent *AOwner);
   ~TListBox() override;
 
   // Where an owner-drawn item is drawn, while it is drawn; it starts with the list's font and
   // colour.
   TCanvas *Canvas() const;
+  // Draws an owner-drawn item.
   TDrawItemEvent OnDrawItem;
 
+  //@{
+  // The items; SetItems copies Value's.
   TStrings *Items() const { return FItems.get(); }
   void SetItems(TStrings *Value) { FItems->Assign(Value); }
+  //@}
+  //@{
+  // Whether the items are kept in order, letter case ignored.
   bool Sorted() const { return FSorted; }
   void SetSorted(bool Value);
+  //@}
+  //@{
+  // How the items are drawn.
   TListBoxStyle Style() const { return FStyle; }
   void SetStyle(TListBoxStyle Value);
+  //@}
+  //@{
+  // An owner-drawn item's height in pixels.
   int ItemHeight() const { return FItemHeight; }
   void SetItemHeight(int Value);
+  //@}
+  // The selected item, -1 for none.
+  //@{
   // The selected item, -1 for none.
   int ItemIndex() const;
   void SetItemIndex(int Value);
+  //@}
 
   void Dispatch(TMessage &Message) override;
 
@@ -184,6 +244,7 @@ protected:
   void CreateParams(TCreateParams &Params) override;
   void InitializeWindow() override;
   void DestroyWnd() override;
+  // Draws an owner-drawn item: OnDrawItem, or its text on the list's colour.
   virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
 
 private:

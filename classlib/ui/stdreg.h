@@ -7,6 +7,7 @@
 
 namespace kiv {
 
+// Registers the control classes and the standard bitmaps.
 KIV_UI_API void RegisterStandardClasses();
 
 } // namespace kiv

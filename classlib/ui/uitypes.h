@@ -10,6 +10,8 @@
 namespace kiv {
 
 // ---- The class library's own messages, beside the platform's.
+//@{
+// The class library's own messages, beside the platform's: numbers from CM_BASE on.
 inline constexpr UINT CM_BASE = 0xB000;
 inline constexpr UINT CM_DIALOGKEY = CM_BASE + 1;  // WParam key, LParam key data: Result 1 handled
 inline constexpr UINT CM_DIALOGCHAR = CM_BASE + 2; // WParam character: Result 1 handled
@@ -26,9 +28,13 @@ inline constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
 inline constexpr UINT CN_DRAWITEM = CN_BASE + WM_DRAWITEM; // LParam the DRAWITEMSTRUCT
 inline constexpr UINT CN_HSCROLL = CN_BASE + WM_HSCROLL;
 inline constexpr UINT CN_VSCROLL = CN_BASE + WM_VSCROLL;
+//@}
 
 // How a modal form ended; a button's ModalResult sets it.
 using TModalResult = int;
+//@{
+// The results of a modal form, as the classic class library numbers them: none yet, then one for
+// each kind of button.
 inline constexpr TModalResult mrNone = 0;
 inline constexpr TModalResult mrOk = 1;
 inline constexpr TModalResult mrCancel = 2;
@@ -39,5 +45,6 @@ inline constexpr TModalResult mrYes = 6;
 inline constexpr TModalResult mrNo = 7;
 inline constexpr TModalResult mrAll = 8;
 extern KIV_UI_API const TTypeInfo TypeInfoModalResult;
+//@}
 
 } // namespace kiv

@@ -12,6 +12,8 @@
 namespace kiv {
 
 // ---- Roles
+//@{
+// Roles of ACCINFO, as the classic platform numbers them.
 inline constexpr DWORD ROLE_SYSTEM_WINDOW = 0x09;
 inline constexpr DWORD ROLE_SYSTEM_TOOLTIP = 0x0D;
 inline constexpr DWORD ROLE_SYSTEM_DIALOG = 0x12;
@@ -20,16 +22,22 @@ inline constexpr DWORD ROLE_SYSTEM_SEPARATOR = 0x15;
 inline constexpr DWORD ROLE_SYSTEM_GRAPHIC = 0x28;
 inline constexpr DWORD ROLE_SYSTEM_STATICTEXT = 0x29;
 inline constexpr DWORD ROLE_SYSTEM_PUSHBUTTON = 0x2B;
+//@}
 
 // ---- States
 inline constexpr DWORD STATE_SYSTEM_UNAVAILABLE = 0x00000001; // disabled
+//@{
+// States of ACCINFO, as the classic platform numbers them.
 inline constexpr DWORD STATE_SYSTEM_PRESSED = 0x00000008;
 inline constexpr DWORD STATE_SYSTEM_CHECKED = 0x00000010;
 inline constexpr DWORD STATE_SYSTEM_INVISIBLE = 0x00008000;
 // Beyond the classic states: a button that stays down when pressed, and up when pressed again.
 inline constexpr DWORD STATE_SYSTEM_CHECKABLE = 0x80000000;
+//@}
 
 // ---- Events, for NotifyWinEvent
+//@{
+// NotifyWinEvent's events and ids, as the classic platform numbers them.
 inline constexpr DWORD EVENT_OBJECT_SHOW = 0x8002;
 inline constexpr DWORD EVENT_OBJECT_HIDE = 0x8003;
 inline constexpr DWORD EVENT_OBJECT_REORDER = 0x8004; // parts came, went or changed places
@@ -38,6 +46,7 @@ inline constexpr DWORD EVENT_OBJECT_NAMECHANGE = 0x800C;
 inline constexpr DWORD EVENT_OBJECT_DESCRIPTIONCHANGE = 0x800D;
 inline constexpr LONG OBJID_CLIENT = -4;
 inline constexpr LONG CHILDID_SELF = 0;
+//@}
 
 // What a window tells of itself (WParam 0) or of its N-th part (WParam N, from 1 on, in the order
 // it paints them). An empty field leaves what the window's class says: a window's name is its
@@ -55,6 +64,7 @@ struct KIV_WINAPI_API ACCINFO {
 };
 
 // ---- Messages the platform sends
+
 // WParam: 0 for the window itself, N for its N-th part; LParam: the ACCINFO to fill in. Result:
 // TRUE when it was filled in; FALSE for a part that does not exist.
 inline constexpr UINT WM_GETACCINFO = 0x03A0;

@@ -15,9 +15,11 @@ namespace kiv {
 // until something is there. Returns FALSE once the platform asked the program to end.
 KIV_WINAPI_API BOOL PumpMessages(BOOL Wait);
 
+//@{
 // Queues Proc(Data) to the message loop, behind what is already queued.
 using TQueuedProc = void (*)(void *Data);
 KIV_WINAPI_API BOOL PostCall(TQueuedProc Proc, void *Data);
+//@}
 
 // The cursor shown over every window of the program, also over other programs' windows while
 // the mouse is captured; nullptr gives each window its own cursor back.
@@ -52,6 +54,7 @@ KIV_WINAPI_API std::string RichTextPlain(const char *Text);
 // repaint, a queued message) must not unwind through the platform: the error goes here. Without
 // a hook it is written to the standard error stream.
 using TExceptionHook = void (*)(std::exception_ptr Error);
+// Sets the hook (nullptr: none) and returns the one it replaces.
 KIV_WINAPI_API TExceptionHook SetExceptionHook(TExceptionHook Hook);
 
 } // namespace kiv

@@ -17,7 +17,7 @@ inline constexpr unsigned HELP_QUIT = 2;     // closes the viewer; Data unused
 inline constexpr unsigned HELP_CONTENTS = 3; // shows the contents topic; Data unused
 
 // Opens the viewer on HelpFile (looked up as given, then next to the executable, then in
-// <exe dir>/../share/kivhelp/), raised and active, and returns at once. A file or context that
+// `<exe dir>/../share/kivhelp/`), raised and active, and returns at once. A file or context that
 // cannot be shown gets a page in the viewer that says so. Returns true when the asked topic is
 // shown (or, for HELP_QUIT, the viewer closed); false for an error page, an unknown command or a
 // program without a GUI. Wnd is the window asking; the viewer does not depend on it.

@@ -6,6 +6,8 @@
 namespace kiv {
 
 // ---- Window messages
+//@{
+// Window messages, as the classic platform numbers them.
 inline constexpr UINT WM_NULL = 0x0000;
 inline constexpr UINT WM_CREATE = 0x0001;
 inline constexpr UINT WM_DESTROY = 0x0002;
@@ -63,16 +65,26 @@ inline constexpr UINT WM_MBUTTONUP = 0x0208;
 inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 inline constexpr UINT WM_USER = 0x0400;
+//@}
 
+//@{
+// WM_ACTIVATE's WParam: the window was deactivated, activated, or activated by a click.
 inline constexpr WPARAM WA_INACTIVE = 0;
 inline constexpr WPARAM WA_ACTIVE = 1;
 inline constexpr WPARAM WA_CLICKACTIVE = 2;
+//@}
 
+//@{
+// WM_SYSCOMMAND's close command, and WM_NCHITTEST's results: nowhere, the client area.
 inline constexpr UINT SC_CLOSE = 0xF060;
 inline constexpr LPARAM HTNOWHERE = 0;
 inline constexpr LPARAM HTCLIENT = 1;
+//@}
 
 // ---- Buttons
+//@{
+// Button messages, notification codes, check states and button styles, as the classic platform
+// numbers them.
 inline constexpr UINT BM_GETCHECK = 0x00F0;
 inline constexpr UINT BM_SETCHECK = 0x00F1;
 inline constexpr UINT BM_GETSTATE = 0x00F2;
@@ -95,8 +107,11 @@ inline constexpr DWORD BS_AUTORADIOBUTTON = 0x09;
 inline constexpr DWORD BS_OWNERDRAW = 0x0B;
 inline constexpr DWORD BS_TYPEMASK = 0x0F;
 inline constexpr DWORD BS_LEFTTEXT = 0x20;
+//@}
 
 // ---- Edit controls
+//@{
+// Edit control styles, messages and notification codes, as the classic platform numbers them.
 inline constexpr DWORD ES_LEFT = 0x0000;
 inline constexpr DWORD ES_CENTER = 0x0001;
 inline constexpr DWORD ES_RIGHT = 0x0002;
@@ -118,8 +133,11 @@ inline constexpr UINT EM_SETREADONLY = 0x00CF;
 inline constexpr WORD EN_SETFOCUS = 0x0100;
 inline constexpr WORD EN_KILLFOCUS = 0x0200;
 inline constexpr WORD EN_CHANGE = 0x0300;
+//@}
 
 // ---- List boxes
+//@{
+// List box messages, results, notification codes and styles, as the classic platform numbers them.
 inline constexpr UINT LB_ADDSTRING = 0x0180;
 inline constexpr UINT LB_INSERTSTRING = 0x0181;
 inline constexpr UINT LB_DELETESTRING = 0x0182;
@@ -139,8 +157,12 @@ inline constexpr DWORD LBS_SORT = 0x0002;
 inline constexpr DWORD LBS_OWNERDRAWFIXED = 0x0010;
 inline constexpr DWORD LBS_HASSTRINGS = 0x0040;
 inline constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
+//@}
 
 // ---- Scroll bars ("SCROLLBAR"): the thumb moves from nMin to nMax - (nPage - 1)
+//@{
+// Scroll bar styles, messages, scroll codes (SB_*, the low word of WM_HSCROLL's and WM_VSCROLL's
+// WParam) and SCROLLINFO's fMask flags, as the classic platform numbers them.
 inline constexpr DWORD SBS_HORZ = 0x0000;
 inline constexpr DWORD SBS_VERT = 0x0001;
 inline constexpr UINT SBM_SETPOS = 0x00E0; // WParam the position: Result the old one
@@ -159,15 +181,21 @@ inline constexpr UINT SIF_RANGE = 0x0001;
 inline constexpr UINT SIF_PAGE = 0x0002;
 inline constexpr UINT SIF_POS = 0x0004;
 inline constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS;
+//@}
 
 // ---- Owner-drawn controls (WM_DRAWITEM)
+//@{
+// DRAWITEMSTRUCT's control type, action and state flags, as the classic platform numbers them.
 inline constexpr UINT ODT_LISTBOX = 2;
 inline constexpr UINT ODA_DRAWENTIRE = 0x0001;
 inline constexpr UINT ODS_SELECTED = 0x0001;
 inline constexpr UINT ODS_DISABLED = 0x0004;
 inline constexpr UINT ODS_FOCUS = 0x0010;
+//@}
 
 // ---- Window styles
+//@{
+// Window styles (WS_*) and extended styles (WS_EX_*), as the classic platform numbers them.
 inline constexpr DWORD WS_OVERLAPPED = 0x00000000;
 inline constexpr DWORD WS_POPUP = 0x80000000;
 inline constexpr DWORD WS_CHILD = 0x40000000;
@@ -195,16 +223,23 @@ inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 // unpainted pixels where a compositing manager runs, instead of keeping a picture of it. Its
 // paint then ANDs over them with black and white only: white keeps the screen, black blackens it.
 inline constexpr DWORD WS_EX_LAYERED = 0x00080000;
+//@}
 
 // ---- Window class styles
+//@{
+// Window class styles, as the classic platform numbers them.
 inline constexpr UINT CS_VREDRAW = 0x0001;
 inline constexpr UINT CS_HREDRAW = 0x0002;
 inline constexpr UINT CS_DBLCLKS = 0x0008;
 inline constexpr UINT CS_OWNDC = 0x0020;
 inline constexpr UINT CS_PARENTDC = 0x0080;
 inline constexpr UINT CS_SAVEBITS = 0x0800; // keep the screen image under the window
+//@}
 
 // ---- Window placement
+//@{
+// SetWindowPos's places in the stacking order and flags, and ShowWindow's commands, as the classic
+// platform numbers them.
 inline const HWND HWND_TOP = reinterpret_cast<HWND>(0);
 inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(1);
 inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(-1);
@@ -221,8 +256,11 @@ inline constexpr int SW_SHOWNORMAL = 1;
 inline constexpr int SW_SHOWNOACTIVATE = 4;
 inline constexpr int SW_SHOW = 5;
 inline constexpr int SW_SHOWNA = 8;
+//@}
 
 // ---- Window data
+//@{
+// Indexes of GetWindowLongPtr and GetWindowWord, as the classic platform numbers them.
 inline constexpr int GWL_WNDPROC = -4;
 inline constexpr int GWW_HINSTANCE = -6;
 inline constexpr int GWL_HINSTANCE = -6;
@@ -232,8 +270,11 @@ inline constexpr int GWL_ID = -12;
 inline constexpr int GWL_STYLE = -16;
 inline constexpr int GWL_EXSTYLE = -20;
 inline constexpr int GWL_USERDATA = -21;
+//@}
 
 // ---- Dialog codes (WM_GETDLGCODE)
+//@{
+// WM_GETDLGCODE's results: what a control wants of the keys that a dialog uses, and what it is.
 inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;
 inline constexpr LRESULT DLGC_WANTTAB = 0x0002;
 inline constexpr LRESULT DLGC_WANTALLKEYS = 0x0004; // Enter and Escape too
@@ -244,15 +285,21 @@ inline constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
 inline constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 inline constexpr LRESULT DLGC_STATIC = 0x0100;
 inline constexpr LRESULT DLGC_BUTTON = 0x2000;
+//@}
 
 // ---- Mouse key flags
+//@{
+// The buttons and keys held, in a mouse message's WParam.
 inline constexpr WPARAM MK_LBUTTON = 0x0001;
 inline constexpr WPARAM MK_RBUTTON = 0x0002;
 inline constexpr WPARAM MK_SHIFT = 0x0004;
 inline constexpr WPARAM MK_CONTROL = 0x0008;
 inline constexpr WPARAM MK_MBUTTON = 0x0010;
+//@}
 
 // ---- Virtual keys; letters and digits are their upper-case ASCII codes.
+//@{
+// Virtual key codes, as the classic platform numbers them.
 inline constexpr WORD VK_LBUTTON = 0x01;
 inline constexpr WORD VK_RBUTTON = 0x02;
 inline constexpr WORD VK_CANCEL = 0x03;
@@ -354,6 +401,7 @@ inline constexpr WORD VK_OEM_7 = 0xDE; // '
 inline constexpr WORD VK_PLAY = 0xFA;
 inline constexpr WORD VK_ZOOM = 0xFB;
 inline constexpr WORD VK_NONAME = 0xFC; // a key with no name of its own
+//@}
 
 // Bit 29 of a key message's LParam: Alt was held.
 inline constexpr LPARAM KF_ALTDOWN = 0x20000000;
