@@ -314,10 +314,15 @@ bool PopupHelpPrivate::ShowPart(const TPartHelp &Part) {
                    static_cast<SHORT>(R.left() + R.width()),
                    static_cast<SHORT>(R.top() + R.height())};
   THelpPopupPlace Place;
-  if (PlacementOf(Window) == PopupHelp::Placement::WhatsThis)
-    Place = [At = Part.At, Rect](int Width, int Height) {
-      return WhatsThisPlace(Width, Height, At, Rect);
+  if (PlacementOf(Window) == PopupHelp::Placement::WhatsThis) {
+    const QRect &W = Part.Whole;
+    const TRect Whole{static_cast<SHORT>(W.left()), static_cast<SHORT>(W.top()),
+                      static_cast<SHORT>(W.left() + W.width()),
+                      static_cast<SHORT>(W.top() + W.height())};
+    Place = [At = Part.At, Whole](int Width, int Height) {
+      return WhatsThisPlace(Width, Height, At, Whole);
     };
+  }
   ShowHelpEntry(
       static_cast<TKivHelpData *>(Shown->Objects(0)), Rect,
       [Widget = Part.For](const std::string &Href) {
@@ -353,9 +358,11 @@ bool PopupHelpPrivate::ShowAt(QWidget *W, const QPoint &Global) {
   Answer.reset();
   if (Menu) CloseMenus();
   // Its own What's This text goes beside it as ever; a text of its own making at the point.
-  if (Got && Got->Text != W->whatsThis())
-    return ShowPart(
-        {Got->Text, QRect(Global, QSize(1, 1)), Got->For ? Got->For.data() : W, Global});
+  if (Got && Got->Text != W->whatsThis()) {
+    QWidget *For = Got->For ? Got->For.data() : W;
+    return ShowPart({Got->Text, QRect(Global, QSize(1, 1)), For, Global,
+                     QRect(For->mapToGlobal(QPoint(0, 0)), For->size())});
+  }
   // A widget that took the request and showed nothing has answered it in its own way.
   if (!Got && Handled) return false;
   return ShowFor(W, Global);
@@ -390,7 +397,7 @@ bool PopupHelpPrivate::CatchQtPopup(QWidget *Popup, QEvent *E) {
                                : QRect(Point, QSize(1, 1));
         Popup->releaseKeyboard();
         Popup->close();
-        if (InCharge(this)) ShowPart({T.Text, At, T.For, Point});
+        if (InCharge(this)) ShowPart({T.Text, At, T.For, Point, At});
       },
       Qt::QueuedConnection);
   return false;

@@ -14,11 +14,12 @@ QRect OnScreen(const QWidget *W, const QRect &R) {
   return R.translated(W->mapToGlobal(QPoint(0, 0)));
 }
 
-// A part asked for by key or in code is asked at its middle.
-std::optional<TPartHelp> Part(QString Text, QWidget *W, const QRect &R) {
+// A part asked for by key or in code is asked at its middle. Qt's popup goes by the rectangle of
+// Whole, the widget that Qt gives it (the view, not its viewport; the tab bar, not the tab).
+std::optional<TPartHelp> Part(QString Text, QWidget *W, const QRect &R, QWidget *Whole) {
   if (Text.isEmpty()) return std::nullopt;
   const QRect On = OnScreen(W, R);
-  return TPartHelp{std::move(Text), On, W, On.center()};
+  return TPartHelp{std::move(Text), On, W, On.center(), OnScreen(Whole, Whole->rect())};
 }
 
 // The item view whose viewport W is.
@@ -29,12 +30,13 @@ QAbstractItemView *ViewOfViewport(QWidget *W) {
 
 std::optional<TPartHelp> ItemHelp(QAbstractItemView *View, const QModelIndex &Index) {
   if (!Index.isValid()) return std::nullopt;
-  return Part(Index.data(Qt::WhatsThisRole).toString(), View->viewport(), View->visualRect(Index));
+  return Part(Index.data(Qt::WhatsThisRole).toString(), View->viewport(), View->visualRect(Index),
+              View);
 }
 
 std::optional<TPartHelp> TabHelp(QTabBar *Bar, int Tab) {
   if (Tab < 0) return std::nullopt;
-  return Part(Bar->tabWhatsThis(Tab), Bar, Bar->tabRect(Tab));
+  return Part(Bar->tabWhatsThis(Tab), Bar, Bar->tabRect(Tab), Bar);
 }
 } // namespace
 
@@ -48,7 +50,7 @@ std::optional<TPartHelp> ActionHelp(QWidget *Menu, QAction *Action) {
   else
     return std::nullopt;
   const QString Own = Action->whatsThis();
-  return Part(Own.isEmpty() ? Menu->whatsThis() : Own, Menu, R);
+  return Part(Own.isEmpty() ? Menu->whatsThis() : Own, Menu, R, Menu);
 }
 
 std::optional<TPartHelp> PartHelpAt(QWidget *W, const QPoint &Global) {
@@ -68,10 +70,14 @@ std::optional<TPartHelp> PartHelpAt(QWidget *W, const QPoint &Global) {
 }
 
 std::optional<TPartHelp> CurrentPartHelp(QWidget *W) {
+  std::optional<TPartHelp> P;
   if (auto *View = qobject_cast<QAbstractItemView *>(W))
-    return ItemHelp(View, View->currentIndex());
-  if (auto *Bar = qobject_cast<QTabBar *>(W)) return TabHelp(Bar, Bar->currentIndex());
-  return std::nullopt;
+    P = ItemHelp(View, View->currentIndex());
+  else if (auto *Bar = qobject_cast<QTabBar *>(W))
+    P = TabHelp(Bar, Bar->currentIndex());
+  // Qt has no key for a part; asked at its middle, the part stands for the widget.
+  if (P) P->Whole = P->Rect;
+  return P;
 }
 
 QWidget *OwnerWindow(QWidget *W) {

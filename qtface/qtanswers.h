@@ -20,6 +20,8 @@ struct TPartHelp {
   QRect Rect;            // on the screen
   QPointer<QWidget> For; // the widget whose part it is, which links in the text are told of
   QPoint At;             // the point of the request, on the screen
+  QRect Whole;           // on the screen: the widget whose rectangle Qt's own popup goes by (for a
+                         // part asked for by key, the part itself)
 };
 
 // The part of Widget at a point of the screen, as Qt asks it; none where Qt would ask the widget.

@@ -24,6 +24,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -77,16 +78,29 @@ protected:
   }
 };
 
+void reportPlace(const QString &name, const QWidget *w, const QWidget *window, const QRect &r) {
+  const QPoint at = w->mapTo(window, r.topLeft());
+  say(QStringLiteral("widget %1 %2 %3 %4 %5")
+          .arg(name)
+          .arg(at.x())
+          .arg(at.y())
+          .arg(r.width())
+          .arg(r.height()));
+}
+
+// Each named widget, and the parts that help is asked of: "item:TEXT" for a list's items,
+// "tab:TEXT" for a tab bar's tabs.
 void reportPlaces(const QWidget *window) {
   for (const QWidget *w : window->findChildren<QWidget *>()) {
     if (w->objectName().isEmpty() || w->window() != window || !w->isVisible()) continue;
-    const QPoint at = w->mapTo(window, QPoint(0, 0));
-    say(QStringLiteral("widget %1 %2 %3 %4 %5")
-            .arg(w->objectName())
-            .arg(at.x())
-            .arg(at.y())
-            .arg(w->width())
-            .arg(w->height()));
+    reportPlace(w->objectName(), w, window, w->rect());
+    if (auto *list = qobject_cast<const QListWidget *>(w))
+      for (int i = 0; i < list->count(); ++i)
+        reportPlace(QStringLiteral("item:") + list->item(i)->text(), list->viewport(), window,
+                    list->visualItemRect(list->item(i)));
+    if (auto *bar = qobject_cast<const QTabBar *>(w))
+      for (int i = 0; i < bar->count(); ++i)
+        reportPlace(QStringLiteral("tab:") + bar->tabText(i), bar, window, bar->tabRect(i));
   }
 }
 

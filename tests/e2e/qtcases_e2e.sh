@@ -12,12 +12,6 @@ QTCASES=${1:?usage: qtcases_e2e.sh QTCASES}
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/lib.sh"
 
-# The cases whose help the face gets through work still under way (menus and their actions in
-# the mode, Shift+F1 in an open menu, item views' WhatsThisRole, tab bars' tabWhatsThis, widgets
-# that answer QEvent::WhatsThis themselves):
-# until that work is in, their checks are reported and fail nothing.
-PENDING="menu-bar menu-shift-f1 list-item tab"
-
 E2E_OUT=${E2E_OUT:-$PWD/e2e-qtcases}
 rm -rf "$E2E_OUT"
 e2e_start
@@ -113,14 +107,12 @@ case_menu-shift-f1() { # Shift+F1 on an item of an open menu
 }
 case_list-item() { # an item view's WhatsThisRole: the mode, the second item
   mode
-  e2e_click $(at colourList 30 30)
+  e2e_click $(centre item:Green)
   observe
 }
 case_tab() { # a tab's tabWhatsThis: the mode, the second tab
-  local x y
-  read -r x y _ _ < <(place tabs)
   mode
-  e2e_click $((x + 90)) $((y + 10))
+  e2e_click $(centre tab:Notes)
   observe
 }
 case_own-f1() { # F1 in a widget that takes it for itself: no help, the widget hears it
@@ -169,39 +161,28 @@ declare -A TEXT=(
   [tab]="Notes for the people who pack the order."
   [dialog]="The street of the address, with the number."
 )
-# A pending case's checks are reported, and fail nothing until its work is in.
-case_check() { # case_check WHAT COMMAND...
-  if [ -n "$pending" ]; then
-    shift
-    "$@" || echo "pending: $CASE$pending"
-  else
-    e2e_check "$@"
-  fi
-}
 for CASE in $CASES; do
-  pending=""
-  [[ " $PENDING " == *" $CASE "* ]] && pending=" [waits for the face's work on menus, items, tabs]"
   read -r qkind qx qy qw qh <<<"${SEEN[qt.$CASE]}"
   read -r fkind fx fy fw fh ftext <<<"${SEEN[face.$CASE]}"
   if [ "$qkind" = none ]; then
-    case_check "$CASE: as with Qt alone, no popup$pending" [ "$fkind" = none ]
+    e2e_check "$CASE: as with Qt alone, no popup" [ "$fkind" = none ]
   else
-    case_check "$CASE: the face's popup shows where Qt's does$pending" [ "$fkind" = face ]
+    e2e_check "$CASE: the face's popup shows where Qt's does" [ "$fkind" = face ]
     if [ "$fkind" = face ]; then
-      case_check "$CASE: its top is Qt's ($fy, Qt $qy)$pending" [ "$fy" -eq "$qy" ]
+      e2e_check "$CASE: its top is Qt's ($fy, Qt $qy)" [ "$fy" -eq "$qy" ]
       local_diff=$(((2 * fx + fw) - (2 * qx + qw)))
-      case_check "$CASE: its middle is Qt's within a pixel ($((fx + fw / 2)), Qt $((qx + qw / 2)))$pending" \
+      e2e_check "$CASE: its middle is Qt's within a pixel ($((fx + fw / 2)), Qt $((qx + qw / 2)))" \
         [ "${local_diff#-}" -le 2 ]
-      case_check "$CASE: its text$pending" [ "$ftext" = "${TEXT[$CASE]}" ]
+      e2e_check "$CASE: its text" [ "$ftext" = "${TEXT[$CASE]}" ]
     fi
     want=$TITLE
     [ "$CASE" = dialog ] && want="$TITLE Dialog"
     for r in qt face; do
-      case_check "$CASE: the program's window stays active with $r's popup" \
+      e2e_check "$CASE: the program's window stays active with $r's popup" \
         [ "${ACTIVE[$r.$CASE]}" = "$want" ]
     done
   fi
-  case_check "$CASE: the program hears the same (${HEARD[qt.$CASE]:-nothing})$pending" \
+  e2e_check "$CASE: the program hears the same (${HEARD[qt.$CASE]:-nothing})" \
     [ "${HEARD[qt.$CASE]}" = "${HEARD[face.$CASE]}" ]
 done
 e2e_check "the link's click reaches the program with Qt" [ "${HEARD[qt.link]}" = "clicked topic:orders " ]
