@@ -57,6 +57,12 @@ protected:
       if (W == Help->popup()) Popup = W, Painted = true;
       return false;
     }
+    // The face shows whatever QWhatsThis shows in its own popup, Qt's kept off the screen: on
+    // Qt's turns Qt's own shows, as in a program without the face.
+    if (QtTurn && E->type() == QEvent::Show && O->inherits("QWhatsThat")) {
+      static_cast<QWidget *>(O)->setAttribute(Qt::WA_DontShowOnScreen, false);
+      return false;
+    }
     if (!QtTurn || (E->type() != QEvent::KeyPress && E->type() != QEvent::ShortcutOverride) ||
         static_cast<QKeyEvent *>(E)->key() != Qt::Key_F1)
       return false;
