@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTextDocument>
 #include <QWidget>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cstring>
@@ -77,6 +78,12 @@ void KeepOffScreen(QWidget *Popup) {
 }
 
 std::optional<TQtWhatsThisText> TakeQtWhatsThis(QWidget *Popup) {
+  // The layout read is Qt 6's, as built against; a Qt of another major version at run time (a
+  // library swapped under the program) keeps its own popup.
+#if QT_VERSION_MAJOR != 6
+  return std::nullopt;
+#endif
+  if (std::strncmp(qVersion(), "6.", 2) != 0) return std::nullopt;
   const auto For = Raw<TRawPointer>(Popup, ForAt);
   QWidget *Widget = nullptr;
   if (For.Object) {
