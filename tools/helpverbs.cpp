@@ -32,23 +32,23 @@ namespace {
 kiv::TCodePage GivenCodePage;
 } // namespace
 
-bool TakeHelpCodePage(int &argc, char **argv, bool &Given) {
+bool TakeCodePageOption(int &argc, char **argv, std::string_view Option, TCodePage &Page,
+                        bool &Given) {
   Given = false;
-  constexpr std::string_view Option = "--help-code-page";
+  const std::string Name(Option);
   for (int I = 1; I < argc; ++I) {
     const std::string_view A = argv[I];
     const bool Joined =
         A.starts_with(Option) && A.size() > Option.size() && A[Option.size()] == '=';
     if (A != Option && !Joined) continue;
     if (!Joined && I + 1 >= argc) {
-      ReportFailure({{}, "--help-code-page: the code page's name is missing"});
+      ReportFailure({{}, Name + ": the code page's name is missing"});
       return false;
     }
     try {
-      GivenCodePage =
-          TCodePage(Joined ? A.substr(Option.size() + 1) : std::string_view(argv[I + 1]));
+      Page = TCodePage(Joined ? A.substr(Option.size() + 1) : std::string_view(argv[I + 1]));
     } catch (const Exception &E) {
-      ReportFailure({{}, "--help-code-page: " + E.Message()});
+      ReportFailure({{}, Name + ": " + E.Message()});
       return false;
     }
     Given = true;
@@ -58,6 +58,10 @@ bool TakeHelpCodePage(int &argc, char **argv, bool &Given) {
     --I;
   }
   return true;
+}
+
+bool TakeHelpCodePage(int &argc, char **argv, bool &Given) {
+  return TakeCodePageOption(argc, argv, "--help-code-page", GivenCodePage, Given);
 }
 
 const TCodePage &HelpCodePage() {

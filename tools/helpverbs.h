@@ -42,9 +42,12 @@ std::string ReadInput(const std::string &Path, int64_t MaxSize);
 // An output file named by -o: an empty name is refused before anything is done.
 bool CheckOutputName(const std::string &Out);
 
-// Takes "--help-code-page NAME" (or --help-code-page=NAME) out of argv, wherever it stands, Given
-// telling whether it was there; false, with the failure reported, for a missing name or one that
-// names no code page.
+// Takes "OPTION NAME" (or OPTION=NAME) out of argv, wherever it stands, each NAME a code page put
+// in Page, Given telling whether one was there; false, with the failure reported ("OPTION: ..."),
+// for a missing name or one that names no code page.
+bool TakeCodePageOption(int &argc, char **argv, std::string_view Option, kiv::TCodePage &Page,
+                        bool &Given);
+// The same for --help-code-page, the code page of help texts.
 bool TakeHelpCodePage(int &argc, char **argv, bool &Given);
 // What it gave: the Western code page without it.
 const kiv::TCodePage &HelpCodePage();

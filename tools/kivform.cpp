@@ -162,32 +162,12 @@ int Run(const std::string &Command, const std::string &Arg, const std::string &F
 }
 
 // Takes --encoding NAME (or --encoding=NAME) out of the arguments, wherever it stands, naming the
-// code page for every description read or written. False, with the message told, for a name that
-// names none.
+// code page for every description read or written.
 bool TakeEncoding(int &argc, char **argv) {
-  for (int I = 1; I < argc; ++I) {
-    std::string_view A = argv[I];
-    std::string Name;
-    int Taken = 0;
-    if (A == "--encoding" && I + 1 < argc) {
-      Name = argv[I + 1];
-      Taken = 2;
-    } else if (A.starts_with("--encoding=")) {
-      Name = A.substr(11);
-      Taken = 1;
-    } else {
-      continue;
-    }
-    try {
-      SetGivenFormCodePage(TCodePage(Name));
-    } catch (const Exception &E) {
-      std::fprintf(stderr, "kivform: %s\n", E.Message().c_str());
-      return false;
-    }
-    for (int J = I; J + Taken <= argc; ++J) argv[J] = argv[J + Taken];
-    argc -= Taken;
-    --I;
-  }
+  TCodePage Page;
+  bool Given = false;
+  if (!TakeCodePageOption(argc, argv, "--encoding", Page, Given)) return false;
+  if (Given) SetGivenFormCodePage(Page);
   return true;
 }
 } // namespace

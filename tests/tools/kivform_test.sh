@@ -384,6 +384,10 @@ expect "--set-help-table with --help-code-page" 0 "" \
   "$kivform" --set-help-table "$tmp/ru-plain.kfm" "$tmp/ru2.json" -o "$tmp/ru2.kfm" --help-code-page cp1251
 sed 's/CCE0F1F1E8E2000100000000/CCE0F1F1E8E2FB000100000000/; s/0700CCE0/0800CCE0/' "$tmp/ru.kfm" |
   cmp -s - "$tmp/ru2.kfm" || fail "--set-help-table with --help-code-page: $(cat "$tmp/ru2.kfm")"
+expect "an encoding that there is none of" 1 "kivform: --encoding: Unknown code page 'cp9999'" \
+  "$kivform" --encoding cp9999 --check "$tmp/ru.kfm"
+expect "an encoding without its name" 1 "kivform: --encoding: the code page's name is missing" \
+  "$kivform" --check "$tmp/ru.kfm" --encoding
 expect "a code page that there is none of" 1 "kivform: --help-code-page: Unknown code page 'cp9999'" \
   "$kivform" --help-table --help-code-page cp9999 "$tmp/ru-plain.kfm"
 expect "--help-code-page without a name" 1 "kivform: --help-code-page: the code page's name is missing" \
