@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include <kiv/core/charsets.h>
@@ -58,7 +59,8 @@ public:
   // The code page that the root's Font.Charset names, when it names one.
   std::optional<std::string_view> Charset() const { return FCharset; }
 
-  void Run(TStream *Output) {
+  // Reads the whole description into our form, which Write then gives.
+  void Run() {
     if (FSize >= 1 && FData[0] == ResourceStart[0]) ReadHeader();
     size_t At = FPos;
     if (std::memcmp(Need(4), ClassicSignature, 4) != 0)
@@ -66,6 +68,8 @@ public:
     FOut.WriteSignature();
     ReadObject(0);
     if (FPos < FSize) Fail(FPos, "data after the end of the description");
+  }
+  void Write(TStream *Output) {
     Output->WriteBuffer(FBuffer.Memory(), static_cast<int32_t>(FBuffer.Size()));
   }
 
@@ -535,19 +539,19 @@ void ClassicToBinary(const uint8_t *Data, size_t Size, TStream *Output, TOffsetM
                      TCodePage *Read) {
   const TCodePage *Given = GivenFormCodePage();
   TCodePage Page = Given ? *Given : TCodePage();
-  TMemoryStream Out;
-  TOffsetMap Marks;
-  TClassicReader Reader(Data, Size, Offsets ? &Marks : nullptr, Page);
-  Reader.Run(&Out);
-  if (!Given && Reader.Charset() && TCodePage(*Reader.Charset()) != Page) {
-    // Its strings were read before the charset that says what they are: again, in its code page.
-    Page = TCodePage(*Reader.Charset());
-    Out.Clear();
-    Marks.clear();
-    TClassicReader(Data, Size, Offsets ? &Marks : nullptr, Page).Run(&Out);
+  const size_t Marked = Offsets ? Offsets->size() : 0;
+  auto Reader = std::make_unique<TClassicReader>(Data, Size, Offsets, Page);
+  Reader->Run();
+  if (!Given && Reader->Charset()) {
+    if (TCodePage Named(*Reader->Charset()); Named != Page) {
+      // Its strings were read before the charset that says what they are: again, in its code page.
+      Page = std::move(Named);
+      if (Offsets) Offsets->resize(Marked);
+      Reader = std::make_unique<TClassicReader>(Data, Size, Offsets, Page);
+      Reader->Run();
+    }
   }
-  Output->WriteBuffer(Out.Memory(), static_cast<int32_t>(Out.Size()));
-  if (Offsets) Offsets->insert(Offsets->end(), Marks.begin(), Marks.end());
+  Reader->Write(Output);
   if (Read) *Read = Page;
 }
 
