@@ -76,9 +76,12 @@ void AppendUtf8(std::string &Out, char32_t C) {
   }
 }
 
+bool IsAscii(std::string_view S) {
+  return std::all_of(S.begin(), S.end(), [](char C) { return static_cast<uint8_t>(C) < 0x80; });
+}
+
 std::string Latin1ToUtf8(std::string_view S) {
-  if (std::all_of(S.begin(), S.end(), [](char C) { return static_cast<uint8_t>(C) < 0x80; }))
-    return std::string(S);
+  if (IsAscii(S)) return std::string(S);
   std::string Out;
   Out.reserve(S.size());
   for (char Ch : S) AppendUtf8(Out, static_cast<uint8_t>(Ch));

@@ -19,6 +19,8 @@ namespace kiv {
 
 // Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 KIV_CORE_API bool IsUtf8(std::string_view S);
+// Every byte below 128: the same characters in UTF-8 and in every code page the library takes.
+KIV_CORE_API bool IsAscii(std::string_view S);
 
 // The code point at Pos, moving Pos past it; false, with Pos unmoved, at malformed UTF-8. With
 // Surrogates, a lone surrogate (U+D800 to U+DFFF, in three bytes) counts as a code point: a

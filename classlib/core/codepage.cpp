@@ -21,10 +21,6 @@ std::string Lower(std::string_view S) {
   return Out;
 }
 
-bool IsAscii(std::string_view S) {
-  return std::all_of(S.begin(), S.end(), [](char C) { return static_cast<uint8_t>(C) < 0x80; });
-}
-
 // The iconv name of a code page given by its number alone.
 std::string IconvName(std::string_view Name) {
   const bool Digits = !Name.empty() && std::all_of(Name.begin(), Name.end(),
