@@ -95,10 +95,11 @@ std::string DescribeFormEncoding(std::string_view Bytes) {
   switch (TestStreamFormat(Data, Bytes.size())) {
   case TStreamOriginalFormat::sofBinary: return "our binary form";
   case TStreamOriginalFormat::sofClassic: {
+    if (const TCodePage *Given = GivenFormCodePage()) return Given->Name() + " (named)";
+    // Its charset is known once its strings are read.
     TMemoryStream Scratch;
     TCodePage Page;
     ClassicToBinary(Data, Bytes.size(), &Scratch, nullptr, &Page);
-    if (GivenFormCodePage()) return Page.Name() + " (named)";
     return Page.Name() + (Page.IsWestern() ? "" : " (its Font.Charset)");
   }
   default: break;
